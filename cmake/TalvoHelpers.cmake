@@ -1,0 +1,15 @@
+# talvo_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+#
+# One GoogleTest binary per area. Every test binary gets the offscreen Qt
+# platform and the connection settings of the throwaway cluster that
+# scripts/test.sh starts (PGHOST, PGPORT, PGUSER and TALVO_TEMPLATE_DB come
+# from the environment ctest runs in).
+function(talvo_add_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} talvo::testsupport GTest::gtest GTest::gmock)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVO_TEST_NAME=${T_NAME}"
+        LABELS "${T_LABELS}")
+endfunction()

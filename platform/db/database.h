@@ -1,0 +1,90 @@
+#pragma once
+
+#include "dbexport.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+
+namespace db {
+
+class Query;
+
+/// The database component: a named path ("Data_Base") by which queries reach
+/// either a host connection it is attached to, or a connection it opens by
+/// itself from its own parameter list. Names are looked up without regard to
+/// case. Attaching never logs in; detaching never closes the host's
+/// connection.
+class TALVO_DB_EXPORT Database : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Database(const QString &databaseName, QObject *parent = nullptr);
+    ~Database() override;
+
+    /// The component registered under `name` (case-insensitive), or nullptr.
+    static Database *find(const QString &name);
+
+    QString databaseName() const { return m_databaseName; }
+    QString sessionName() const { return m_sessionName; }
+    void setSessionName(const QString &name) { m_sessionName = name; }
+
+    /// Parameters as "NAME=value" lines. Reading one matches the name
+    /// without regard to case; an absent name reads as a null string.
+    QStringList params() const { return m_params; }
+    void setParams(const QStringList &lines) { m_params = lines; }
+    QString param(const QString &name) const;
+
+    /// Runs after the component opened a connection of its own (never after
+    /// attaching). An exception from it fails the connection.
+    void setAfterConnect(std::function<void(Database &)> hook) { m_afterConnect = std::move(hook); }
+
+    /// Binds to a host connection. Throws DatabaseError for a handle the
+    /// registry does not know or one of another session; the earlier state is
+    /// kept then.
+    void attach(quint32 handle);
+    /// Drops the handle; the host's connection stays open.
+    void detach();
+    bool isAttached() const { return m_handle != 0; }
+    quint32 handle() const { return m_handle; }
+
+    bool isConnected() const;
+    /// Connects by itself from the parameters unless already connected or
+    /// attached, then runs the after-connect hook.
+    void open();
+    /// Closes every dataset attached to it, then releases the handle or closes
+    /// its own connection.
+    void close();
+    void closeDataSets();
+
+    /// The live connection, connecting by itself first when needed.
+    QSqlDatabase connection();
+
+    bool inTransaction() const { return m_inTransaction; }
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    /// True when queries run on PostgreSQL and need the Oracle translation.
+    bool needsOracleTranslation();
+
+private:
+    friend class Query;
+    void addDataSet(Query *query);
+    void removeDataSet(Query *query);
+    QString ownConnectionName() const;
+    void connectByItself();
+
+    QString m_databaseName;
+    QString m_sessionName = QStringLiteral("Default");
+    QStringList m_params;
+    std::function<void(Database &)> m_afterConnect;
+    quint32 m_handle = 0;
+    bool m_ownConnectionOpen = false;
+    bool m_inTransaction = false;
+    QList<Query *> m_dataSets;
+};
+
+} // namespace db

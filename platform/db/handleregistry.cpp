@@ -1,0 +1,38 @@
+#include "handleregistry.h"
+
+#include "databaseerror.h"
+
+namespace db {
+
+HandleRegistry &HandleRegistry::instance()
+{
+    static HandleRegistry registry;
+    return registry;
+}
+
+quint32 HandleRegistry::registerConnection(const QString &connectionName, const QString &sessionName)
+{
+    const quint32 handle = ++m_lastHandle;
+    m_entries.insert(handle, Entry{connectionName, sessionName});
+    return handle;
+}
+
+void HandleRegistry::unregisterConnection(quint32 handle)
+{
+    m_entries.remove(handle);
+}
+
+QString HandleRegistry::connectionFor(quint32 handle, const QString &sessionName) const
+{
+    const auto it = m_entries.constFind(handle);
+    if (it == m_entries.constEnd())
+        throw DatabaseError(QStringLiteral("Invalid database handle: %1 is not a handle of an open connection")
+                                .arg(handle));
+    if (it->sessionName.compare(sessionName, Qt::CaseInsensitive) != 0)
+        throw DatabaseError(QStringLiteral("Invalid database handle: %1 belongs to session \"%2\", not \"%3\"")
+                                .arg(handle)
+                                .arg(it->sessionName, sessionName));
+    return it->connectionName;
+}
+
+} // namespace db

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dbexport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace db {
+
+/// One statement ready for the PostgreSQL driver: `?` placeholders, and the
+/// Oracle parameter name behind each of them, in order (a name can repeat).
+struct TranslatedStatement {
+    QString sql;
+    QStringList parameters;
+    bool operator==(const TranslatedStatement &) const = default;
+};
+
+/// Rewrites Oracle SQL into what PostgreSQL with the stand-in schema answers
+/// the same way: DUAL, SYSDATE, package-qualified routines, parameterless
+/// calls, anonymous blocks (one statement each), DELETE without FROM, ROWNUM
+/// limits, unaliased subqueries in FROM. String literals, quoted identifiers
+/// and comments pass unchanged.
+class TALVO_DB_EXPORT OracleTranslator
+{
+public:
+    static std::vector<TranslatedStatement> translate(const QString &oracleSql);
+
+    /// The parameter names of a statement in order of occurrence, without
+    /// translating it (for drivers that speak Oracle).
+    static QStringList parameterNames(const QString &oracleSql);
+};
+
+} // namespace db

@@ -1,0 +1,168 @@
+#include <testdatabase.h>
+
+#include <db/database.h>
+#include <db/databaseerror.h>
+#include <db/handleregistry.h>
+#include <db/query.h>
+
+#include <gtest/gtest.h>
+
+using talvo::test::TestDatabase;
+
+namespace {
+
+class QueryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::instance().exec(QStringLiteral(
+            "DROP TABLE IF EXISTS qt_items; "
+            "CREATE TABLE qt_items (id numeric(10), name varchar(40), price numeric(15,2), at timestamp(0)); "
+            "INSERT INTO qt_items VALUES (1, 'Alfa', 10.50, '2024-01-31 10:20:30'), "
+            "(2, 'Beta', 0.05, NULL), (3, NULL, 1234.56, '2024-12-31 00:00:00')"));
+        m_db.attach(TestDatabase::instance().hostHandle());
+    }
+
+    db::Database m_db{QStringLiteral("Data_Base")};
+};
+
+TEST_F(QueryTest, NamedParameterAppliesToEveryOccurrence)
+{
+    db::Query q(QStringLiteral("data_base"));
+    q.setSql(QStringList{QStringLiteral("select id, name from qt_items"),
+                         QStringLiteral(" where id = :id or id = :id + 1 order by id")});
+    ASSERT_EQ(q.params().size(), 1u);
+    q.param(QStringLiteral("ID")).setInteger(1);
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("NAME")).asString(), QStringLiteral("Alfa"));
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    q.next();
+    EXPECT_EQ(q.field(1).asString(), QStringLiteral("Beta"));
+    q.next();
+    EXPECT_TRUE(q.eof());
+}
+
+TEST_F(QueryTest, FieldsInColumnOrderWithTypedReads)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select id, name, price, at from qt_items where id = :id"));
+    q.param(QStringLiteral("id")).setFloat(3);
+    q.open();
+    EXPECT_EQ(q.fieldNames(), (QStringList{QStringLiteral("id"), QStringLiteral("name"),
+                                           QStringLiteral("price"), QStringLiteral("at")}));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("name")).isNull());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("price")).asString(), QStringLiteral("1234.56"));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("price")).asFloat(), 1234.56);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("at")).asDateTime(),
+              QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+    EXPECT_THROW(q.fieldByName(QStringLiteral("missing")), db::DatabaseError);
+}
+
+TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesKeepTheirTime)
+{
+    db::Query ins;
+    ins.setSql(QStringLiteral("insert into qt_items (id, name, at) values (:id, :name, :at)"));
+    ins.param(QStringLiteral("id")).setInteger(9);
+    ins.param(QStringLiteral("name")).setText(QString());
+    ins.param(QStringLiteral("at")).setDateTime(QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)));
+    ins.execSql();
+    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items where id = 9 and name is null "
+                                                             "and at = '2023-05-06 07:08:09'")).toInt(), 1);
+}
+
+TEST_F(QueryTest, DriverErrorCarriesStatementAndParameters)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select nothing_here from qt_items where id = :id"));
+    q.param(QStringLiteral("id")).setInteger(42);
+    try {
+        q.open();
+        FAIL() << "expected an error";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nothing_here")));
+        EXPECT_TRUE(e.details().contains(QStringLiteral(":id = 42")));
+    }
+}
+
+TEST_F(QueryTest, TransactionsCommitAndRollBack)
+{
+    db::Query del;
+    del.setSql(QStringLiteral("delete from qt_items where id = 1"));
+    m_db.startTransaction();
+    EXPECT_TRUE(m_db.inTransaction());
+    del.execSql();
+    m_db.rollback();
+    EXPECT_FALSE(m_db.inTransaction());
+    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items")).toInt(), 3);
+    m_db.startTransaction();
+    del.execSql();
+    m_db.commit();
+    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items")).toInt(), 2);
+}
+
+TEST_F(QueryTest, ClosingTheComponentClosesItsDataSetsButNotTheHost)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select id from qt_items"));
+    q.open();
+    EXPECT_TRUE(q.isActive());
+    m_db.close();
+    EXPECT_FALSE(q.isActive());
+    EXPECT_FALSE(m_db.isAttached());
+    EXPECT_TRUE(TestDatabase::instance().hostConnection().isOpen());
+}
+
+TEST(HandleRegistryTest, UnknownOrForeignHandleIsRefusedAndStateKept)
+{
+    db::Database component(QStringLiteral("Data_Base"));
+    const quint32 good = TestDatabase::instance().hostHandle();
+    component.attach(good);
+    EXPECT_THROW(component.attach(0xDEAD), db::DatabaseError);
+    EXPECT_EQ(component.handle(), good);
+
+    const quint32 foreign = db::HandleRegistry::instance().registerConnection(
+        QStringLiteral("test-host"), QStringLiteral("Other"));
+    try {
+        component.attach(foreign);
+        FAIL() << "a handle of another session must be refused";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("another session")) || e.message().contains(QStringLiteral("Other")));
+    }
+    EXPECT_EQ(component.handle(), good);
+    db::HandleRegistry::instance().unregisterConnection(foreign);
+}
+
+TEST(SelfConnectionTest, ConnectsByItselfAndRunsTheHookOnce)
+{
+    db::Database component(QStringLiteral("Own_Base"));
+    component.setParams({QStringLiteral("SERVER NAME=") + TestDatabase::instance().serverName(),
+                         QStringLiteral("PASSWORD=not-a-real-secret")});
+    int hookRuns = 0;
+    component.setAfterConnect([&](db::Database &) { ++hookRuns; });
+    db::Query q(QStringLiteral("OWN_BASE"));
+    q.setSql(QStringLiteral("select 1 as one"));
+    q.open();
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ONE")).asInteger(), 1);
+    EXPECT_EQ(hookRuns, 1);
+    EXPECT_TRUE(component.isConnected());
+    EXPECT_FALSE(component.isAttached());
+}
+
+TEST(SelfConnectionTest, FailedLoginNeverShowsThePassword)
+{
+    db::Database component(QStringLiteral("Bad_Base"));
+    component.setParams({QStringLiteral("SERVER NAME=dbname=no_such_database_here"),
+                         QStringLiteral("USER NAME=nobody"), QStringLiteral("PASSWORD=s3cr3t-value")});
+    try {
+        component.open();
+        FAIL() << "expected a failed connection";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_FALSE(e.message().contains(QStringLiteral("s3cr3t")));
+        EXPECT_FALSE(e.details().contains(QStringLiteral("s3cr3t")));
+    }
+}
+
+} // namespace
