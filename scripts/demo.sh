@@ -13,6 +13,8 @@ pgdir=$(mktemp -d /tmp/talvo-demo.XXXXXX)
 trap 'pg_cluster_stop "$pgdir"' EXIT
 pg_cluster_start "$pgdir"
 pg_cluster_load talvo "$root"/hostdb/schema/*.sql
-psql -X -q -v ON_ERROR_STOP=1 -v scale="${DEMO_SCALE:-1}" -d talvo -f "$root/hostdb/demo/demo.sql" >/dev/null
+for f in "$root"/hostdb/demo/*.sql; do
+    psql -X -q -v ON_ERROR_STOP=1 -v scale="${DEMO_SCALE:-1}" -d talvo -f "$f" >/dev/null
+done
 
 "$build/host/talvo-host" --dbname talvo --library "$build/plugin/libtalvolib.so" "$@"
