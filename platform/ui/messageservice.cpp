@@ -1,0 +1,115 @@
+#include "messageservice.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+QString defaultCaption(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning: return QStringLiteral("Warning");
+    case MessageKind::Error: return QStringLiteral("Error");
+    case MessageKind::Information: return QStringLiteral("Information");
+    case MessageKind::Confirmation: return QStringLiteral("Confirm");
+    case MessageKind::Custom: break;
+    }
+    return QApplication::applicationDisplayName();
+}
+
+class DialogMessages : public MessageService
+{
+public:
+    MessageButton show(MessageKind kind, const QString &text, const QString &caption,
+                       MessageButtons buttons) override
+    {
+        QMessageBox box;
+        switch (kind) {
+        case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
+        case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+        case MessageKind::Custom: break;
+        }
+        box.setWindowTitle(caption);
+        box.setText(text);
+        const std::pair<MessageButton, QMessageBox::StandardButton> map[] = {
+            {MessageButton::Yes, QMessageBox::Yes},     {MessageButton::No, QMessageBox::No},
+            {MessageButton::Ok, QMessageBox::Ok},       {MessageButton::Cancel, QMessageBox::Cancel},
+            {MessageButton::Abort, QMessageBox::Abort}, {MessageButton::Retry, QMessageBox::Retry},
+            {MessageButton::Ignore, QMessageBox::Ignore}};
+        QMessageBox::StandardButtons standard;
+        for (const auto &[ours, theirs] : map) {
+            if (buttons.testFlag(ours))
+                standard |= theirs;
+        }
+        box.setStandardButtons(standard ? standard : QMessageBox::Ok);
+        const auto clicked = QMessageBox::StandardButton(box.exec());
+        for (const auto &[ours, theirs] : map) {
+            if (theirs == clicked)
+                return ours;
+        }
+        return MessageButton::None;
+    }
+};
+
+MessageService *installed = nullptr;
+
+} // namespace
+
+MessageService &MessageService::current()
+{
+    static DialogMessages dialogs;
+    return installed ? *installed : dialogs;
+}
+
+void MessageService::install(MessageService *service)
+{
+    installed = service;
+}
+
+MessageButton showMessage(MessageKind kind, const QString &text, MessageButtons buttons, const QString &caption)
+{
+    return MessageService::current().show(kind, text, caption.isEmpty() ? defaultCaption(kind) : caption, buttons);
+}
+
+ScriptedMessages::ScriptedMessages() : m_previous(installed)
+{
+    install(this);
+}
+
+ScriptedMessages::~ScriptedMessages()
+{
+    install(m_previous);
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList list;
+    for (const ShownMessage &m : m_shown)
+        list << m.text;
+    return list;
+}
+
+MessageButton ScriptedMessages::show(MessageKind kind, const QString &text, const QString &caption,
+                                     MessageButtons buttons)
+{
+    MessageButton answer = MessageButton::None;
+    if (!m_answers.isEmpty()) {
+        answer = m_answers.takeFirst();
+    } else {
+        for (int bit = 1; bit <= int(MessageButton::Ignore); bit <<= 1) {
+            if (buttons.testFlag(MessageButton(bit))) {
+                answer = MessageButton(bit);
+                break;
+            }
+        }
+    }
+    m_shown << ShownMessage{kind, text, caption, buttons, answer};
+    return answer;
+}
+
+} // namespace ui

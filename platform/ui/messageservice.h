@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QFlags>
+#include <QList>
+#include <QString>
+
+namespace ui {
+
+enum class MessageKind { Warning, Error, Information, Confirmation, Custom };
+
+enum class MessageButton {
+    None = 0x0, Yes = 0x1, No = 0x2, Ok = 0x4, Cancel = 0x8, Abort = 0x10, Retry = 0x20, Ignore = 0x40
+};
+Q_DECLARE_FLAGS(MessageButtons, MessageButton)
+Q_DECLARE_OPERATORS_FOR_FLAGS(MessageButtons)
+
+/// One message as it was shown, and the button that answered it.
+struct ShownMessage {
+    MessageKind kind;
+    QString text;
+    QString caption;
+    MessageButtons buttons;
+    MessageButton answer;
+};
+
+/// Every message box of the library goes through the current service: the
+/// real one shows a modal QMessageBox; tests install a scripted one.
+class MessageService
+{
+public:
+    virtual ~MessageService() = default;
+    virtual MessageButton show(MessageKind kind, const QString &text, const QString &caption,
+                               MessageButtons buttons) = 0;
+
+    static MessageService &current();
+    /// Installs `service` (not owned) until `restore`; nullptr means the real one.
+    static void install(MessageService *service);
+};
+
+/// Shows a modal message and returns the button that closed it. With an
+/// empty caption the box is captioned by its kind, as the host platform does.
+MessageButton showMessage(MessageKind kind, const QString &text,
+                          MessageButtons buttons = MessageButton::Ok, const QString &caption = {});
+
+/// Records every message and answers from a queue (then with the first of
+/// the offered buttons). Installs itself for its lifetime.
+class ScriptedMessages : public MessageService
+{
+public:
+    ScriptedMessages();
+    ~ScriptedMessages() override;
+    ScriptedMessages(const ScriptedMessages &) = delete;
+    ScriptedMessages &operator=(const ScriptedMessages &) = delete;
+
+    void answerNext(MessageButton button) { m_answers << button; }
+    const QList<ShownMessage> &shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); }
+
+    MessageButton show(MessageKind kind, const QString &text, const QString &caption,
+                       MessageButtons buttons) override;
+
+private:
+    QList<MessageButton> m_answers;
+    QList<ShownMessage> m_shown;
+    MessageService *m_previous;
+};
+
+} // namespace ui
