@@ -101,6 +101,10 @@ QString groupThousands(const QString &digits)
 // Formats |value| by one section; `sign` goes in front of the digits.
 QString applyPattern(const NumberPattern &p, double magnitude, const QString &sign)
 {
+    // Halves round away from zero, as the host platform's formatting does.
+    const double factor = std::pow(10.0, p.maxDecimals);
+    if (magnitude * factor < 1e15)
+        magnitude = std::round(magnitude * factor) / factor;
     QString fixed = QString::number(magnitude, 'f', p.maxDecimals);
     QString integer = fixed.section(u'.', 0, 0);
     QString fraction = p.maxDecimals > 0 ? fixed.section(u'.', 1, 1) : QString();
@@ -234,8 +238,17 @@ QString formatValue(const QVariant &value, const QString &format)
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
-        return value.toString();
+        break;
     }
+    // The database layer reads NUMERIC columns at full precision, as text: a
+    // number format applies to such a text too.
+    if (!format.isEmpty() && value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double number = value.toString().trimmed().toDouble(&ok);
+        if (ok)
+            return formatFloat(format, number);
+    }
+    return value.toString();
 }
 
 } // namespace report

@@ -20,7 +20,7 @@ QString formatFloat(const QString &format, double value);
 QString formatDateTime(const QString &format, const QDateTime &value);
 
 /// A field value as a data field shows it: under `format` when one is given
-/// and the value is a number or a date, otherwise its default text (dates as
+/// and the value is a number, a numeric text or a date, otherwise its default text (dates as
 /// "dd/mm/yyyy", with the time when it is not midnight).
 QString formatValue(const QVariant &value, const QString &format = {});
 

@@ -29,14 +29,6 @@ void forEachBand(const Report &report, F f)
 
 PageGenerator::PageGenerator(const Report &report) : m_report(report)
 {
-    if (DataPipeline *pipeline = m_report.pipeline()) {
-        const QStringList names = pipeline->fieldNames();
-        m_columnCount = int(names.size());
-        for (int i = 0; i < names.size(); ++i) {
-            if (!m_fieldIndex.contains(names[i].toUpper()))
-                m_fieldIndex.insert(names[i].toUpper(), i);
-        }
-    }
     forEachBand(m_report, [this](const Band &band) {
         for (const auto &component : band.components()) {
             if (auto *sum = dynamic_cast<const SumField *>(component.get()))
@@ -101,11 +93,19 @@ PageModel PageGenerator::run()
 {
     m_model.printedAt = QDateTime::currentDateTime();
     DataPipeline *pipeline = m_report.pipeline();
-    if (pipeline)
+    if (pipeline) {
+        // A query pipeline knows its fields once it is open.
+        pipeline->first();
+        const QStringList names = pipeline->fieldNames();
+        m_columnCount = int(names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            if (!m_fieldIndex.contains(names[i].toUpper()))
+                m_fieldIndex.insert(names[i].toUpper(), i);
+        }
         checkFields();
+    }
     startPage();
     if (pipeline) {
-        pipeline->first();
         const auto &groups = m_report.groups();
         std::vector<int> breakColumns;
         for (const auto &group : groups)

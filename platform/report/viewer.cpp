@@ -130,8 +130,8 @@ QSizeF Viewer::pagePixels() const
 void Viewer::updateScrollBars()
 {
     const QSizeF page = pagePixels();
-    const int contentWidth = int(std::ceil(page.width())) + 2 * m_deadSpace;
-    const int contentHeight = int(std::ceil(page.height())) + 2 * m_deadSpace;
+    const int contentWidth = int(std::lround(page.width())) + 2 * m_deadSpace;
+    const int contentHeight = int(std::lround(page.height())) + 2 * m_deadSpace;
     const QSize room = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, contentWidth - room.width()));
     horizontalScrollBar()->setPageStep(room.width());
