@@ -33,14 +33,12 @@ QChar typedCharacter(const QKeyEvent &event)
 {
     if (event.key() == Qt::Key_Backspace)
         return kBackspace;
-    const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    if (mods == Qt::ControlModifier) {
-        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
-            return QChar(event.key() - Qt::Key_A + 1);
-        return {};
-    }
-    if (mods != Qt::NoModifier)
-        return {};
+    const Qt::KeyboardModifiers mods = event.modifiers()
+        & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
+    if (mods == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return QChar(event.key() - Qt::Key_A + 1);
+    // Any key that types a printable character goes through the filter,
+    // whatever modifier produced it.
     const QString text = event.text();
     if (text.size() == 1 && text[0].isPrint())
         return text[0];

@@ -22,6 +22,9 @@ Viewer::Viewer(QWidget *parent) : QAbstractScrollArea(parent)
 {
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
+    // The scroll box takes no focus: the preview's page box is the first
+    // control to get it, and its entry generates the report.
+    setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setSingleStep(kLineStep);
     horizontalScrollBar()->setSingleStep(kLineStep);
     setStatus(QStringLiteral("..."));

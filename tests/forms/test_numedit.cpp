@@ -131,14 +131,15 @@ TEST_F(NumEditTest, ControlKeysOtherThanClipboardAreRefused)
     prepare(2, QStringLiteral("12"), 2);
     QTest::keyClick(m_edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(m_edit, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(m_beeps, 2);
+    QTest::keyClick(m_edit, 'a', Qt::AltModifier);
+    EXPECT_EQ(m_beeps, 3);
     EXPECT_EQ(m_edit->text(), QStringLiteral("12"));
 
     m_edit->selectAll();
     QTest::keyClick(m_edit, Qt::Key_C, Qt::ControlModifier);
     m_edit->setCursorPosition(2);
     QTest::keyClick(m_edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(m_beeps, 2);
+    EXPECT_EQ(m_beeps, 3);
     EXPECT_EQ(m_edit->text(), QStringLiteral("1212"));
 }
 
