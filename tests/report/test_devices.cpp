@@ -132,6 +132,22 @@ TEST_F(ReportDeviceTest, PrintDialogOffPrintsWithoutAsking)
     EXPECT_TRUE(pdfText(path("direto.pdf")).contains(QString::fromUtf16(kTitle)));
 }
 
+// Paper and orientation reach both devices: A4 landscape is 842 x 595 points.
+TEST_F(ReportDeviceTest, LandscapePaperOnPdfAndPrinter)
+{
+    m_report.pageSetup().orientation = QPageLayout::Landscape;
+    m_report.printToPdf(path("paisagem.pdf"));
+    report::ScriptedPrintDialog dialog;
+    dialog.setOutputFile(path("impressora.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    ASSERT_TRUE(m_report.printToPrinter(printer));
+    for (const char *file : {"paisagem.pdf", "impressora.pdf"}) {
+        SCOPED_TRACE(file);
+        const QString info = run(QStringLiteral("pdfinfo"), {path(file)});
+        EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts"))) << info.toStdString();
+    }
+}
+
 TEST_F(ReportDeviceTest, ScreenDeviceWithoutViewerIsAnError)
 {
     m_report.setDeviceType(DeviceType::Screen);
