@@ -28,14 +28,16 @@ QString limpaFone(const QString &expressao)
         .arg(expressao);
 }
 
-// A cleaned number of 10 or 11 characters once its leading zeros go is an
-// area code followed by an 8- or 9-digit number: the number is what follows
-// the area code. Other lengths: no "/", "." or "-", then `inicio` for 8.
+// The number after the area code: without "/", "." and "-" and without
+// leading zeros, 10 or 11 characters are an area code followed by an 8- or
+// 9-digit number, all of which is kept; other lengths keep the 8 characters
+// from `inicio` on.
 QString numeroFone(const QString &p, int inicio)
 {
+    const QString semSinais = QStringLiteral("REPLACE(REPLACE(REPLACE(%1, '/', ''), '.', ''), '-', '')").arg(p);
     return QStringLiteral("CASE WHEN LENGTH(LTRIM(%1, '0')) IN (10, 11) THEN SUBSTR(LTRIM(%1, '0'), 3) "
-                          "ELSE SUBSTR(REPLACE(REPLACE(REPLACE(%1, '/', ''), '.', ''), '-', ''), %2, 8) END")
-        .arg(p)
+                          "ELSE SUBSTR(%1, %2, 8) END")
+        .arg(semSinais)
         .arg(inicio);
 }
 

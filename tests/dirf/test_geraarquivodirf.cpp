@@ -300,3 +300,41 @@ TEST_F(GeraArquivoDirfTest, NeverShowsAWindow)
 }
 
 } // namespace
+
+struct Fone {
+    const char *fone;
+    const char *fax;
+    const char *ddd;
+    const char *telefone;
+    const char *faxEsperado;
+};
+
+// Area code and number of the person responsible: a number of 10 or 11
+// digits once its separators and leading zeros go keeps all 8 or 9 digits
+// after the area code; other lengths cut characters 3 to 10 (the fax 1 to
+// 8).
+TEST_F(GeraArquivoDirfTest, ResponsiblePhoneAndFaxCleaning)
+{
+    const std::vector<Fone> casos = {
+        {"(011) 3234-5678", "(11) 98765-4321", "11", "32345678", "987654321"},
+        {"(11) 3234-5678", "1132345678", "11", "32345678", "32345678"},
+        {"(11) 9 8765-4321", "011 98765-4321", "11", "987654321", "987654321"},
+        {"(0xx11) 3234-5678", "3234-5678", "xx", "x1132345", "32345678"},
+        {"3234-5678", "", "", "345678", ""},
+        {"(21) 2345.6789", "21/2345.6789", "21", "23456789", "23456789"},
+        {"021-2345678", "2345678", "02", "12345678", "2345678"},
+    };
+    TF_GeraArquivoDirf gerador;
+    db::Query &q = *gerador.findChild<db::Query *>(QStringLiteral("Q_RESPO"));
+    for (const Fone &caso : casos) {
+        SCOPED_TRACE(caso.fone);
+        db().exec(QStringLiteral("UPDATE talvo_ven.entidade SET fone = '%1', fax = NULLIF('%2', '') WHERE id_entidade = 1001")
+                      .arg(QString::fromLatin1(caso.fone), QString::fromLatin1(caso.fax)));
+        q.close();
+        q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(10);
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("ddd")).asString().trimmed(), QString::fromLatin1(caso.ddd));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("telefone")).asString().trimmed(), QString::fromLatin1(caso.telefone));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("fax")).asString().trimmed(), QString::fromLatin1(caso.faxEsperado));
+    }
+}
