@@ -199,11 +199,15 @@ void TF_GeraArquivoDirf::abreValores(double idEntidade, const QString &codigoRec
 
 void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
 {
+    m_pares.clear();
     abreValores(Id_Entidade, QStringLiteral("0"));
     db::Query &q = *m_qValores;
     for (; !q.eof(); q.next()) {
-        InsereClausulaIn(10, q.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat());
-        InsereClausulaIn(20, numero(texto(q, "CODIGO_RECEITA")));
+        const double idEntidade = q.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
+        InsereClausulaIn(10, idEntidade);
+        const double codigoReceita = numero(texto(q, "CODIGO_RECEITA"));
+        InsereClausulaIn(20, codigoReceita);
+        m_pares.insert({idEntidade, codigoReceita});
     }
 }
 
@@ -240,8 +244,12 @@ void TF_GeraArquivoDirf::gravaBeneficiarios(const QString &tipoEntidade, int qtd
     beneficiarios.param(QStringLiteral("TIPO_ENTIDADE")).setText(tipoEntidade);
     beneficiarios.open();
     db::Query &valores = *m_qValores;
+    const double codigo = numero(codigoReceita);
     for (; !beneficiarios.eof(); beneficiarios.next()) {
-        abreValores(beneficiarios.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat(), codigoReceita);
+        const double idEntidade = beneficiarios.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
+        if (!m_pares.contains({idEntidade, codigo}))
+            continue;
+        abreValores(idEntidade, codigoReceita);
         if (valores.eof())
             continue;
         GravaLinhaQuery(beneficiarios, qtdeCampos, separador, *m_spool, tipoSeparador);

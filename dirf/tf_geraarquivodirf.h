@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QSet>
+
 #include <memory>
+#include <utility>
 
 namespace db { class Query; }
 namespace talvo { class AnsiTextFile; }
@@ -115,4 +118,8 @@ private:
     db::Query *m_qBeneficiarios;
     db::Query *m_qValores;
     std::unique_ptr<talvo::AnsiTextFile> m_spool;
+    // The (entity, revenue code) pairs of the year's value rows: a
+    // beneficiary outside them has no value rows under that code, so its
+    // value query need not run.
+    QSet<std::pair<double, double>> m_pares;
 };

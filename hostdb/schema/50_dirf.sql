@@ -27,6 +27,7 @@ CREATE TABLE talvo_rh.funcionario (
     situacao           varchar(1) DEFAULT 'A',
     PRIMARY KEY (codigo_empresa, codigo_funcionario)
 );
+CREATE INDEX funcionario_entidade ON talvo_rh.funcionario (id_entidade);
 
 -- natureza: P earning (provento), D deduction (desconto), B base.
 CREATE TABLE talvo_rh.evento (
@@ -67,6 +68,8 @@ CREATE TABLE talvo_rh.conta_corrente_funcionario (
     FOREIGN KEY (codigo_empresa, codigo_funcionario) REFERENCES talvo_rh.funcionario
 );
 CREATE INDEX conta_corrente_funcionario_ano ON talvo_rh.conta_corrente_funcionario (ano, codigo_empresa);
+CREATE INDEX conta_corrente_funcionario_funcionario
+    ON talvo_rh.conta_corrente_funcionario (codigo_empresa, codigo_funcionario, ano);
 
 -- Suppliers and self-employed payments --------------------------------------
 
@@ -94,6 +97,7 @@ CREATE TABLE talvo_rh.conta_corrente_autonomo (
     data                       date NOT NULL,
     valor                      numeric(15,2)
 );
+CREATE INDEX conta_corrente_autonomo_fornecedor ON talvo_rh.conta_corrente_autonomo (codigo_fornecedor);
 
 -- Taxes of supplier invoices ------------------------------------------------
 
