@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMetaProperty>
 
 #include <csignal>
 #include <functional>
@@ -292,7 +293,14 @@ TEST_F(GeraArquivoDirfTest, NeverShowsAWindow)
     EXPECT_EQ(gerador.objectName(), QStringLiteral("F_GeraArquivoDirf"));
     for (const char *nome : {"Q_DIRF", "Q_RESPO", "Q_DECPJ", "Q_DECPF", "Q_IDREC", "Q_BPFDEC_BPJDEC", "Q_RTRT_RTPO_RTIRF"})
         EXPECT_NE(gerador.findChild<db::Query *>(QString::fromLatin1(nome)), nullptr) << nome;
+    // The thirty published properties, in order, through the property system.
+    const QMetaObject *meta = gerador.metaObject();
+    ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 30);
+    EXPECT_STREQ(meta->property(meta->propertyOffset()).name(), "Ano_base");
+    EXPECT_STREQ(meta->property(meta->propertyCount() - 1).name(), "AnoReferencia");
     preenche(gerador, outputPath(QStringLiteral("janela.txt")));
+    EXPECT_TRUE(gerador.setProperty("Natureza_Declarante", 1));
+    EXPECT_EQ(gerador.Natureza_Declarante, 1);
     gerador.Pr_GerarArquivo();
     EXPECT_FALSE(gerador.isVisible());
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -336,5 +344,46 @@ TEST_F(GeraArquivoDirfTest, ResponsiblePhoneAndFaxCleaning)
         EXPECT_EQ(q.fieldByName(QStringLiteral("ddd")).asString().trimmed(), QString::fromLatin1(caso.ddd));
         EXPECT_EQ(q.fieldByName(QStringLiteral("telefone")).asString().trimmed(), QString::fromLatin1(caso.telefone));
         EXPECT_EQ(q.fieldByName(QStringLiteral("fax")).asString().trimmed(), QString::fromLatin1(caso.faxEsperado));
+    }
+}
+
+struct Filtro {
+    double idEntidade;
+    QString codigoReceita;
+    QStringList linhas;
+};
+
+// The value query alone: the beneficiary and revenue-code filters, "0" or
+// empty for all codes, and the record order within a beneficiary.
+TEST_F(GeraArquivoDirfTest, ValueQueryFiltersByBeneficiaryAndRevenueCode)
+{
+    load(QStringLiteral("notas.sql"));
+    const QStringList alfa = {QStringLiteral("RTRT 3001 1708"), QStringLiteral("RTPO 3001 1708"),
+                              QStringLiteral("RTIRF 3001 1708"), QStringLiteral("ISS 3001 1708"),
+                              QStringLiteral("RTRT 3001 5952"), QStringLiteral("RTIRF 3001 5952")};
+    const std::vector<Filtro> casos = {
+        {3001, QStringLiteral("0"), alfa},
+        {3001, QString(), alfa},
+        {0, QStringLiteral("0561"),
+         {QStringLiteral("RTRT 2001 0561"), QStringLiteral("RTRT 3003 0561"), QStringLiteral("RTIRF 3003 0561")}},
+        {3002, QStringLiteral("5952"), {QStringLiteral("RTRT 3002 5952"), QStringLiteral("RTIRF 3002 5952")}},
+        {2001, QStringLiteral("1708"), {}},
+    };
+    TF_GeraArquivoDirf gerador;
+    db::Query &q = *gerador.findChild<db::Query *>(QStringLiteral("Q_RTRT_RTPO_RTIRF"));
+    for (const Filtro &caso : casos) {
+        SCOPED_TRACE(caso.idEntidade);
+        SCOPED_TRACE(caso.codigoReceita.toStdString());
+        q.close();
+        q.param(QStringLiteral("ANO_BASE")).setFloat(2024);
+        q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(0);
+        q.param(QStringLiteral("ID_ENTIDADE")).setFloat(caso.idEntidade);
+        q.param(QStringLiteral("CODIGO_RECEITA")).setText(caso.codigoReceita);
+        q.open();
+        ASSERT_EQ(q.fieldCount(), 16);
+        QStringList linhas;
+        for (; !q.eof(); q.next())
+            linhas << QStringList{q.field(0).asString(), q.field(14).asString(), q.field(15).asString()}.join(u' ');
+        EXPECT_EQ(linhas, caso.linhas);
     }
 }
