@@ -11,6 +11,8 @@
 -- database-level setting would not be copied) and for the database itself;
 -- talvo.set_nls_parameters() sets them for a session of any other role.
 
+SET client_min_messages = warning;
+
 CREATE SCHEMA IF NOT EXISTS oracle;
 
 SET search_path = oracle, pg_catalog, "$user", public;
@@ -204,6 +206,20 @@ CREATE OR REPLACE FUNCTION oracle.to_char(value timestamptz, fmt text) RETURNS t
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::timestamp, $2) $$;
 CREATE OR REPLACE FUNCTION oracle.to_char(value date, fmt text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::timestamp, $2) $$;
+
+-- A value PostgreSQL could not type (a bind parameter arrives as text): a
+-- number when it reads as one, else a date, as Oracle converts the bound
+-- value by its own type.
+CREATE OR REPLACE FUNCTION oracle.to_char(value text, fmt text) RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL SAFE
+AS $$
+BEGIN
+    IF value ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$' THEN
+        RETURN oracle.to_char(value::numeric, fmt);
+    END IF;
+    RETURN oracle.to_char(value::timestamp, fmt);
+END
+$$;
 
 -- Without a format: numbers as plain text, dates in the session's date format.
 CREATE OR REPLACE FUNCTION oracle.to_char(value numeric) RETURNS text

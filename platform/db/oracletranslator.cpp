@@ -5,8 +5,9 @@
 
 namespace db {
 
-// The translation works on tokens, never on raw text, so string literals,
-// quoted identifiers and comments pass through untouched. The tokens of one
+// The translation works on tokens, never on raw text, so nothing inside
+// string literals, quoted identifiers or comments is rewritten (a comment
+// goes to the server as one blank). The tokens of one
 // statement are grouped by parentheses into a tree; each parenthesis level
 // (the statement, a subquery, an argument list) is rewritten on its own.
 
@@ -202,6 +203,10 @@ void serialize(const Level &level, TranslatedStatement &out)
         case Kind::QuotedIdent:
             out.sql += foldQuotedIdentifier(node.text);
             break;
+        case Kind::Comment:
+            // Qt's driver would count a "?" in a comment as a placeholder.
+            out.sql += u' ';
+            break;
         case Kind::String: // Oracle's empty text is NULL
             out.sql += node.text == u"''" ? QStringLiteral("NULL") : node.text;
             break;
@@ -351,7 +356,7 @@ Level rewriteNames(const Level &v)
         } else if (isWord(t, u"SYSDATE")) {
             out.push_back(raw(QStringLiteral("sysdate()")));
         } else if (isWord(t, u"MINUS")) {
-            out.push_back(raw(QStringLiteral("EXCEPT")));
+            out.push_back(Node{Kind::Ident, QStringLiteral("EXCEPT"), {}, true});
         } else if (isWord(t, u"DECODE")) {
             const qsizetype g = nextSig(v, i);
             std::vector<Level> args;
@@ -406,7 +411,7 @@ bool isSubquery(const Node &n)
     if (n.kind != Kind::Group)
         return false;
     const qsizetype first = nextSig(n.children, -1);
-    return first >= 0 && isOneOf(n.children[first], {u"SELECT", u"WITH"});
+    return first >= 0 && (isOneOf(n.children[first], {u"SELECT", u"WITH"}) || isSubquery(n.children[first]));
 }
 
 void aliasSubqueries(Level &v, Context &ctx)
@@ -536,19 +541,20 @@ void limitSegment(Level &v, qsizetype s, qsizetype e, bool wrap)
             to = conjuncts[c].second;
         }
         v.erase(v.begin() + from, v.begin() + to);
-        v.insert(v.begin() + from, raw(QStringLiteral(" ")));
+        v.insert(v.begin() + from, Node{Kind::Space, QStringLiteral(" "), {}, true});
         e -= to - from - 1;
 
-        Level tail{raw(QStringLiteral(" LIMIT "))};
-        tail.insert(tail.end(), limit->begin(), limit->end());
-        if (wrap)
-            tail.push_back(raw(QStringLiteral(")")));
         qsizetype insertAt = e;
         while (insertAt > s && !significant(v[insertAt - 1]))
             --insertAt;
-        v.insert(v.begin() + insertAt, tail.begin(), tail.end());
-        if (wrap)
-            v.insert(v.begin() + s, raw(QStringLiteral("(")));
+        v.insert(v.begin() + insertAt, raw(QStringLiteral(" LIMIT ")));
+        v.insert(v.begin() + insertAt + 1, limit->begin(), limit->end());
+        if (wrap) {
+            const qsizetype end = insertAt + 1 + qsizetype(limit->size());
+            Node g{Kind::Group, {}, Level(v.begin() + s, v.begin() + end), true};
+            v.erase(v.begin() + s, v.begin() + end);
+            v.insert(v.begin() + s, std::move(g));
+        }
         return;
     }
 }
@@ -677,6 +683,7 @@ std::vector<TranslatedStatement> block(const Level &tokens, qsizetype first, qsi
     std::vector<TranslatedStatement> statements;
     Level current;
     auto flush = [&]() {
+        trimSpace(current);
         const qsizetype s = nextSig(current, -1);
         if (s >= 0 && !(isWord(current[s], u"NULL") && nextSig(current, s) < 0))
             statements.push_back(finish(isSqlStatement(current) ? current : callStatement(current), ctx));
