@@ -72,15 +72,6 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1::text, $2) 
 CREATE OR REPLACE FUNCTION oracle.concat_text_any(text, anynonarray) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, $2::text) $$;
 
-DROP OPERATOR IF EXISTS oracle.|| (text, text);
-DROP OPERATOR IF EXISTS oracle.|| (numeric, text);
-DROP OPERATOR IF EXISTS oracle.|| (text, numeric);
-DROP OPERATOR IF EXISTS oracle.|| (integer, text);
-DROP OPERATOR IF EXISTS oracle.|| (text, integer);
-DROP OPERATOR IF EXISTS oracle.|| (bigint, text);
-DROP OPERATOR IF EXISTS oracle.|| (text, bigint);
-DROP OPERATOR IF EXISTS oracle.|| (anynonarray, text);
-DROP OPERATOR IF EXISTS oracle.|| (text, anynonarray);
 CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle.concat_text);
 CREATE OPERATOR oracle.|| (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.concat_number_text);
 CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle.concat_text_number);
@@ -267,6 +258,22 @@ AS $$
                 THEN oracle.last_day($1 + make_interval(months => trunc($2)::integer))
                 ELSE $1 + make_interval(months => trunc($2)::integer) END
 $$;
+
+-- Date arithmetic in days: date + n, date - n, date - date (a number).
+CREATE OR REPLACE FUNCTION oracle.date_plus_days(timestamp, numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 OPERATOR(pg_catalog.+) $2 * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION oracle.days_plus_date(numeric, timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $2 OPERATOR(pg_catalog.+) $1 * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION oracle.date_minus_days(timestamp, numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 OPERATOR(pg_catalog.-) $2 * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION oracle.date_minus_date(timestamp, timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT extract(epoch FROM $1 OPERATOR(pg_catalog.-) $2) / 86400 $$;
+
+CREATE OPERATOR oracle.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = oracle.date_plus_days);
+CREATE OPERATOR oracle.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = oracle.days_plus_date);
+CREATE OPERATOR oracle.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = oracle.date_minus_days);
+CREATE OPERATOR oracle.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = oracle.date_minus_date);
 
 -- ---- Text -----------------------------------------------------------------
 

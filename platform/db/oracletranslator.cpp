@@ -6,10 +6,37 @@
 namespace db {
 
 // The translation works on tokens, never on raw text, so nothing inside
-// string literals, quoted identifiers or comments is rewritten (a comment
-// goes to the server as one blank). The tokens of one
-// statement are grouped by parentheses into a tree; each parenthesis level
+// string literals, quoted identifiers or comments is rewritten. The tokens of
+// a statement are grouped by parentheses into a tree; each parenthesis level
 // (the statement, a subquery, an argument list) is rewritten on its own.
+//
+// Rules:
+// - ":name" -> "?", the name recorded in placeholder order.
+// - A comment goes to the server as one blank (Qt's driver would take a "?"
+//   in it for a placeholder); '' -> NULL (Oracle's empty text is NULL);
+//   q'[...]' -> an ordinary literal; an all-capital quoted name -> lower case
+//   (Oracle's "NAME" is PostgreSQL's "name"); mixed case stays exact.
+// - schema.package.routine -> schema.package__routine, with "()" when no
+//   argument list follows (a parameterless call). Any three-part name counts
+//   as a routine: a column written schema.table.column is not supported.
+// - SYSDATE -> sysdate(); MINUS -> EXCEPT; DECODE(e, s1, r1, ..., d) -> CASE
+//   with IS NOT DISTINCT FROM, so NULL matches NULL.
+// - FROM DUAL / FROM schema.DUAL disappears; where a join, a comma or an
+//   alias follows, a one-row subquery stands in.
+// - DELETE table -> DELETE FROM table.
+// - ROWNUM = 1 / <= n / < n as a conjunct of a level's WHERE (no OR beside
+//   it) -> LIMIT at the end of that SELECT, which is wrapped in parentheses
+//   when it is a branch of UNION/INTERSECT/EXCEPT. A LIMIT comes after the
+//   level's ORDER BY, where Oracle numbers the rows before sorting.
+// - A subquery in FROM, after a comma of the FROM list or after JOIN without
+//   an alias gets one (subq_1, subq_2, ...).
+// - BEGIN stmt; ...; END; -> one statement each: DML as it stands, a
+//   procedure call "name[(args)]" as SELECT name(args) of a void function,
+//   NULL; dropped. No DECLARE, variables, INTO or exception handlers.
+// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role functions (below).
+// Oracle functions (NVL, TO_CHAR, ||, TRUNC, ...) are not rewritten: the
+// stand-in schema "oracle", searched before pg_catalog, gives them Oracle's
+// meaning.
 
 namespace {
 

@@ -129,6 +129,15 @@ const std::vector<TranslationCase> translationCases = {
       "(select 1 from talvo_fis.empresa LIMIT 2)  ) subq_1"},
      {}, {}, QStringLiteral("3")},
     {"select count(*) from (select 1 x from dual) t", {"select count(*) from (select 1 x ) t"}, {}, {}, QStringLiteral("1")},
+    {"select e.razao_social from talvo_fis.empresa e join (select codigo_empresa_filial c from talvo_fis.filial "
+     "where ativo = 0) on c = e.codigo_empresa",
+     {"select e.razao_social from talvo_fis.empresa e join (select codigo_empresa_filial c from talvo_fis.filial "
+      "where ativo = 0) subq_1 on c = e.codigo_empresa"},
+     {}, {}, QStringLiteral("Comercial Horizonte Ltda - Filial Sorocaba")},
+    {"select count(*) from talvo_fis.empresa, (select 1 from dual)",
+     {"select count(*) from talvo_fis.empresa, (select 1 ) subq_1"}, {}, {}, QStringLiteral("5")},
+    {"select (select count(*) from dual) + 1 n from dual", {"select (select count(*) ) + 1 n "}, {}, {},
+     QStringLiteral("2")},
     // The lookup dialogs' frame: comments, quoted upper-case names, a bound LIKE
     {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n)\n/* Clausula WHERE */\n"
      "WHERE Upper(\"RAZAO_SOCIAL\") LIKE :Valor\n/* Clausula ORDER BY */\nORDER BY \"CODIGO_EMPRESA\"",
@@ -364,6 +373,9 @@ TEST_F(OracleStandIn, OracleNumberAndDateFormats)
          "05/03/2024 00:00:00"},
         {"to_char(add_months(to_date('31/01/2024', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY')", "29/02/2024"},
         {"to_char(last_day(to_date('10/02/2023', 'DD/MM/YYYY')), 'DD/MM/YYYY')", "28/02/2023"},
+        {"to_char(to_date('01/03/2024', 'DD/MM/YYYY') - 1, 'DD/MM/YYYY') || to_char(sysdate + 1 - sysdate)",
+         "29/02/20241"},
+        {"to_date('05/03/2024 12:00', 'DD/MM/YYYY HH24:MI') - to_date('01/03/2024', 'DD/MM/YYYY')", "4.5"},
         {"'a' || null || razao_social", "aJoão Batista de Araújo"},
         {"nvl(null, codigo_empresa) + 0.5", "5.5"},
         {"lpad(codigo_empresa, 3, '0') || rpad('x', 3, '.')", "005x.."},
