@@ -245,6 +245,18 @@ AS $$
     END
 $$;
 
+-- A bound value PostgreSQL could not type: a number when it reads as one.
+CREATE OR REPLACE FUNCTION oracle.trunc(value text) RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL SAFE
+AS $$
+BEGIN
+    IF value ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)\s*$' THEN
+        RETURN pg_catalog.trunc(value::numeric)::text;
+    END IF;
+    RETURN oracle.trunc(value::timestamp)::text;
+END
+$$;
+
 -- LAST_DAY keeps the time of day.
 CREATE OR REPLACE FUNCTION oracle.last_day(value timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE

@@ -163,6 +163,8 @@ const std::vector<TranslationCase> translationCases = {
     {"select '('||to_char(codigo_empresa,'09')||') '||razao_social from talvo_fis.empresa where codigo_empresa = 2",
      {"select '('||to_char(codigo_empresa,'09')||') '||razao_social from talvo_fis.empresa where codigo_empresa = 2"},
      {}, {}, u8("( 02) Comercial Horizonte Ltda - Filial Campinas")},
+    {"select to_char(trunc(:d), 'DD/MM/YYYY HH24:MI') from dual", {"select to_char(trunc(?), 'DD/MM/YYYY HH24:MI') "},
+     {"d"}, {{"d", QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30))}}, QStringLiteral("31/01/2024 00:00")},
     {"select to_char(:v, 'FM9999999999990V00') from dual", {"select to_char(?, 'FM9999999999990V00') "}, {"v"},
      {{"v", 1234.56}}, QStringLiteral("123456")},
 };
