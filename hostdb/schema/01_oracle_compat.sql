@@ -384,8 +384,10 @@ CREATE TABLE IF NOT EXISTS oracle.role_password (
 );
 REVOKE ALL ON oracle.role_password FROM PUBLIC;
 
--- Never fails and never reports the password; check_role tells the outcome.
-CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password text) RETURNS boolean
+-- Enables the role when the digest of the password given (the translation
+-- of SET ROLE sends the digest, never the password) matches. Never fails;
+-- check_role tells the outcome.
+CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password_sha256 text) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
 AS $$
 DECLARE
@@ -393,7 +395,7 @@ DECLARE
 BEGIN
     SELECT EXISTS (SELECT 1 FROM oracle.role_password r
                     WHERE r.role_name = set_role.role_name
-                      AND r.password_sha256 = encode(sha256(convert_to(coalesce(password, ''), 'UTF8')), 'hex'))
+                      AND r.password_sha256 = lower(set_role.password_sha256))
       INTO ok;
     PERFORM set_config('oracle.enabled_role', CASE WHEN ok THEN role_name ELSE '' END, false);
     RETURN ok;

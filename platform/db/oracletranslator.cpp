@@ -1,5 +1,7 @@
 #include "oracletranslator.h"
 
+#include <QCryptographicHash>
+
 #include <cmath>
 #include <optional>
 
@@ -677,10 +679,10 @@ bool isSqlStatement(const Level &tokens)
                                       u"ROLLBACK", u"SAVEPOINT", u"LOCK"});
 }
 
-// "SET ROLE r IDENTIFIED BY pw". The stand-in's enabling function never
-// fails, so the password never stands in a failing statement (which the
-// server logs); the second statement, without it, raises Oracle's error when
-// the role was not enabled.
+// "SET ROLE r IDENTIFIED BY pw". Only the password's SHA-256 digest goes to
+// the server, so the clear password never stands in a statement text (nor in
+// an error's details). The enabling function never fails; the second
+// statement raises Oracle's error when the role was not enabled.
 std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
 {
     std::vector<qsizetype> sig;
@@ -697,11 +699,13 @@ std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
     };
     const Node &roleToken = tokens[sig[2]];
     const QString role = roleToken.kind == Kind::QuotedIdent ? name(roleToken) : roleToken.text.toUpper();
-    QString password = QStringLiteral("NULL");
-    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY"))
-        password = standardLiteral(name(tokens[sig[5]]));
+    QString digest = QStringLiteral("NULL");
+    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY")) {
+        const QByteArray hash = QCryptographicHash::hash(name(tokens[sig[5]]).toUtf8(), QCryptographicHash::Sha256);
+        digest = standardLiteral(QString::fromLatin1(hash.toHex()));
+    }
     return std::vector<TranslatedStatement>{
-        {QStringLiteral("SELECT oracle.set_role(%1, %2)").arg(standardLiteral(role), password), {}},
+        {QStringLiteral("SELECT oracle.set_role(%1, %2)").arg(standardLiteral(role), digest), {}},
         {QStringLiteral("SELECT oracle.check_role(%1)").arg(standardLiteral(role)), {}}};
 }
 

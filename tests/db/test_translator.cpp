@@ -429,8 +429,11 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoErrorShows)
     TestDatabase::instance().exec(QStringLiteral("INSERT INTO oracle.role_password VALUES ('TALVO_USER', '%1')")
                                       .arg(QString::fromLatin1(digest)));
 
+    const QString enable = QStringLiteral("SET ROLE talvo_user IDENTIFIED BY \"s3nh4-teste\"");
+    for (const db::TranslatedStatement &st : db::OracleTranslator::translate(enable))
+        EXPECT_FALSE(st.sql.contains(QStringLiteral("s3nh4"))) << st.sql.toStdString();
     db::Query ok;
-    ok.setSql(QStringLiteral("SET ROLE talvo_user IDENTIFIED BY \"s3nh4-teste\""));
+    ok.setSql(enable);
     EXPECT_NO_THROW(ok.execSql());
 
     db::Query wrong;
