@@ -377,7 +377,8 @@ Level rewriteNames(const Level &v)
             && v[i + 4].kind == Kind::Ident && !(i + 5 < n && isPunct(v[i + 5], u"."))) {
             // schema.package.routine -> schema.package__routine, called with
             // "()" when it stands without an argument list.
-            out.push_back(Node{Kind::Ident, t.text + u'.' + v[i + 2].text + QStringLiteral("__") + v[i + 4].text, {}, true});
+            const QString name = t.text + u'.' + v[i + 2].text + QStringLiteral("__") + v[i + 4].text;
+            out.push_back(Node{Kind::Ident, name, {}, true});
             const qsizetype after = nextSig(v, i + 4);
             if (after < 0 || v[after].kind != Kind::Group)
                 out.push_back(raw(QStringLiteral("()")));
@@ -662,7 +663,8 @@ Level callStatement(const Level &tokens)
     }
     if (parts.isEmpty())
         return tokens;
-    const QString name = parts.size() == 3 ? parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2] : parts.join(u'.');
+    const QString name = parts.size() == 3 ? parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2]
+                                           : parts.join(u'.');
     Level out{raw(QStringLiteral("SELECT ")), Node{Kind::Ident, name, {}, true}};
     const qsizetype after = nextSig(tokens, i);
     if (after < 0 || !isPunct(tokens[after], u"("))
@@ -694,7 +696,7 @@ std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
         return std::nullopt;
     auto name = [](const Node &n) -> QString {
         if (n.kind == Kind::QuotedIdent)
-            return n.text.mid(1, n.text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            return n.text.mid(1, n.text.size() - 2).replace(QStringLiteral("\"\""), QString(u'"'));
         return n.text;
     };
     const Node &roleToken = tokens[sig[2]];
