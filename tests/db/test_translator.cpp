@@ -228,6 +228,14 @@ TEST(OracleTranslator, ParameterNamesSkipLiteralsCommentsAndCasts)
 
 // ---- The frame's statements on the stand-in ----------------------------------------
 
+// The test database is a copy of the template: the Oracle functions come
+// first and dates read as day/month/year there too, through Qt's connection.
+TEST_F(OracleStandIn, TemplateCopyAnswersWithOracleSettings)
+{
+    EXPECT_TRUE(scalar("SHOW search_path").toString().startsWith(QStringLiteral("oracle, pg_catalog")));
+    EXPECT_EQ(scalar("SELECT '05/03/2024'::date::text").toString(), QStringLiteral("2024-03-05"));
+}
+
 TEST_F(OracleStandIn, CurrentCompanyIsPerSessionAndReadFromDual)
 {
     db::Query set;
