@@ -4,6 +4,7 @@
 #include "soap/registrationcall.h"
 #include "soap/remotabletyperegistry.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace talvo {
