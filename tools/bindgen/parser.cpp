@@ -410,8 +410,16 @@ private:
             t->itemType = parseTypeRef(column(1), at);
             if (cols.size() > 2) {
                 const std::string item = cols[2];
-                if (item != "none" && item != "(runtime default)" && item != "(none registered)")
+                const bool none =
+                    item.empty() || item == "none" || item == "(runtime default)" || item == "(none registered)";
+                if (none)
+                    t->itemName.reset();
+                else if (item.front() == '"')
                     t->itemName = unquote(item, at, "an item element name");
+                else if (words(item).size() == 1)
+                    t->itemName = item;
+                else
+                    throw DescriptionError(at, "'" + item + "' is not an item element name");
             }
         } else {
             t->kind = TypeKind::Simple;
