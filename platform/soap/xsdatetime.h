@@ -14,8 +14,8 @@ public:
     TXSDateTime() = default;
     explicit TXSDateTime(QString text) : m_text(std::move(text)) {}
 
-    const QString &NativeToXS() const { return m_text; }
-    void XSToNative(const QString &text) { m_text = text; }
+    const QString &text() const { return m_text; }
+    void setText(const QString &text) { m_text = text; }
 
 private:
     QString m_text;

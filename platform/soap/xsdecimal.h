@@ -14,8 +14,8 @@ public:
     TXSDecimal() = default;
     explicit TXSDecimal(QString text) : m_text(std::move(text)) {}
 
-    const QString &DecimalString() const { return m_text; }
-    void setDecimalString(const QString &text) { m_text = text; }
+    const QString &text() const { return m_text; }
+    void setText(const QString &text) { m_text = text; }
 
 private:
     QString m_text;

@@ -246,6 +246,11 @@ TEST(DataClasses, TypeInformationCarriesFlagsAndEnumerationValues)
     EXPECT_EQ(fx::typeInfo_Situacao().values,
               (QStringList{u"Aberta"_qs, u"Fechada"_qs, QString::fromUtf8("Não_Sei"), u"delete"_qs}));
     EXPECT_EQ(static_cast<int>(fx::Situacao::delete_), 3);
+    // An element named like its own class keeps its wire name.
+    fx::Campo campo;
+    campo.WriteCampo(u"x"_qs);
+    EXPECT_EQ(campo.Campo_(), u"x"_qs);
+    EXPECT_EQ(fx::Campo::staticTypeInfo().properties.front().name, u"Campo"_qs);
 }
 
 } // namespace

@@ -97,6 +97,7 @@ const char *const expectedJournal[] = {
     R"(RegisterXSInfo(ArrayOfItem, "{W}", "ArrayOfItem", ""))",
     R"(RegisterXSInfo(ArrayOfSituacao, "{W}", "ArrayOfSituacao", ""))",
     R"(RegisterXSInfo(ResultadoTexto, "{W}", "ResultadoTexto", ""))",
+    R"(RegisterXSClass(Campo, "{W}", "Campo", "", false, default))",
 };
 
 const QString provider = u"urn:test:provider"_qs;

@@ -30,9 +30,11 @@ const std::set<std::string> &reservedWords()
     return words;
 }
 
-std::string memberName(const std::string &name)
+// A getter cannot be named like a keyword, nor like its own class (that
+// would declare a constructor).
+std::string memberName(const std::string &name, const std::string &className = {})
 {
-    return reservedWords().count(name) ? name + "_" : name;
+    return reservedWords().count(name) || name == className ? name + "_" : name;
 }
 
 // Enumerator for an XML value that may hold any character.
@@ -294,7 +296,7 @@ private:
             // "T *name" for pointers, "T name" otherwise.
             const std::string plain = type.back() == '*' ? type : type + " ";
             const std::string arg = byRef ? "const " + type + " &" : plain;
-            o << "    " << arg << memberName(x) << "() const { return F" << x << "; }\n";
+            o << "    " << arg << memberName(x, t.name) << "() const { return F" << x << "; }\n";
             o << "    void Write" << x << "(" << arg << "Value) { F" << x << " = Value;"
               << (optional ? " F" + x + "_Specified = true;" : std::string()) << " }\n";
             o << "    bool Is" << x << "Present() const { return " << (optional ? "F" + x + "_Specified" : "true")
