@@ -50,6 +50,15 @@ public:
 
     Binding run()
     {
+        // These become C++ names.
+        if (!isIdentifier(m_d.binding))
+            throw DescriptionError(m_d.where, "binding name '" + m_d.binding + "' is not an identifier");
+        if (!isIdentifier(m_d.startup))
+            throw DescriptionError(m_d.where, "start-up name '" + m_d.startup + "' is not an identifier");
+        for (const Procedure &p : m_d.procedures) {
+            if (!p.name.empty() && !isIdentifier(p.name))
+                throw DescriptionError(p.where, "procedure name '" + p.name + "' is not an identifier");
+        }
         collectDeclared();
         assignNames();
         resolveTypes();

@@ -294,15 +294,13 @@ private:
         if (keyword == "namespace")
             namespaceStatement(rest, at);
         else if (keyword == "elementclasses")
-            m_elementClasses = rest == "yes" ? true
-                             : rest == "no"  ? false
-                                             : throw DescriptionError(at, "elementclasses takes yes or no");
+            m_elementClasses = yesNo(rest, "yes", "no", at, keyword);
         else if (keyword == "type" || keyword == "enum" || keyword == "array" || keyword == "simple")
             typeStatement(keyword, rest, at, bindingFile);
         else if (!bindingFile)
             throw DescriptionError(at, "'" + keyword + "' belongs in a binding file, not a namespace file");
         else if (keyword == "binding")
-            m_d.binding = rest, m_d.where = at;
+            bindingStatement(rest, at);
         else if (keyword == "unit")
             unitStatement(rest, at);
         else if (keyword == "startup")
@@ -316,9 +314,7 @@ private:
         else if (keyword == "methodinfo")
             methodInfoStatement(rest, at);
         else if (keyword == "paramrules")
-            currentPort(at).platformParamRules = rest == "platform" ? true
-                                               : rest == "none"     ? false
-                                                                    : throw DescriptionError(at, "paramrules takes platform or none");
+            currentPort(at).platformParamRules = yesNo(rest, "platform", "none", at, keyword);
         else if (keyword == "operation")
             operationStatement(rest, at);
         else if (keyword == "header")
@@ -331,6 +327,22 @@ private:
             registerStatement(rest, at);
         else
             throw DescriptionError(at, "unknown statement '" + keyword + "'");
+    }
+
+    static bool yesNo(const std::string &word, const char *yes, const char *no, const Location &at,
+                      const std::string &keyword)
+    {
+        if (word != yes && word != no)
+            throw DescriptionError(at, keyword + " takes " + yes + " or " + no);
+        return word == yes;
+    }
+
+    void bindingStatement(const std::string &rest, const Location &at)
+    {
+        if (words(rest).size() != 1)
+            throw DescriptionError(at, "expected 'binding name'");
+        m_d.binding = rest;
+        m_d.where = at;
     }
 
     void namespaceStatement(const std::string &rest, const Location &at)
