@@ -17,4 +17,7 @@ for f in "$root"/hostdb/demo/*.sql; do
     psql -X -q -v ON_ERROR_STOP=1 -v scale="${DEMO_SCALE:-1}" -d talvo -f "$f" >/dev/null
 done
 
-"$build/host/talvo-host" --dbname talvo --library "$build/plugin/libtalvolib.so" "$@"
+# The host is a desktop program: without a display it runs on a virtual one.
+run=()
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = offscreen ] || run=(xvfb-run -a)
+"${run[@]}" "$build/host/talvo-host" --dbname talvo --library "$build/plugin/libtalvolib.so" "$@"

@@ -30,7 +30,7 @@ pg_cluster_load() {
     psql -X -q -v ON_ERROR_STOP=1 -d postgres -c "CREATE DATABASE \"$db\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'" >/dev/null
     local f
     for f in "$@"; do
-        psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$f" >/dev/null || return 1
+        PGOPTIONS="-c client_min_messages=warning" psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$f" >/dev/null || return 1
     done
 }
 

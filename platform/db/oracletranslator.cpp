@@ -1,48 +1,695 @@
 #include "oracletranslator.h"
 
+#include <cmath>
+#include <optional>
+
 namespace db {
 
+// The translation works on tokens, never on raw text, so string literals,
+// quoted identifiers and comments pass through untouched. The tokens of one
+// statement are grouped by parentheses into a tree; each parenthesis level
+// (the statement, a subquery, an argument list) is rewritten on its own.
+
 namespace {
+
+enum class Kind { Space, Comment, String, QuotedIdent, Ident, Number, Param, Punct, Raw, Group };
+
+struct Node {
+    Kind kind = Kind::Raw;
+    QString text;               // token text (Param: the name without colon)
+    std::vector<Node> children; // Group: what stands between the parentheses
+    bool closed = true;         // Group: its closing parenthesis was there
+};
+
+using Level = std::vector<Node>;
 
 bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
 
-// Walks the text, calling `onParam(start, end, name)` for each bind parameter
-// outside literals, quoted identifiers and comments.
-template <typename F>
-void scanParameters(const QString &sql, F onParam)
+Node raw(const QString &text) { return Node{Kind::Raw, text, {}, true}; }
+
+// ---- Tokenizer -------------------------------------------------------------
+
+QString standardLiteral(const QString &content)
 {
+    QString out = QStringLiteral("'");
+    for (QChar c : content) {
+        out += c;
+        if (c == u'\'')
+            out += c;
+    }
+    return out + u'\'';
+}
+
+QChar closingDelimiter(QChar open)
+{
+    switch (open.unicode()) {
+    case '[': return u']';
+    case '{': return u'}';
+    case '(': return u')';
+    case '<': return u'>';
+    default: return open;
+    }
+}
+
+// An all-capital quoted name is what Oracle makes of an unquoted one;
+// PostgreSQL's counterpart is the lower-case name. Mixed case stays exact.
+QString foldQuotedIdentifier(const QString &token)
+{
+    bool hasLetter = false;
+    for (QChar c : token) {
+        if (c.isLower())
+            return token;
+        hasLetter = hasLetter || c.isLetter();
+    }
+    return hasLetter ? token.toLower() : token;
+}
+
+std::vector<Node> tokenize(const QString &sql)
+{
+    std::vector<Node> tokens;
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    auto push = [&](Kind kind, qsizetype end) {
+        tokens.push_back(Node{kind, sql.mid(i, end - i), {}, true});
+        i = end;
+    };
     while (i < n) {
         const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c.isSpace()) {
+            qsizetype j = i + 1;
+            while (j < n && sql.at(j).isSpace())
+                ++j;
+            push(Kind::Space, j);
+        } else if (c == u'-' && next == u'-') {
+            const qsizetype j = sql.indexOf(u'\n', i);
+            push(Kind::Comment, j < 0 ? n : j);
+        } else if (c == u'/' && next == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            push(Kind::Comment, end < 0 ? n : end + 2);
+        } else if (c == u'\'' || c == u'"') {
             qsizetype j = i + 1;
             while (j < n) {
                 if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) { j += 2; continue; }
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
                     break;
                 }
                 ++j;
             }
-            i = j + 1;
-        } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
-            while (i < n && sql.at(i) != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            push(c == u'\'' ? Kind::String : Kind::QuotedIdent, std::min(j, n));
+        } else if ((c == u'q' || c == u'Q') && next == u'\'' && i + 2 < n) {
+            // Oracle's alternative quoting q'[...]' becomes an ordinary literal.
+            const QChar close = closingDelimiter(sql.at(i + 2));
+            const qsizetype end = sql.indexOf(QString(close) + u'\'', i + 3);
+            const qsizetype stop = end < 0 ? n : end;
+            tokens.push_back(Node{Kind::String, standardLiteral(sql.mid(i + 3, stop - i - 3)), {}, true});
             i = end < 0 ? n : end + 2;
-        } else if (c == u':' && i + 1 < n && (isIdentStart(sql.at(i + 1)) || sql.at(i + 1).isDigit())
-                   && !(i > 0 && sql.at(i - 1) == u':')) {
+        } else if (isIdentStart(c)) {
             qsizetype j = i + 1;
             while (j < n && isIdentPart(sql.at(j)))
                 ++j;
-            onParam(i, j, sql.mid(i + 1, j - i - 1));
+            push(Kind::Ident, j);
+        } else if (c.isDigit() || (c == u'.' && next.isDigit())) {
+            qsizetype j = i;
+            while (j < n && sql.at(j).isDigit())
+                ++j;
+            if (j < n && sql.at(j) == u'.' && !(j + 1 < n && sql.at(j + 1) == u'.')) {
+                ++j;
+                while (j < n && sql.at(j).isDigit())
+                    ++j;
+            }
+            if (j < n && (sql.at(j) == u'e' || sql.at(j) == u'E')) {
+                qsizetype k = j + 1;
+                if (k < n && (sql.at(k) == u'+' || sql.at(k) == u'-'))
+                    ++k;
+                if (k < n && sql.at(k).isDigit()) {
+                    while (k < n && sql.at(k).isDigit())
+                        ++k;
+                    j = k;
+                }
+            }
+            push(Kind::Number, j);
+        } else if (c == u':' && (isIdentStart(next) || next.isDigit()) && !(i > 0 && sql.at(i - 1) == u':')) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentPart(sql.at(j)))
+                ++j;
+            tokens.push_back(Node{Kind::Param, sql.mid(i + 1, j - i - 1), {}, true});
             i = j;
         } else {
-            ++i;
+            static const char16_t *const pairs[] = {u"<=", u">=", u"<>", u"!=", u"^=", u"||", u":=", u"=>"};
+            qsizetype len = 1;
+            for (const char16_t *p : pairs) {
+                if (QStringView(sql).mid(i, 2) == QStringView(p))
+                    len = 2;
+            }
+            push(Kind::Punct, i + len);
         }
     }
+    return tokens;
+}
+
+// ---- Tree ------------------------------------------------------------------
+
+// Reads up to the ")" that closes the current level; `closed` tells whether
+// it was found.
+Level group(const std::vector<Node> &tokens, size_t &pos, bool &closed)
+{
+    Level level;
+    closed = false;
+    while (pos < tokens.size()) {
+        const Node &t = tokens[pos++];
+        if (t.kind == Kind::Punct && t.text == u"(") {
+            Node g{Kind::Group, {}, {}, false};
+            g.children = group(tokens, pos, g.closed);
+            level.push_back(std::move(g));
+        } else if (t.kind == Kind::Punct && t.text == u")") {
+            closed = true;
+            return level;
+        } else {
+            level.push_back(t);
+        }
+    }
+    return level;
+}
+
+Level tree(const std::vector<Node> &tokens)
+{
+    Level level;
+    size_t pos = 0;
+    while (pos < tokens.size()) {
+        bool closed = false;
+        Level part = group(tokens, pos, closed);
+        level.insert(level.end(), part.begin(), part.end());
+        if (closed) // a stray ")" stays for the server to refuse
+            level.push_back(Node{Kind::Punct, QStringLiteral(")"), {}, true});
+    }
+    return level;
+}
+
+void serialize(const Level &level, TranslatedStatement &out)
+{
+    for (const Node &node : level) {
+        switch (node.kind) {
+        case Kind::Param:
+            out.sql += u'?';
+            out.parameters << node.text;
+            break;
+        case Kind::QuotedIdent:
+            out.sql += foldQuotedIdentifier(node.text);
+            break;
+        case Kind::String: // Oracle's empty text is NULL
+            out.sql += node.text == u"''" ? QStringLiteral("NULL") : node.text;
+            break;
+        case Kind::Group:
+            out.sql += u'(';
+            serialize(node.children, out);
+            if (node.closed)
+                out.sql += u')';
+            break;
+        default:
+            out.sql += node.text;
+            break;
+        }
+    }
+}
+
+// ---- Level helpers ---------------------------------------------------------
+
+bool significant(const Node &n) { return n.kind != Kind::Space && n.kind != Kind::Comment; }
+
+bool isWord(const Node &n, QStringView word)
+{
+    return n.kind == Kind::Ident && n.text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool isPunct(const Node &n, QStringView text) { return n.kind == Kind::Punct && n.text == text; }
+
+qsizetype nextSig(const Level &v, qsizetype i)
+{
+    for (++i; i < qsizetype(v.size()); ++i) {
+        if (significant(v[i]))
+            return i;
+    }
+    return -1;
+}
+
+qsizetype prevSig(const Level &v, qsizetype i)
+{
+    for (--i; i >= 0; --i) {
+        if (significant(v[i]))
+            return i;
+    }
+    return -1;
+}
+
+bool isOneOf(const Node &n, std::initializer_list<QStringView> words)
+{
+    if (n.kind != Kind::Ident)
+        return false;
+    for (QStringView w : words) {
+        if (n.text.compare(w, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Words that may follow a table reference and are not its alias.
+bool endsTableReference(const Node &n)
+{
+    return isOneOf(n, {u"WHERE", u"GROUP", u"ORDER", u"HAVING", u"UNION", u"INTERSECT", u"MINUS", u"EXCEPT",
+                       u"CONNECT", u"START", u"JOIN", u"INNER", u"LEFT", u"RIGHT", u"FULL", u"CROSS", u"NATURAL",
+                       u"ON", u"USING", u"FOR", u"LIMIT", u"OFFSET", u"FETCH", u"WINDOW", u"RETURNING", u"SET"});
+}
+
+bool endsFromClause(const Node &n)
+{
+    return isOneOf(n, {u"WHERE", u"GROUP", u"ORDER", u"HAVING", u"UNION", u"INTERSECT", u"MINUS", u"EXCEPT",
+                       u"CONNECT", u"START", u"SELECT", u"SET", u"VALUES", u"LIMIT", u"FOR"});
+}
+
+bool isAlias(const Node &n)
+{
+    return n.kind == Kind::QuotedIdent || (n.kind == Kind::Ident && !endsTableReference(n));
+}
+
+void trimSpace(Level &v)
+{
+    while (!v.empty() && v.front().kind == Kind::Space)
+        v.erase(v.begin());
+    while (!v.empty() && v.back().kind == Kind::Space)
+        v.pop_back();
+}
+
+// The top-level comma-separated pieces of an argument list.
+std::vector<Level> splitArguments(const Level &v)
+{
+    std::vector<Level> args(1);
+    for (const Node &n : v) {
+        if (isPunct(n, u","))
+            args.emplace_back();
+        else
+            args.back().push_back(n);
+    }
+    for (Level &a : args)
+        trimSpace(a);
+    return args;
+}
+
+struct Context {
+    int aliasCount = 0;
+};
+
+// ---- Names: package routines, SYSDATE, MINUS, DECODE -------------------------
+
+// DECODE(e, s1, r1, ..., default) as a CASE in which NULL matches NULL.
+void appendDecode(Level &out, const std::vector<Level> &args)
+{
+    auto wrapped = [](const Level &expr) { return Node{Kind::Group, {}, expr, true}; };
+    out.push_back(raw(QStringLiteral("CASE")));
+    size_t k = 1;
+    for (; k + 1 < args.size(); k += 2) {
+        out.push_back(raw(QStringLiteral(" WHEN ")));
+        out.push_back(wrapped(args[0]));
+        out.push_back(raw(QStringLiteral(" IS NOT DISTINCT FROM ")));
+        out.push_back(wrapped(args[k]));
+        out.push_back(raw(QStringLiteral(" THEN ")));
+        out.insert(out.end(), args[k + 1].begin(), args[k + 1].end());
+    }
+    if (k < args.size()) {
+        out.push_back(raw(QStringLiteral(" ELSE ")));
+        out.insert(out.end(), args[k].begin(), args[k].end());
+    }
+    out.push_back(raw(QStringLiteral(" END")));
+}
+
+Level rewriteNames(const Level &v)
+{
+    Level out;
+    out.reserve(v.size());
+    const qsizetype n = qsizetype(v.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const Node &t = v[i];
+        const bool afterDot = i > 0 && isPunct(v[i - 1], u".");
+        if (t.kind != Kind::Ident || afterDot) {
+            out.push_back(t);
+            continue;
+        }
+        if (i + 4 < n && isPunct(v[i + 1], u".") && v[i + 2].kind == Kind::Ident && isPunct(v[i + 3], u".")
+            && v[i + 4].kind == Kind::Ident && !(i + 5 < n && isPunct(v[i + 5], u"."))) {
+            // schema.package.routine -> schema.package__routine, called with
+            // "()" when it stands without an argument list.
+            out.push_back(Node{Kind::Ident, t.text + u'.' + v[i + 2].text + QStringLiteral("__") + v[i + 4].text, {}, true});
+            const qsizetype after = nextSig(v, i + 4);
+            if (after < 0 || v[after].kind != Kind::Group)
+                out.push_back(raw(QStringLiteral("()")));
+            i += 4;
+        } else if (isWord(t, u"SYSDATE")) {
+            out.push_back(raw(QStringLiteral("sysdate()")));
+        } else if (isWord(t, u"MINUS")) {
+            out.push_back(raw(QStringLiteral("EXCEPT")));
+        } else if (isWord(t, u"DECODE")) {
+            const qsizetype g = nextSig(v, i);
+            std::vector<Level> args;
+            if (g >= 0 && v[g].kind == Kind::Group && v[g].closed)
+                args = splitArguments(v[g].children);
+            if (args.size() < 3) {
+                out.push_back(t);
+                continue;
+            }
+            appendDecode(out, args);
+            i = g;
+        } else {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+// ---- DUAL ------------------------------------------------------------------
+
+// "FROM DUAL" (or "FROM schema.DUAL") goes away; where more follows the table
+// reference, a one-row subquery stands in for it.
+void rewriteDual(Level &v)
+{
+    for (qsizetype i = 0; i < qsizetype(v.size()); ++i) {
+        if (!isWord(v[i], u"FROM"))
+            continue;
+        const qsizetype first = nextSig(v, i);
+        if (first < 0 || v[first].kind != Kind::Ident)
+            continue;
+        qsizetype last = first;
+        if (first + 2 < qsizetype(v.size()) && isPunct(v[first + 1], u".") && isWord(v[first + 2], u"DUAL"))
+            last = first + 2;
+        if (!isWord(v[last], u"DUAL") || (last + 1 < qsizetype(v.size()) && isPunct(v[last + 1], u".")))
+            continue;
+        const qsizetype after = nextSig(v, last);
+        if (after < 0 || endsFromClause(v[after]) || isPunct(v[after], u";")) {
+            v.erase(v.begin() + i, v.begin() + last + 1);
+        } else {
+            const bool aliased = isAlias(v[after]);
+            v.erase(v.begin() + first, v.begin() + last + 1);
+            v.insert(v.begin() + first, raw(aliased ? QStringLiteral("(SELECT 'X' AS dummy)")
+                                                    : QStringLiteral("(SELECT 'X' AS dummy) dual")));
+        }
+    }
+}
+
+// ---- Subqueries in FROM without an alias -------------------------------------
+
+bool isSubquery(const Node &n)
+{
+    if (n.kind != Kind::Group)
+        return false;
+    const qsizetype first = nextSig(n.children, -1);
+    return first >= 0 && isOneOf(n.children[first], {u"SELECT", u"WITH"});
+}
+
+void aliasSubqueries(Level &v, Context &ctx)
+{
+    bool inFrom = false;
+    for (qsizetype i = 0; i < qsizetype(v.size()); ++i) {
+        const Node &t = v[i];
+        if (isWord(t, u"FROM")) {
+            inFrom = true;
+            continue;
+        }
+        if (endsFromClause(t)) {
+            inFrom = false;
+            continue;
+        }
+        if (!isSubquery(t))
+            continue;
+        const qsizetype before = prevSig(v, i);
+        if (before < 0)
+            continue;
+        const bool tablePosition = isWord(v[before], u"FROM") || isWord(v[before], u"JOIN")
+                                   || (inFrom && isPunct(v[before], u","));
+        const qsizetype after = nextSig(v, i);
+        if (tablePosition && !(after >= 0 && isAlias(v[after])))
+            v.insert(v.begin() + i + 1, raw(QStringLiteral(" subq_%1").arg(++ctx.aliasCount)));
+    }
+}
+
+// ---- ROWNUM limits ---------------------------------------------------------
+
+bool endsWhereClause(const Node &n)
+{
+    return isOneOf(n, {u"GROUP", u"ORDER", u"HAVING", u"CONNECT", u"START", u"FOR", u"LIMIT", u"OFFSET",
+                       u"FETCH", u"WINDOW", u"RETURNING"});
+}
+
+// "ROWNUM = 1", "ROWNUM <= n", "ROWNUM < n" as the value of a LIMIT.
+std::optional<Level> rownumLimit(const Level &v, qsizetype from, qsizetype to)
+{
+    std::vector<qsizetype> sig;
+    for (qsizetype i = from; i < to; ++i) {
+        if (significant(v[i]))
+            sig.push_back(i);
+    }
+    if (sig.size() != 3 || !isWord(v[sig[0]], u"ROWNUM"))
+        return std::nullopt;
+    const Node &op = v[sig[1]];
+    const Node &value = v[sig[2]];
+    if (op.kind != Kind::Punct || (op.text != u"=" && op.text != u"<=" && op.text != u"<"))
+        return std::nullopt;
+    if (value.kind == Kind::Number) {
+        bool ok = false;
+        const double n = value.text.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        qint64 limit = 0;
+        if (op.text == u"=")
+            limit = n == 1 ? 1 : 0; // ROWNUM is never any other single value
+        else if (op.text == u"<=")
+            limit = qint64(std::floor(n));
+        else
+            limit = qint64(std::ceil(n)) - 1;
+        return Level{raw(QString::number(std::max<qint64>(0, limit)))};
+    }
+    if (value.kind == Kind::Param) {
+        if (op.text == u"<=")
+            return Level{value};
+        if (op.text == u"<")
+            return Level{raw(QStringLiteral("(")), value, raw(QStringLiteral(" - 1)"))};
+        return Level{raw(QStringLiteral("(CASE WHEN ")), value, raw(QStringLiteral(" = 1 THEN 1 ELSE 0 END)"))};
+    }
+    return std::nullopt;
+}
+
+// Turns a ROWNUM condition of the WHERE clause of the SELECT at [s, e) into a
+// LIMIT of that SELECT (in parentheses when it is one of a set operation).
+void limitSegment(Level &v, qsizetype s, qsizetype e, bool wrap)
+{
+    qsizetype where = -1;
+    for (qsizetype i = s; i < e && where < 0; ++i) {
+        if (isWord(v[i], u"WHERE"))
+            where = i;
+    }
+    if (where < 0)
+        return;
+    qsizetype whereEnd = e;
+    for (qsizetype i = where + 1; i < e; ++i) {
+        if (endsWhereClause(v[i])) {
+            whereEnd = i;
+            break;
+        }
+    }
+    // Conjuncts split by AND (the AND of a BETWEEN excepted); an OR at this
+    // level leaves the clause alone.
+    std::vector<std::pair<qsizetype, qsizetype>> conjuncts;
+    std::vector<qsizetype> ands;
+    qsizetype start = where + 1;
+    int pendingBetween = 0;
+    for (qsizetype i = where + 1; i < whereEnd; ++i) {
+        if (isWord(v[i], u"OR"))
+            return;
+        if (isWord(v[i], u"BETWEEN")) {
+            ++pendingBetween;
+        } else if (isWord(v[i], u"AND")) {
+            if (pendingBetween > 0) {
+                --pendingBetween;
+                continue;
+            }
+            conjuncts.emplace_back(start, i);
+            ands.push_back(i);
+            start = i + 1;
+        }
+    }
+    conjuncts.emplace_back(start, whereEnd);
+
+    for (size_t c = 0; c < conjuncts.size(); ++c) {
+        const std::optional<Level> limit = rownumLimit(v, conjuncts[c].first, conjuncts[c].second);
+        if (!limit)
+            continue;
+        qsizetype from = conjuncts[c].first;
+        qsizetype to = ands.empty() ? conjuncts[c].second : ands[0] + 1;
+        if (conjuncts.size() == 1) {
+            from = where;
+            to = whereEnd;
+        } else if (c > 0) {
+            from = ands[c - 1];
+            to = conjuncts[c].second;
+        }
+        v.erase(v.begin() + from, v.begin() + to);
+        v.insert(v.begin() + from, raw(QStringLiteral(" ")));
+        e -= to - from - 1;
+
+        Level tail{raw(QStringLiteral(" LIMIT "))};
+        tail.insert(tail.end(), limit->begin(), limit->end());
+        if (wrap)
+            tail.push_back(raw(QStringLiteral(")")));
+        qsizetype insertAt = e;
+        while (insertAt > s && !significant(v[insertAt - 1]))
+            --insertAt;
+        v.insert(v.begin() + insertAt, tail.begin(), tail.end());
+        if (wrap)
+            v.insert(v.begin() + s, raw(QStringLiteral("(")));
+        return;
+    }
+}
+
+void limitRownum(Level &v)
+{
+    // The SELECTs of the level, split at set operators.
+    std::vector<std::pair<qsizetype, qsizetype>> segments;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < qsizetype(v.size()); ++i) {
+        if (!isOneOf(v[i], {u"UNION", u"INTERSECT", u"EXCEPT"}))
+            continue;
+        segments.emplace_back(start, i);
+        const qsizetype next = nextSig(v, i);
+        if (next >= 0 && isOneOf(v[next], {u"ALL", u"DISTINCT"}))
+            i = next;
+        start = i + 1;
+    }
+    segments.emplace_back(start, qsizetype(v.size()));
+    const bool wrap = segments.size() > 1;
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+        qsizetype s = it->first;
+        while (s < it->second && !significant(v[s]))
+            ++s;
+        if (s < it->second && isWord(v[s], u"SELECT"))
+            limitSegment(v, s, it->second, wrap);
+    }
+}
+
+// ---- Statements ------------------------------------------------------------
+
+void deleteFrom(Level &v)
+{
+    const qsizetype first = nextSig(v, -1);
+    if (first < 0 || !isWord(v[first], u"DELETE"))
+        return;
+    const qsizetype target = nextSig(v, first);
+    if (target >= 0 && !isWord(v[target], u"FROM"))
+        v.insert(v.begin() + first + 1, raw(QStringLiteral(" FROM")));
+}
+
+void rewriteLevel(Level &v, Context &ctx)
+{
+    for (Node &n : v) {
+        if (n.kind == Kind::Group)
+            rewriteLevel(n.children, ctx);
+    }
+    v = rewriteNames(v);
+    rewriteDual(v);
+    aliasSubqueries(v, ctx);
+    limitRownum(v);
+}
+
+TranslatedStatement finish(const Level &tokens, Context &ctx)
+{
+    Level level = tree(tokens);
+    deleteFrom(level);
+    rewriteLevel(level, ctx);
+    TranslatedStatement out;
+    serialize(level, out);
+    return out;
+}
+
+// A procedure call of a block, "name[(args)]", as "SELECT name(args)" of the
+// stand-in's void function.
+Level callStatement(const Level &tokens)
+{
+    qsizetype i = nextSig(tokens, -1);
+    QStringList parts;
+    while (i >= 0 && tokens[i].kind == Kind::Ident) {
+        parts << tokens[i].text;
+        if (i + 2 < qsizetype(tokens.size()) && isPunct(tokens[i + 1], u".") && tokens[i + 2].kind == Kind::Ident)
+            i += 2;
+        else
+            break;
+    }
+    if (parts.isEmpty())
+        return tokens;
+    const QString name = parts.size() == 3 ? parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2] : parts.join(u'.');
+    Level out{raw(QStringLiteral("SELECT ")), Node{Kind::Ident, name, {}, true}};
+    const qsizetype after = nextSig(tokens, i);
+    if (after < 0 || !isPunct(tokens[after], u"("))
+        out.push_back(raw(QStringLiteral("()")));
+    out.insert(out.end(), tokens.begin() + i + 1, tokens.end());
+    return out;
+}
+
+bool isSqlStatement(const Level &tokens)
+{
+    const qsizetype first = nextSig(tokens, -1);
+    return first >= 0
+           && isOneOf(tokens[first], {u"SELECT", u"INSERT", u"UPDATE", u"DELETE", u"MERGE", u"WITH", u"COMMIT",
+                                      u"ROLLBACK", u"SAVEPOINT", u"LOCK"});
+}
+
+// "SET ROLE r IDENTIFIED BY pw". The stand-in's enabling function never
+// fails, so the password never stands in a failing statement (which the
+// server logs); the second statement, without it, raises Oracle's error when
+// the role was not enabled.
+std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
+{
+    std::vector<qsizetype> sig;
+    for (qsizetype i = 0; i < qsizetype(tokens.size()); ++i) {
+        if (significant(tokens[i]))
+            sig.push_back(i);
+    }
+    if (sig.size() < 3 || !isWord(tokens[sig[0]], u"SET") || !isWord(tokens[sig[1]], u"ROLE"))
+        return std::nullopt;
+    auto name = [](const Node &n) -> QString {
+        if (n.kind == Kind::QuotedIdent)
+            return n.text.mid(1, n.text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return n.text;
+    };
+    const Node &roleToken = tokens[sig[2]];
+    const QString role = roleToken.kind == Kind::QuotedIdent ? name(roleToken) : roleToken.text.toUpper();
+    QString password = QStringLiteral("NULL");
+    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY"))
+        password = standardLiteral(name(tokens[sig[5]]));
+    return std::vector<TranslatedStatement>{
+        {QStringLiteral("SELECT oracle.set_role(%1, %2)").arg(standardLiteral(role), password), {}},
+        {QStringLiteral("SELECT oracle.check_role(%1)").arg(standardLiteral(role)), {}}};
+}
+
+std::vector<TranslatedStatement> block(const Level &tokens, qsizetype first, qsizetype last, Context &ctx)
+{
+    std::vector<TranslatedStatement> statements;
+    Level current;
+    auto flush = [&]() {
+        const qsizetype s = nextSig(current, -1);
+        if (s >= 0 && !(isWord(current[s], u"NULL") && nextSig(current, s) < 0))
+            statements.push_back(finish(isSqlStatement(current) ? current : callStatement(current), ctx));
+        current.clear();
+    };
+    for (qsizetype i = first + 1; i < last; ++i) {
+        if (isPunct(tokens[i], u";"))
+            flush();
+        else
+            current.push_back(tokens[i]);
+    }
+    flush();
+    return statements;
 }
 
 } // namespace
@@ -50,21 +697,30 @@ void scanParameters(const QString &sql, F onParam)
 QStringList OracleTranslator::parameterNames(const QString &oracleSql)
 {
     QStringList names;
-    scanParameters(oracleSql, [&](qsizetype, qsizetype, const QString &name) { names << name; });
+    for (const Node &t : tokenize(oracleSql)) {
+        if (t.kind == Kind::Param)
+            names << t.text;
+    }
     return names;
 }
 
 std::vector<TranslatedStatement> OracleTranslator::translate(const QString &oracleSql)
 {
-    TranslatedStatement st;
-    qsizetype last = 0;
-    scanParameters(oracleSql, [&](qsizetype start, qsizetype end, const QString &name) {
-        st.sql += oracleSql.mid(last, start - last) + u'?';
-        st.parameters << name;
-        last = end;
-    });
-    st.sql += oracleSql.mid(last);
-    return {st};
+    const Level tokens = tokenize(oracleSql);
+    Context ctx;
+
+    if (auto role = setRole(tokens))
+        return *role;
+
+    // An anonymous block "BEGIN stmt; ... END;" runs as one statement each.
+    const qsizetype first = nextSig(tokens, -1);
+    qsizetype last = prevSig(tokens, qsizetype(tokens.size()));
+    if (last >= 0 && isPunct(tokens[last], u";"))
+        last = prevSig(tokens, last);
+    if (first >= 0 && last > first && isWord(tokens[first], u"BEGIN") && isWord(tokens[last], u"END"))
+        return block(tokens, first, last, ctx);
+
+    return {finish(tokens, ctx)};
 }
 
 } // namespace db

@@ -1,0 +1,133 @@
+#include "rotinas.h"
+
+#include "formatsettings.h"
+
+#include <base/error.h>
+#include <db/query.h>
+
+namespace {
+const QString dataBase = QStringLiteral("Data_Base");
+}
+
+bool TemPermissao(const QString &, const QString &)
+{
+    return true;
+}
+
+QString NomeDaEmpresa(double codigoEmpresa)
+{
+    if (codigoEmpresa <= 0)
+        return QStringLiteral("<Todas>");
+    db::Query query(dataBase);
+    query.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from TALVO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    query.param(QStringLiteral("empresa")).setFloat(codigoEmpresa);
+    query.open();
+    return query.fieldByName(QStringLiteral("NOME")).asString().toUpper();
+}
+
+std::optional<QImage> LogotipoEmpresa()
+{
+    try {
+        db::Query query(dataBase);
+        query.setSql(QStringList{QStringLiteral("SELECT LOGOTIPO FROM TALVO_FIS.EMPRESA"),
+                                 QStringLiteral(" WHERE CODIGO_EMPRESA = TALVO.PKG_TALVO.GET_EMPRESA")});
+        query.open();
+        if (query.eof() || query.fieldByName(QStringLiteral("LOGOTIPO")).isNull())
+            return std::nullopt;
+        QImage logo;
+        if (!logo.loadFromData(query.fieldByName(QStringLiteral("LOGOTIPO")).asBytes()))
+            return std::nullopt;
+        return logo;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+talvo::Variant EmpresaAtual()
+{
+    db::Query query(dataBase);
+    query.setSql(QStringLiteral("select TALVO.PKG_TALVO.Get_Empresa EMPRESA from dual"));
+    query.open();
+    return talvo::Variant(std::int32_t(query.fieldByName(QStringLiteral("EMPRESA")).asInteger()));
+}
+
+QDateTime DataHoraServidor()
+{
+    db::Query query(dataBase);
+    query.setSql(QStringLiteral("select SYSDATE \"Data\" from DUAL"));
+    query.open();
+    return query.fieldByName(QStringLiteral("Data")).asDateTime();
+}
+
+void LimpaClausulaIn(int chave)
+{
+    db::Query query(dataBase);
+    query.setSql(QStringLiteral("DELETE TALVO.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    query.param(QStringLiteral("Chave")).setInteger(chave);
+    query.execSql();
+}
+
+void InsereClausulaIn(int chave, const talvo::Variant &valor)
+{
+    using Type = talvo::Variant::Type;
+    const talvo::Variant copy = valor;
+    QString columnLine;
+    QString text;
+    switch (copy.type()) {
+    case Type::SmallInt:
+    case Type::Integer:
+    case Type::Byte:
+        columnLine = QStringLiteral("NUMERO ) ");
+        text = QString::number(copy.toInt64());
+        break;
+    case Type::Single:
+    case Type::Double:
+    case Type::Currency:
+        columnLine = QStringLiteral("NUMERO ) ");
+        text = FloatToStr(copy.toDouble());
+        break;
+    case Type::Date:
+        columnLine = QStringLiteral("DATA )");
+        text = DateTimeToStr(copy.toDateTime());
+        break;
+    case Type::String:
+    case Type::UString:
+        columnLine = QStringLiteral("CARACTER ) ");
+        text = copy.toString();
+        break;
+    default:
+        throw talvo::Error(QStringLiteral("Tipo de dado inválido!"));
+    }
+
+    db::Query query(dataBase);
+    query.setSql(QStringList{QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , "), columnLine,
+                             QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+    query.param(QStringLiteral("CHAVE")).setInteger(chave);
+    query.param(QStringLiteral("DADOS")).setText(text);
+    query.execSql();
+}
+
+int EmpresaMatriz(double codigoEmpresa)
+{
+    db::Query query(dataBase);
+    query.setSql(QStringList{
+        QStringLiteral(" select codigo_empresa from ( "),
+        QStringLiteral("                   select codigo_empresa "),
+        QStringLiteral("                     from talvo_fis.filial "),
+        QStringLiteral("                    where codigo_empresa_filial = :codigo_empresa "),
+        QStringLiteral("      union all "),
+        QStringLiteral("                   select codigo_empresa "),
+        QStringLiteral("                     from talvo_fis.empresa "),
+        QStringLiteral("                    where codigo_empresa = :codigo_empresa "),
+        QStringLiteral(" ) where rownum = 1 "),
+    });
+    query.param(QStringLiteral("codigo_empresa")).setFloat(codigoEmpresa);
+    query.open();
+    return int(query.fieldByName(QStringLiteral("codigo_empresa")).asInteger());
+}
+
+QString &NomeFormAtual()
+{
+    static QString name;
+    return name;
+}

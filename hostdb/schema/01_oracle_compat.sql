@@ -1,0 +1,382 @@
+-- Oracle semantics on PostgreSQL: the functions and operators through which
+-- the stand-in answers the library's Oracle SQL (after the translation step of
+-- the database layer) as the host's Oracle database would.
+--
+-- They live in schema "oracle", searched before pg_catalog, so that where an
+-- Oracle function shares a name and argument types with a PostgreSQL one
+-- (to_char, to_date, lpad, substr, ||) the Oracle one wins.
+--
+-- Search path and date order are set for the loading role (every database of
+-- the cluster, also those created later from this one as a template: a
+-- database-level setting would not be copied) and for the database itself;
+-- talvo.set_nls_parameters() sets them for a session of any other role.
+
+CREATE SCHEMA IF NOT EXISTS oracle;
+
+SET search_path = oracle, pg_catalog, "$user", public;
+
+DO $$
+BEGIN
+    EXECUTE format('ALTER ROLE %I SET search_path = oracle, pg_catalog, "$user", public', current_user);
+    EXECUTE format('ALTER ROLE %I SET DateStyle = ''ISO, DMY''', current_user);
+    EXECUTE format('ALTER DATABASE %I SET search_path = oracle, pg_catalog, "$user", public', current_database());
+    EXECUTE format('ALTER DATABASE %I SET DateStyle = ''ISO, DMY''', current_database());
+END
+$$;
+
+-- ---- Clock ----------------------------------------------------------------
+
+-- SYSDATE: the server's local date and time in whole seconds, fixed for the
+-- statement (Oracle's DATE has no fraction).
+CREATE OR REPLACE FUNCTION oracle.sysdate() RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE
+AS $$ SELECT date_trunc('second', statement_timestamp())::timestamp $$;
+
+-- ---- NULL handling --------------------------------------------------------
+
+-- NVL, one per type family: a bind parameter takes the family of the other
+-- argument (numeric, not integer, beside an integer literal).
+CREATE OR REPLACE FUNCTION oracle.nvl(numeric, numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.nvl(text, text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.nvl(timestamp, timestamp) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.nvl(bytea, bytea) RETURNS bytea
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
+
+-- A number as Oracle turns it into text: no trailing fractional zeros.
+CREATE OR REPLACE FUNCTION oracle.number_text(numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trim_scale($1)::text $$;
+
+-- Concatenation: NULL counts as an empty text, and an empty result is NULL.
+CREATE OR REPLACE FUNCTION oracle.concat_text(text, text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT nullif(coalesce($1, '') OPERATOR(pg_catalog.||) coalesce($2, ''), '') $$;
+CREATE OR REPLACE FUNCTION oracle.concat_number_text(numeric, text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text(oracle.number_text($1), $2) $$;
+CREATE OR REPLACE FUNCTION oracle.concat_text_number(text, numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, oracle.number_text($2)) $$;
+CREATE OR REPLACE FUNCTION oracle.concat_bigint_text(bigint, text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1::text, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.concat_text_bigint(text, bigint) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, $2::text) $$;
+CREATE OR REPLACE FUNCTION oracle.concat_integer_text(integer, text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1::text, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.concat_text_integer(text, integer) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, $2::text) $$;
+CREATE OR REPLACE FUNCTION oracle.concat_any_text(anynonarray, text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1::text, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.concat_text_any(text, anynonarray) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, $2::text) $$;
+
+DROP OPERATOR IF EXISTS oracle.|| (text, text);
+DROP OPERATOR IF EXISTS oracle.|| (numeric, text);
+DROP OPERATOR IF EXISTS oracle.|| (text, numeric);
+DROP OPERATOR IF EXISTS oracle.|| (integer, text);
+DROP OPERATOR IF EXISTS oracle.|| (text, integer);
+DROP OPERATOR IF EXISTS oracle.|| (bigint, text);
+DROP OPERATOR IF EXISTS oracle.|| (text, bigint);
+DROP OPERATOR IF EXISTS oracle.|| (anynonarray, text);
+DROP OPERATOR IF EXISTS oracle.|| (text, anynonarray);
+CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle.concat_text);
+CREATE OPERATOR oracle.|| (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.concat_number_text);
+CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle.concat_text_number);
+CREATE OPERATOR oracle.|| (LEFTARG = integer, RIGHTARG = text, FUNCTION = oracle.concat_integer_text);
+CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = integer, FUNCTION = oracle.concat_text_integer);
+CREATE OPERATOR oracle.|| (LEFTARG = bigint, RIGHTARG = text, FUNCTION = oracle.concat_bigint_text);
+CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = bigint, FUNCTION = oracle.concat_text_bigint);
+CREATE OPERATOR oracle.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = oracle.concat_any_text);
+CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = oracle.concat_text_any);
+
+-- UPPER and LOWER change accented letters too (the database's character
+-- type is C, which knows only A to Z); the result keeps the C collation.
+CREATE OR REPLACE FUNCTION oracle.upper(text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.upper($1 COLLATE "und-x-icu") COLLATE "C" $$;
+CREATE OR REPLACE FUNCTION oracle.lower(text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.lower($1 COLLATE "und-x-icu") COLLATE "C" $$;
+
+-- ---- TO_CHAR --------------------------------------------------------------
+
+-- Numbers. PostgreSQL's V rounds before it scales; Oracle scales first
+-- (1234.56 with '9990V00' is "123456"). Without V both agree.
+CREATE OR REPLACE FUNCTION oracle.to_char(value numeric, fmt text) RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
+AS $$
+DECLARE
+    v integer;
+    digits integer;
+BEGIN
+    IF value IS NULL OR fmt IS NULL THEN
+        RETURN NULL;
+    END IF;
+    v := position('V' IN upper(fmt));
+    IF v = 0 THEN
+        RETURN pg_catalog.to_char(value, fmt);
+    END IF;
+    digits := length(regexp_replace(substr(fmt, v + 1), '[^09]', '', 'g'));
+    RETURN pg_catalog.to_char(round(value * power(10::numeric, digits)), overlay(fmt PLACING '' FROM v FOR 1));
+END
+$$;
+CREATE OR REPLACE FUNCTION oracle.to_char(value integer, fmt text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::numeric, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.to_char(value bigint, fmt text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::numeric, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.to_char(value double precision, fmt text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::numeric, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.to_char(value real, fmt text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::numeric, $2) $$;
+
+-- Dates. Month and day names in the session's date language, Brazilian
+-- Portuguese (set by the host's NLS parameters): "MONTH" is padded to the
+-- longest name (9), "DAY" likewise (13), unless FM is in force; FM toggles
+-- as in Oracle for the names. Everything else is PostgreSQL's, which shares
+-- Oracle's date elements.
+CREATE OR REPLACE FUNCTION oracle.to_char(value timestamp, fmt text) RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
+AS $$
+DECLARE
+    months constant text[] := ARRAY['JANEIRO', 'FEVEREIRO', 'MARÇO', 'ABRIL', 'MAIO', 'JUNHO', 'JULHO',
+                                    'AGOSTO', 'SETEMBRO', 'OUTUBRO', 'NOVEMBRO', 'DEZEMBRO'];
+    days constant text[] := ARRAY['DOMINGO', 'SEGUNDA-FEIRA', 'TERÇA-FEIRA', 'QUARTA-FEIRA', 'QUINTA-FEIRA',
+                                  'SEXTA-FEIRA', 'SÁBADO'];
+    out text := '';
+    i integer := 1;
+    n integer;
+    word text;
+    name text;
+    fill boolean := false;
+    len integer;
+BEGIN
+    IF value IS NULL OR fmt IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF fmt !~* '(MON|DAY|DY)' THEN
+        RETURN pg_catalog.to_char(value, fmt);
+    END IF;
+    n := length(fmt);
+    WHILE i <= n LOOP
+        IF substr(fmt, i, 1) = '"' THEN
+            len := position('"' IN substr(fmt, i + 1));
+            len := CASE WHEN len = 0 THEN n - i + 1 ELSE len + 1 END;
+            out := out || substr(fmt, i, len);
+            i := i + len;
+            CONTINUE;
+        END IF;
+        name := NULL;
+        IF upper(substr(fmt, i, 2)) = 'FM' THEN
+            fill := NOT fill;
+            out := out || substr(fmt, i, 2);
+            i := i + 2;
+            CONTINUE;
+        ELSIF upper(substr(fmt, i, 5)) = 'MONTH' THEN
+            word := substr(fmt, i, 5);
+            name := months[extract(month FROM value)::integer];
+            IF NOT fill THEN name := rpad(name, 9); END IF;
+        ELSIF upper(substr(fmt, i, 3)) = 'MON' THEN
+            word := substr(fmt, i, 3);
+            name := left(months[extract(month FROM value)::integer], 3);
+        ELSIF upper(substr(fmt, i, 3)) = 'DAY' THEN
+            word := substr(fmt, i, 3);
+            name := days[extract(dow FROM value)::integer + 1];
+            IF NOT fill THEN name := rpad(name, 13); END IF;
+        ELSIF upper(substr(fmt, i, 2)) = 'DY' THEN
+            word := substr(fmt, i, 2);
+            name := left(days[extract(dow FROM value)::integer + 1], 3);
+        END IF;
+        IF name IS NULL THEN
+            out := out || substr(fmt, i, 1);
+            i := i + 1;
+        ELSE
+            IF substr(word, 2, 1) = lower(substr(word, 2, 1)) THEN
+                name := CASE WHEN substr(word, 1, 1) = upper(substr(word, 1, 1))
+                             THEN left(name, 1) || oracle.lower(substr(name, 2))
+                             ELSE oracle.lower(name) END;
+            END IF;
+            out := out || '"' || name || '"';
+            i := i + length(word);
+        END IF;
+    END LOOP;
+    RETURN pg_catalog.to_char(value, out);
+END
+$$;
+CREATE OR REPLACE FUNCTION oracle.to_char(value timestamptz, fmt text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::timestamp, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.to_char(value date, fmt text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::timestamp, $2) $$;
+
+-- Without a format: numbers as plain text, dates in the session's date format.
+CREATE OR REPLACE FUNCTION oracle.to_char(value numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.number_text($1) $$;
+CREATE OR REPLACE FUNCTION oracle.to_char(value timestamp) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_char($1, 'DD/MM/YYYY') $$;
+CREATE OR REPLACE FUNCTION oracle.to_char(value text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 $$;
+
+-- ---- Dates ----------------------------------------------------------------
+
+-- TO_DATE keeps the time of day (Oracle's DATE has one).
+CREATE OR REPLACE FUNCTION oracle.to_date(value text, fmt text) RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_timestamp($1, $2)::timestamp $$;
+CREATE OR REPLACE FUNCTION oracle.to_date(value text) RETURNS timestamp(0)
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT $1::timestamp $$;
+
+CREATE OR REPLACE FUNCTION oracle.trunc(value timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT date_trunc('day', $1) $$;
+CREATE OR REPLACE FUNCTION oracle.trunc(value timestamp, fmt text) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+    SELECT CASE upper($2)
+        WHEN 'YYYY' THEN date_trunc('year', $1) WHEN 'YEAR' THEN date_trunc('year', $1)
+        WHEN 'YY' THEN date_trunc('year', $1) WHEN 'Y' THEN date_trunc('year', $1)
+        WHEN 'Q' THEN date_trunc('quarter', $1)
+        WHEN 'MM' THEN date_trunc('month', $1) WHEN 'MONTH' THEN date_trunc('month', $1)
+        WHEN 'MON' THEN date_trunc('month', $1)
+        WHEN 'HH' THEN date_trunc('hour', $1) WHEN 'HH24' THEN date_trunc('hour', $1)
+        WHEN 'MI' THEN date_trunc('minute', $1)
+        ELSE date_trunc('day', $1)
+    END
+$$;
+
+-- LAST_DAY keeps the time of day.
+CREATE OR REPLACE FUNCTION oracle.last_day(value timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT date_trunc('month', $1) + interval '1 month' - interval '1 day' + ($1 - date_trunc('day', $1)) $$;
+
+-- ADD_MONTHS: the last day of a month gives the last day of the target month.
+CREATE OR REPLACE FUNCTION oracle.add_months(value timestamp, months numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+    SELECT CASE WHEN date_trunc('day', $1) = date_trunc('day', oracle.last_day($1))
+                THEN oracle.last_day($1 + make_interval(months => trunc($2)::integer))
+                ELSE $1 + make_interval(months => trunc($2)::integer) END
+$$;
+
+-- ---- Text -----------------------------------------------------------------
+
+-- Oracle's text functions: an empty result is NULL, positions count from the
+-- end when negative, 0 counts as 1, lengths are truncated.
+CREATE OR REPLACE FUNCTION oracle.substr(value text, pos numeric, len numeric DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$
+    SELECT CASE
+        WHEN $1 IS NULL OR $2 IS NULL OR ($3 IS NOT NULL AND trunc($3) < 1) THEN NULL
+        WHEN trunc($2) < 0 AND -trunc($2) > length($1) THEN NULL
+        ELSE nullif(pg_catalog.substr($1,
+                                      CASE WHEN trunc($2) = 0 THEN 1
+                                           WHEN trunc($2) < 0 THEN length($1) + trunc($2)::integer + 1
+                                           ELSE trunc($2)::integer END,
+                                      coalesce(trunc($3)::integer, length($1) + 1)), '')
+    END
+$$;
+CREATE OR REPLACE FUNCTION oracle.substr(value text, pos integer) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.substr($1, $2::numeric, NULL) $$;
+CREATE OR REPLACE FUNCTION oracle.substr(value text, pos integer, len integer) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.substr($1, $2::numeric, $3::numeric) $$;
+CREATE OR REPLACE FUNCTION oracle.substr(value numeric, pos numeric, len numeric DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.substr(oracle.number_text($1), $2, $3) $$;
+
+-- INSTR(text, search [, start [, occurrence]]): 1-based position, 0 when absent.
+CREATE OR REPLACE FUNCTION oracle.instr(value text, search text, start integer DEFAULT 1, occurrence integer DEFAULT 1)
+RETURNS integer
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog
+AS $$
+DECLARE
+    pos integer;
+    found integer := 0;
+    p integer;
+BEGIN
+    IF value IS NULL OR search IS NULL OR start IS NULL OR occurrence IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF start = 0 THEN
+        RETURN 0;
+    END IF;
+    IF start > 0 THEN
+        pos := start;
+        LOOP
+            p := position(search IN substr(value, pos));
+            EXIT WHEN p = 0;
+            found := found + 1;
+            IF found = occurrence THEN
+                RETURN pos + p - 1;
+            END IF;
+            pos := pos + p;
+        END LOOP;
+        RETURN 0;
+    END IF;
+    pos := length(value) + start + 1; -- backwards from there
+    WHILE pos >= 1 LOOP
+        IF substr(value, pos, length(search)) = search THEN
+            found := found + 1;
+            IF found = occurrence THEN
+                RETURN pos;
+            END IF;
+        END IF;
+        pos := pos - 1;
+    END LOOP;
+    RETURN 0;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION oracle.lpad(value text, len integer, pad text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.lpad($1, $2, $3), '') $$;
+CREATE OR REPLACE FUNCTION oracle.rpad(value text, len integer, pad text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.rpad($1, $2, $3), '') $$;
+CREATE OR REPLACE FUNCTION oracle.lpad(value numeric, len integer, pad text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.lpad(oracle.number_text($1), $2, $3) $$;
+CREATE OR REPLACE FUNCTION oracle.rpad(value numeric, len integer, pad text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.rpad(oracle.number_text($1), $2, $3) $$;
+
+-- REPLACE with a missing or NULL replacement removes the searched text.
+CREATE OR REPLACE FUNCTION oracle.replace(value text, search text, replacement text DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN $2 IS NULL THEN $1 ELSE nullif(pg_catalog.replace($1, $2, coalesce($3, '')), '') END $$;
+
+CREATE OR REPLACE FUNCTION oracle.to_number(value text) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trim($1)::numeric $$;
+CREATE OR REPLACE FUNCTION oracle.to_number(value numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 $$;
+
+-- ---- SET ROLE ... IDENTIFIED BY -------------------------------------------
+
+-- Password-protected roles: a role is enabled for the session when the
+-- password matches the stored SHA-256 digest. The table is the installation's
+-- setting; it holds no row out of the box.
+CREATE TABLE IF NOT EXISTS oracle.role_password (
+    role_name       varchar(128) PRIMARY KEY,
+    password_sha256 varchar(64)  NOT NULL
+);
+REVOKE ALL ON oracle.role_password FROM PUBLIC;
+
+-- Never fails and never reports the password; check_role tells the outcome.
+CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password text) RETURNS boolean
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
+AS $$
+DECLARE
+    ok boolean;
+BEGIN
+    SELECT EXISTS (SELECT 1 FROM oracle.role_password r
+                    WHERE r.role_name = set_role.role_name
+                      AND r.password_sha256 = encode(sha256(convert_to(coalesce(password, ''), 'UTF8')), 'hex'))
+      INTO ok;
+    PERFORM set_config('oracle.enabled_role', CASE WHEN ok THEN role_name ELSE '' END, false);
+    RETURN ok;
+EXCEPTION WHEN OTHERS THEN
+    RETURN false;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION oracle.check_role(role_name text) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
+AS $$
+BEGIN
+    IF coalesce(current_setting('oracle.enabled_role', true), '') = role_name THEN
+        RETURN;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM oracle.role_password r WHERE r.role_name = check_role.role_name) THEN
+        RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role_name;
+    END IF;
+    RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', role_name;
+END
+$$;

@@ -1,0 +1,173 @@
+-- The host's core objects that the library's frame uses: session table,
+-- scratch IN-list table, companies and branches, the session's current
+-- company, NLS set-up, user messages, company permission, accent removal and
+-- the accounting-inconsistency package. Oracle DATE columns are timestamp(0);
+-- package routines are functions named package__routine.
+
+SET search_path = oracle, pg_catalog, "$user", public;
+
+-- The database's one-row table.
+CREATE TABLE talvo.dual (dummy varchar(1));
+INSERT INTO talvo.dual VALUES ('X');
+
+-- Parameters the host hands to the library ("*BDE*" rows) and others.
+CREATE TABLE talvo.talvo_session (
+    name    varchar(100) NOT NULL,
+    n_value numeric,
+    c_value varchar(4000)
+);
+CREATE INDEX talvo_session_name ON talvo.talvo_session (name);
+
+-- Scratch lists of values under a small integer key.
+CREATE TABLE talvo.clausula_in (
+    chave    numeric(10) NOT NULL,
+    numero   numeric,
+    data     timestamp(0),
+    caracter varchar(4000)
+);
+CREATE INDEX clausula_in_chave ON talvo.clausula_in (chave);
+
+CREATE TABLE talvo_fis.empresa (
+    codigo_empresa numeric(10) PRIMARY KEY,
+    razao_social   varchar(100) NOT NULL,
+    tipo_pessoa    varchar(1) NOT NULL DEFAULT 'J' CHECK (tipo_pessoa IN ('J', 'F')),
+    logotipo       bytea
+);
+
+-- Branches of a head company (a company may list itself).
+CREATE TABLE talvo_fis.filial (
+    codigo_empresa        numeric(10) NOT NULL REFERENCES talvo_fis.empresa,
+    codigo_empresa_filial numeric(10) NOT NULL REFERENCES talvo_fis.empresa,
+    ativo                 numeric(1) NOT NULL DEFAULT 1 CHECK (ativo IN (0, 1)),
+    PRIMARY KEY (codigo_empresa, codigo_empresa_filial)
+);
+CREATE INDEX filial_filial ON talvo_fis.filial (codigo_empresa_filial);
+
+-- ---- PKG_TALVO: the session's current company -------------------------------
+
+CREATE FUNCTION talvo.pkg_talvo__get_empresa() RETURNS numeric
+LANGUAGE sql STABLE
+AS $$ SELECT nullif(current_setting('talvo.empresa', true), '')::numeric $$;
+
+CREATE FUNCTION talvo.pkg_talvo__set_empresa(p_codigo_empresa numeric) RETURNS void
+LANGUAGE sql VOLATILE
+AS $$ SELECT set_config('talvo.empresa', coalesce($1::text, ''), false); $$;
+
+-- The session's language and format parameters: dates read as day, month,
+-- year; the Oracle functions found before PostgreSQL's.
+CREATE FUNCTION talvo.set_nls_parameters() RETURNS void
+LANGUAGE plpgsql VOLATILE
+AS $$
+BEGIN
+    PERFORM set_config('DateStyle', 'ISO, DMY', false);
+    PERFORM set_config('search_path', 'oracle, pg_catalog, "$user", public', false);
+END
+$$;
+
+-- ---- PKG_ERRO: the user's message for an error text ---------------------------
+
+-- Known errors get a message of their own; any other text loses the
+-- driver's prefixes, the Oracle error number and the state code and is shown
+-- as it stands (first line only).
+CREATE FUNCTION talvo.pkg_erro__mensagem_erro(p_erro text) RETURNS text
+LANGUAGE plpgsql STABLE
+AS $$
+DECLARE
+    texto text := coalesce(p_erro, '');
+BEGIN
+    IF texto ~ 'ORA-00001|duplicate key value' THEN
+        RETURN 'Registro já cadastrado!';
+    ELSIF texto ~ 'ORA-02292|update or delete on table .* violates foreign key constraint' THEN
+        RETURN 'Registro possui dependentes e não pode ser excluído!';
+    ELSIF texto ~ 'ORA-02291|violates foreign key constraint' THEN
+        RETURN 'Registro relacionado não encontrado!';
+    ELSIF texto ~ 'ORA-01400|violates not-null constraint' THEN
+        RETURN 'Campo obrigatório não informado!';
+    ELSIF texto ~ 'ORA-01017|password authentication failed' THEN
+        RETURN 'Usuário ou senha inválidos!';
+    END IF;
+    texto := split_part(texto, E'\n', 1);
+    texto := regexp_replace(texto, '^\s*(ERROR|ERRO|FATAL):\s*', '');
+    texto := regexp_replace(texto, '^(ORA-[0-9]{5}:\s*)+', '');
+    texto := regexp_replace(texto, '\s*\([0-9A-Z]{5}\)\s*(QPSQL:.*)?$', '');
+    texto := regexp_replace(texto, '\s*QPSQL:.*$', '');
+    RETURN trim(texto);
+END
+$$;
+
+-- ---- Company permission --------------------------------------------------------
+
+-- Companies a database user may use. A user without rows may use every
+-- company.
+CREATE TABLE talvo.usuario_empresa (
+    usuario        varchar(128) NOT NULL,
+    codigo_empresa numeric(10) NOT NULL REFERENCES talvo_fis.empresa,
+    PRIMARY KEY (usuario, codigo_empresa)
+);
+
+-- 1 when the session's user may use the company, else 0.
+CREATE FUNCTION talvo.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
+LANGUAGE sql STABLE
+AS $$
+    SELECT CASE
+        WHEN NOT EXISTS (SELECT 1 FROM talvo_fis.empresa e WHERE e.codigo_empresa = $1) THEN 0
+        WHEN NOT EXISTS (SELECT 1 FROM talvo.usuario_empresa u WHERE upper(u.usuario) = upper(session_user)) THEN 1
+        WHEN EXISTS (SELECT 1 FROM talvo.usuario_empresa u
+                      WHERE upper(u.usuario) = upper(session_user) AND u.codigo_empresa = $1) THEN 1
+        ELSE 0
+    END
+$$;
+
+-- ---- Accent removal -------------------------------------------------------------
+
+CREATE FUNCTION talvo.tira_acento(p_texto text) RETURNS text
+LANGUAGE sql IMMUTABLE
+AS $$
+    SELECT translate($1,
+        'ÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑÝáàâãäéèêëíìîïóòôõöúùûüçñýÿªº',
+        'AAAAAEEEEIIIIOOOOOUUUUCNYaaaaaeeeeiiiiooooouuuucnyyao')
+$$;
+
+-- ---- PKG_INCONSISTENCIA_CONTABIL ------------------------------------------------
+
+-- What the accounting run found, as the library's report lists it.
+CREATE TABLE talvo_fis.inconsistencia_contabilizacao (
+    codigo_empresa numeric(10),
+    data           timestamp(0),
+    chave          numeric(15),
+    especie        varchar(30),
+    documento      varchar(60),
+    descricao_erro varchar(4000)
+);
+
+-- Inconsistencies the host's on-line accounting noted for a user's session
+-- while it refused a posting; kept apart because the refused statement's own
+-- work is undone.
+CREATE TABLE talvo_fis.inconsistencia_contabil_pendente (
+    usuario        varchar(128) NOT NULL DEFAULT session_user,
+    codigo_empresa numeric(10),
+    data           timestamp(0),
+    chave          numeric(15),
+    especie        varchar(30),
+    documento      varchar(60),
+    descricao_erro varchar(4000)
+);
+
+-- Records the session user's pending inconsistencies for the report.
+CREATE FUNCTION talvo_fis.pkg_inconsistencia_contabil__grava_inconsistencia() RETURNS void
+LANGUAGE sql VOLATILE
+AS $$
+    INSERT INTO talvo_fis.inconsistencia_contabilizacao
+           (codigo_empresa, data, chave, especie, documento, descricao_erro)
+    SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+      FROM talvo_fis.inconsistencia_contabil_pendente
+     WHERE usuario = session_user;
+    DELETE FROM talvo_fis.inconsistencia_contabil_pendente WHERE usuario = session_user;
+$$;
+
+-- Forgets what the accounting run of the session user left pending.
+CREATE FUNCTION talvo_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RETURNS void
+LANGUAGE sql VOLATILE
+AS $$
+    DELETE FROM talvo_fis.inconsistencia_contabil_pendente WHERE usuario = session_user;
+$$;

@@ -1,0 +1,128 @@
+#include "application.h"
+
+#include "messageservice.h"
+
+#include <base/error.h>
+
+#include <QApplication>
+#include <QCursor>
+
+namespace ui {
+
+namespace {
+Application *theInstance = nullptr;
+}
+
+Application &Application::instance()
+{
+    if (!theInstance)
+        theInstance = new Application;
+    return *theInstance;
+}
+
+bool Application::exists()
+{
+    return theInstance != nullptr;
+}
+
+void Application::destroyInstance()
+{
+    delete theInstance;
+    theInstance = nullptr;
+}
+
+Application::~Application()
+{
+    m_hook = nullptr;
+    // Newest first, as the forms were created on top of one another.
+    while (!m_owned.isEmpty()) {
+        QPointer<QObject> component = m_owned.takeLast();
+        delete component.data();
+    }
+}
+
+void Application::own(QObject *component)
+{
+    m_owned.append(component);
+    connect(component, &QObject::destroyed, this, &Application::forget);
+}
+
+void Application::createForm(QWidget *form)
+{
+    own(form);
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+QList<QWidget *> Application::ownedForms() const
+{
+    QList<QWidget *> list;
+    for (const QPointer<QObject> &component : m_owned) {
+        if (auto *form = qobject_cast<QWidget *>(component.data()))
+            list << form;
+    }
+    return list;
+}
+
+void Application::release(QWidget *form)
+{
+    if (form)
+        form->deleteLater();
+}
+
+void Application::forget(QObject *form)
+{
+    m_owned.removeIf([form](const QPointer<QObject> &p) { return !p || p.data() == form; });
+}
+
+void Application::createHandle()
+{
+    if (!m_window) {
+        m_window = std::make_unique<QWidget>();
+        m_window->setObjectName(QStringLiteral("TApplication"));
+        m_window->setAttribute(Qt::WA_DontShowOnScreen);
+        m_window->winId();
+    }
+}
+
+void Application::handleException(const std::exception &error)
+{
+    if (m_hook) {
+        m_hook(error);
+        return;
+    }
+    const auto *own = dynamic_cast<const talvo::Error *>(&error);
+    const QString text = own ? own->message() : QString::fromLocal8Bit(error.what());
+    showMessage(MessageKind::Error, text, MessageButton::Ok, QStringLiteral("Error"));
+}
+
+void dispatch(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const talvo::SilentAbort &) {
+    } catch (const std::exception &error) {
+        try {
+            Application::instance().handleException(error);
+        } catch (...) {
+            // The error dialog itself failed: nothing more can be shown.
+        }
+    } catch (...) {
+        try {
+            Application::instance().handleException(talvo::Error(QStringLiteral("Unknown error")));
+        } catch (...) {
+        }
+    }
+}
+
+HourglassCursor::HourglassCursor()
+{
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+HourglassCursor::~HourglassCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace ui

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+/// The library's application object (distinct from the host's QApplication):
+/// it owns the library's forms, knows its main form, offers deferred
+/// release, the hidden application window and the application-wide exception
+/// hook. One instance per loaded library, destroyed at unload with every form
+/// it still owns.
+class Application : public QObject
+{
+    Q_OBJECT
+public:
+    using ExceptionHook = std::function<void(const std::exception &)>;
+
+    static Application &instance();
+    static bool exists();
+    /// Destroys the instance and every form it owns (the library's unload).
+    static void destroyInstance();
+
+    /// Takes `component` (a form or a data module) into the application's
+    /// ownership: a plain creation, it never becomes the main form.
+    void own(QObject *component);
+    /// The form-creation service: owns `form`, and makes it the main form
+    /// when there is none yet.
+    void createForm(QWidget *form);
+    QWidget *mainForm() const { return m_mainForm; }
+    QList<QWidget *> ownedForms() const;
+    /// Frees `form` once the current event has been handled.
+    void release(QWidget *form);
+
+    /// Creates the hidden application window (once).
+    void createHandle();
+    bool hasHandle() const { return m_window != nullptr; }
+    QWidget *window() const { return m_window.get(); }
+
+    void setExceptionHook(ExceptionHook hook) { m_hook = std::move(hook); }
+    void removeExceptionHook() { m_hook = nullptr; }
+    bool hasExceptionHook() const { return bool(m_hook); }
+    /// Sends an error to the hook, or to the default error box without one.
+    void handleException(const std::exception &error);
+
+    ~Application() override;
+
+private:
+    Application() = default;
+    void forget(QObject *form);
+
+    QList<QPointer<QObject>> m_owned;
+    QPointer<QWidget> m_mainForm;
+    std::unique_ptr<QWidget> m_window;
+    ExceptionHook m_hook;
+};
+
+/// The one dispatch point of the library's event handlers: a silent abort is
+/// swallowed, any other error goes to the application's hook; nothing
+/// escapes into Qt's event loop.
+void dispatch(const std::function<void()> &handler);
+
+/// Wraps a handler so that connecting it to a signal runs it through
+/// `dispatch`.
+template <typename F>
+auto guarded(F handler)
+{
+    return [handler = std::move(handler)](auto &&...) { dispatch(handler); };
+}
+
+/// Shows the hourglass for its lifetime; nested guards balance.
+class HourglassCursor
+{
+public:
+    HourglassCursor();
+    ~HourglassCursor();
+    HourglassCursor(const HourglassCursor &) = delete;
+    HourglassCursor &operator=(const HourglassCursor &) = delete;
+};
+
+} // namespace ui

@@ -1,0 +1,60 @@
+#include "form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+
+namespace ui {
+
+Form::Form(QWidget *parent) : QWidget(parent, Qt::Window) {}
+
+Form::~Form()
+{
+    if (m_loop)
+        m_loop->quit();
+}
+
+int Form::showModal()
+{
+    QEventLoop loop;
+    QPointer<Form> self(this);
+    m_loop = &loop;
+    m_modalResult = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    if (!self)
+        return mrCancel;
+    m_loop = nullptr;
+    setWindowModality(Qt::NonModal);
+    hide();
+    return m_modalResult;
+}
+
+void Form::setModalResult(int result)
+{
+    m_modalResult = result;
+    if (m_loop && result != mrNone)
+        m_loop->quit();
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Q_EMIT formShown();
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    if (m_loop) {
+        if (m_modalResult == mrNone)
+            m_modalResult = mrCancel;
+        m_loop->quit();
+    }
+    Q_EMIT formClosed();
+}
+
+} // namespace ui

@@ -1,0 +1,90 @@
+#include "library.h"
+
+#include <datamodulelibrary.h>
+#include <formatsettings.h>
+#include <rotinas.h>
+
+#include <base/error.h>
+#include <ui/application.h>
+#include <ui/componentpack.h>
+
+#include <QByteArray>
+
+#include <cstdio>
+
+namespace library {
+
+namespace {
+
+// Clears the global reference before freeing its instance.
+template <typename T>
+void freeGlobal(T *&global)
+{
+    T *instance = global;
+    global = nullptr;
+    delete instance;
+}
+
+void declareUnits(talvo::UnitSequence &sequence)
+{
+    sequence.add({QStringLiteral("Forms"), {}, {}, [] { ui::Application::destroyInstance(); }});
+    sequence.add({QStringLiteral("dxCore"), {QStringLiteral("Forms")}, [] { ui::ComponentPack::reset(); },
+                  [] { ui::ComponentPack::checkFinalizedAtUnload(); }});
+    sequence.add({QStringLiteral("Rotinas"), {QStringLiteral("Forms")}, {}, [] { NomeFormAtual().clear(); }});
+}
+
+} // namespace
+
+talvo::UnitSequence &units()
+{
+    static talvo::UnitSequence sequence = [] {
+        talvo::UnitSequence s;
+        declareUnits(s);
+        return s;
+    }();
+    return sequence;
+}
+
+void LibEntryPoint()
+{
+    units().startupAll();
+    LibInit();
+}
+
+void LibUnload()
+{
+    try {
+        units().shutdownAll();
+    } catch (const talvo::Error &error) {
+        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        units().shutdownAll();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+}
+
+void LibInit()
+{
+    ui::ComponentPack::initialize();
+    ui::Application &application = ui::Application::instance();
+    // Creation order matters: LibExit frees in the same order.
+    DataModule_Library = new TDataModule_Library;
+    application.own(DataModule_Library);
+    libraryFormat().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+}
+
+void DBSync(quint32 handle)
+{
+    ui::Application &application = ui::Application::instance();
+    application.createHandle();
+    DataModule_Library->HandOver(handle);
+}
+
+void LibExit()
+{
+    ui::Application::instance().removeExceptionHook();
+    freeGlobal(DataModule_Library);
+    ui::ComponentPack::finalize();
+}
+
+} // namespace library

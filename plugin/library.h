@@ -1,0 +1,28 @@
+#pragma once
+
+#include <base/unitsequence.h>
+
+#include <QtGlobal>
+
+// The library's life cycle, behind the shared object's exports. Tests drive
+// the same functions through the static library.
+namespace library {
+
+/// The library's units in declaration order (start-up follows their uses).
+talvo::UnitSequence &units();
+
+/// At load: every unit's start-up, then LibInit.
+void LibEntryPoint();
+/// At unload: the units' shut-downs in reverse order. Errors are reported on
+/// standard error, since no caller is left to receive them.
+void LibUnload();
+
+/// Creates the library-wide instances and sets the library's date format.
+void LibInit();
+/// Creates the application window, installs the error hook and hands the
+/// session over from the host's handle.
+void DBSync(quint32 handle);
+/// Removes the error hook and frees the library-wide instances.
+void LibExit();
+
+} // namespace library

@@ -1,0 +1,139 @@
+#include "frametest.h"
+
+#include <db/databaseerror.h>
+#include <rotinas.h>
+
+#include <ui/languagedispatcher.h>
+#include <ui/localizer.h>
+
+#include <QFile>
+
+namespace {
+
+using HandOverTest = LoadedLibrary;
+
+TEST_F(HandOverTest, TwoRowsBecomeParametersInOrderAndAreDeleted)
+{
+    addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 2, QStringLiteral("3"));
+    addSessionRow(QStringLiteral("*BDE*SERVER NAME"), 1, QStringLiteral("TALVOPRD"));
+    addSessionRow(QStringLiteral("APP*BDE*LATER"), 3, QStringLiteral("kept"));
+
+    library::DBSync(handle());
+
+    db::Database *database = DataModule_Library->Database1;
+    EXPECT_EQ(database->params(),
+              (QStringList{QStringLiteral("SERVER NAME=TALVOPRD"), QStringLiteral("LANGUAGE=3")}));
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
+    EXPECT_TRUE(database->isAttached());
+    EXPECT_EQ(database->handle(), handle());
+    EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(name, ',') from talvo.talvo_session")).toString(),
+              QStringLiteral("APP*BDE*LATER"));
+    EXPECT_TRUE(ui::Application::instance().hasHandle());
+}
+
+TEST_F(HandOverTest, DoubledMarkerLeavesTheLettersAlone)
+{
+    addSessionRow(QStringLiteral("*BDE*A*BDE*B"), 1, QStringLiteral("x"));
+    library::DBSync(handle());
+    EXPECT_EQ(DataModule_Library->Database1->params(), QStringList{QStringLiteral("AB=x")});
+}
+
+TEST_F(HandOverTest, LanguageFallsBackToPortuguese)
+{
+    struct Row { const char *label; QString value; bool present; };
+    const Row rows[] = {
+        {"missing", {}, false},
+        {"empty", QString(), true},
+        {"not a number", QStringLiteral("en"), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
+        if (row.present)
+            addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, row.value);
+        library::DBSync(handle());
+        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
+    }
+}
+
+TEST_F(HandOverTest, SecondCallWithoutNewRowsEmptiesTheParameters)
+{
+    addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("3"));
+    library::DBSync(handle());
+    library::DBSync(handle());
+    EXPECT_TRUE(DataModule_Library->Database1->params().isEmpty());
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
+    EXPECT_TRUE(DataModule_Library->Database1->isAttached());
+}
+
+TEST_F(HandOverTest, WrongHandleIsRefusedAndTheEarlierStateKept)
+{
+    addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("2"));
+    library::DBSync(handle());
+    const QStringList before = DataModule_Library->Database1->params();
+
+    EXPECT_THROW(library::DBSync(0x7FFFFFFF), db::DatabaseError);
+    EXPECT_EQ(DataModule_Library->Database1->params(), before);
+    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
+}
+
+TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany)
+{
+    struct Row { const char *label; QString line; int company; };
+    const Row rows[] = {
+        {"missing", QString(), 1},
+        {"given", QStringLiteral("DEFAULT COMPANY=7"), 7},
+        {"not a number", QStringLiteral("DEFAULT COMPANY=abc"), 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        db::Database *database = DataModule_Library->Database1;
+        database->close();
+        QStringList params{QStringLiteral("SERVER NAME=") + db().serverName()};
+        if (!row.line.isEmpty())
+            params << row.line;
+        database->setParams(params);
+        EXPECT_EQ(EmpresaAtual().toInt64(), row.company);
+        EXPECT_TRUE(database->isConnected());
+        EXPECT_FALSE(database->isAttached());
+    }
+}
+
+TEST_F(HandOverTest, MissingTranslationFileKeepsThePackTexts)
+{
+    EXPECT_FALSE(DataModule_Library->cxLocalizer->isActive());
+    EXPECT_EQ(DataModule_Library->cxLocalizer->text(QStringLiteral("any"), QStringLiteral("own")), QStringLiteral("own"));
+}
+
+TEST_F(HandOverTest, LibExitFreesTheDataModuleAndUnloadTheApplication)
+{
+    library::DBSync(handle());
+    library::LibExit();
+    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_FALSE(ui::Application::instance().hasExceptionHook());
+    library::LibUnload();
+    EXPECT_FALSE(ui::Application::exists());
+    // TearDown runs them again: both must be harmless after unload.
+    library::LibEntryPoint();
+}
+
+} // namespace
+
+namespace {
+
+TEST(TranslationFileTest, LoadsTheSecondLanguageOfTheFileBesideTheExecutable)
+{
+    const QString path = TDataModule_Library::translationFilePath();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Zulu]\nsGrid=Z\n[Portugues]\nsGrid=Grade\n[Alpha]\nsGrid=A\n");
+    }
+    TDataModule_Library module;
+    QFile::remove(path);
+    EXPECT_TRUE(module.cxLocalizer->isActive());
+    EXPECT_EQ(module.cxLocalizer->languageIndex(), 1);
+    EXPECT_EQ(module.cxLocalizer->text(QStringLiteral("sGrid"), QString()), QStringLiteral("Grade"));
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "frametest.h"
+
+#include <formatsettings.h>
+#include <rotinas.h>
+
+#include <base/error.h>
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+class RotinasTest : public LoadedLibrary
+{
+protected:
+    void SetUp() override
+    {
+        LoadedLibrary::SetUp();
+        library::DBSync(handle());
+        db().exec(QStringLiteral(
+            "delete from talvo_fis.filial; delete from talvo_fis.empresa; "
+            "insert into talvo_fis.empresa (codigo_empresa, razao_social) values "
+            "(901, 'Matriz Teste Ltda'), (902, 'Filial Um'), (903, 'Filial Dois'); "
+            "insert into talvo_fis.filial (codigo_empresa, codigo_empresa_filial) values (901, 902), (901, 903)"));
+    }
+};
+
+TEST_F(RotinasTest, NomeDaEmpresa)
+{
+    struct Row { double code; QString name; };
+    const Row rows[] = {
+        {0, QStringLiteral("<Todas>")},
+        {-1, QStringLiteral("<Todas>")},
+        {901, QStringLiteral("MATRIZ TESTE LTDA")},
+        {999999, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(NomeDaEmpresa(row.code), row.name);
+    }
+}
+
+TEST_F(RotinasTest, EmpresaMatriz)
+{
+    EXPECT_EQ(EmpresaMatriz(902), 901);
+    EXPECT_EQ(EmpresaMatriz(901), 901);
+    EXPECT_EQ(EmpresaMatriz(424242), 0);
+}
+
+TEST_F(RotinasTest, EmpresaAtualFollowsSetEmpresa)
+{
+    DataModule_Library->SetEmpresa(902);
+    const talvo::Variant current = EmpresaAtual();
+    EXPECT_EQ(current.type(), talvo::Variant::Type::Integer);
+    EXPECT_EQ(current.toInt64(), 902);
+}
+
+TEST_F(RotinasTest, LogotipoEmpresa)
+{
+    DataModule_Library->SetEmpresa(901);
+    EXPECT_FALSE(LogotipoEmpresa().has_value());
+
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QSqlQuery update(db().hostConnection());
+    update.prepare(QStringLiteral("update talvo_fis.empresa set logotipo = ? where codigo_empresa = 901"));
+    update.addBindValue(png);
+    ASSERT_TRUE(update.exec());
+    const auto logo = LogotipoEmpresa();
+    ASSERT_TRUE(logo.has_value());
+    EXPECT_EQ(logo->size(), QSize(4, 3));
+
+    db().exec(QStringLiteral("update talvo_fis.empresa set logotipo = 'not a picture'::bytea where codigo_empresa = 901"));
+    EXPECT_FALSE(LogotipoEmpresa().has_value());
+}
+
+TEST_F(RotinasTest, DataHoraServidorIsTheServerClock)
+{
+    const QDateTime server = DataHoraServidor();
+    EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST_F(RotinasTest, TemPermissaoAllowsEverything)
+{
+    EXPECT_TRUE(TemPermissao(QStringLiteral("print"), QStringLiteral("F_Qualquer")));
+    EXPECT_TRUE(TemPermissao(QString(), QString()));
+}
+
+TEST_F(RotinasTest, InsereClausulaInChoosesTheColumnByType)
+{
+    using V = talvo::Variant;
+    struct Row { const char *label; V value; const char *column; QString stored; };
+    const QDateTime withTime(QDate(2024, 2, 29), QTime(13, 45, 10));
+    const Row rows[] = {
+        {"16-bit", V(std::int16_t(12)), "numero", QStringLiteral("12")},
+        {"32-bit", V(std::int32_t(70000)), "numero", QStringLiteral("70000")},
+        {"byte", V(std::uint8_t(255)), "numero", QStringLiteral("255")},
+        {"single", V(1.5f), "numero", QStringLiteral("1.5")},
+        {"double with fraction", V(1234.56), "numero", QStringLiteral("1234.56")},
+        {"currency", V(V::Currency{0.05}), "numero", QStringLiteral("0.05")},
+        {"date", V(QDate(2024, 1, 31).startOfDay()), "data", QStringLiteral("2024-01-31 00:00:00")},
+        {"date with time", V(withTime), "data", QStringLiteral("2024-02-29 13:45:10")},
+        {"UTF-16 string", V(QStringLiteral("Ação")), "caracter", QStringLiteral("Ação")},
+        {"8-bit string", V(V::AnsiString{"abc"}), "caracter", QStringLiteral("abc")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        LimpaClausulaIn(5);
+        InsereClausulaIn(5, row.value);
+        const QString sql = QStringLiteral("select count(*), max(%1::text) from talvo.clausula_in where chave = 5 "
+                                           "and numero is %2 null and data is %3 null and caracter is %4 null")
+                                .arg(QString::fromLatin1(row.column),
+                                     QString::fromLatin1(qstrcmp(row.column, "numero") == 0 ? "not" : ""),
+                                     QString::fromLatin1(qstrcmp(row.column, "data") == 0 ? "not" : ""),
+                                     QString::fromLatin1(qstrcmp(row.column, "caracter") == 0 ? "not" : ""));
+        QSqlQuery q(db().hostConnection());
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        QString stored = q.value(1).toString();
+        if (qstrcmp(row.column, "numero") == 0 && stored.contains(u'.'))
+            stored.remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+        EXPECT_EQ(stored, row.stored);
+    }
+}
+
+TEST_F(RotinasTest, InsereClausulaInRefusesOtherTypesBeforeInserting)
+{
+    using V = talvo::Variant;
+    const std::pair<const char *, V> rows[] = {
+        {"boolean", V(true)},          {"null", V::null()},
+        {"empty", V()},                {"64-bit", V(std::int64_t(1))},
+        {"8-bit signed", V(std::int8_t(1))}, {"16-bit unsigned", V(std::uint16_t(1))},
+        {"32-bit unsigned", V(std::uint32_t(1))}, {"OLE string", V(V::OleStr{QStringLiteral("x")})},
+    };
+    LimpaClausulaIn(6);
+    for (const auto &[label, value] : rows) {
+        SCOPED_TRACE(label);
+        try {
+            InsereClausulaIn(6, value);
+            ADD_FAILURE() << "expected an error";
+        } catch (const talvo::Error &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Tipo de dado inválido!"));
+        }
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from talvo.clausula_in where chave = 6")).toInt(), 0);
+}
+
+TEST_F(RotinasTest, LimpaClausulaInClearsOnlyItsKey)
+{
+    InsereClausulaIn(1, talvo::Variant(std::int32_t(1)));
+    InsereClausulaIn(2, talvo::Variant(std::int32_t(2)));
+    LimpaClausulaIn(1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(chave::text, ',') from talvo.clausula_in")).toString(),
+              QStringLiteral("2"));
+}
+
+} // namespace
