@@ -14,8 +14,15 @@
 #include <ui/tablegrid.h>
 #include <ui/toolbutton.h>
 
+#include <report/pagemodel.h>
+#include <report/printdialogservice.h>
+#include <report/report.h>
+
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -280,6 +287,52 @@ TEST_F(ErroTest, LowerCaseMarkerTakesTheOrdinaryPath)
     EXPECT_EQ(F_Erro->Memo1->toPlainText(), QStringLiteral("ctb_online falhou"));
     EXPECT_EQ(clears(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from talvo_fis.inconsistencia_contabil_pendente")).toInt(), 1);
+}
+
+TEST_F(ErroTest, InconsistencyReportListsTheRowsUnderCompanyAndPeriodAndPrints)
+{
+    const QString longText = QStringLiteral("Conta contábil sem saldo suficiente. ").repeated(10) + QStringLiteral("FIM");
+    db().exec(QStringLiteral("insert into talvo_fis.empresa (codigo_empresa, razao_social) values (951, 'Contabil Teste') "
+                             "on conflict do nothing; select talvo.pkg_talvo__set_empresa(951); "
+                             "insert into talvo_fis.inconsistencia_contabilizacao values "
+                             "(951, timestamp '2026-03-02 00:00:00', 77, 'NFE', 'NF 12', '%1'), "
+                             "(951, timestamp '2026-03-01 00:00:00', 78, 'CTE', 'CT 3', 'Sem centro de custo')")
+                  .arg(longText));
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+
+    TF_ProcessarContabilizacaoInconsistencia form;
+    db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(null)"));
+    EXPECT_EQ(form.sEmpresaContabil, QStringLiteral("CONTABIL TESTE"));
+    EXPECT_EQ(form.sPeriodoContabil, today + QStringLiteral(" a ") + today);
+    // The grid shows the description cut at 250 characters, ordered by date.
+    const QAbstractItemModel *grid = form.cxGrid1->view()->model();
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Espécie"));
+    EXPECT_EQ(grid->index(0, 3).data().toString(), QStringLiteral("CTE"));
+    EXPECT_EQ(grid->index(1, 5).data().toString(), longText.left(250));
+    EXPECT_EQ(form.cxGrid1->view()->horizontalHeader()->sectionSize(4), 146);
+
+    const report::PageModel pages = form.Relatorio->generate();
+    ASSERT_EQ(pages.pageCount(), 1);
+    const QStringList texts = pages.pages.front().texts();
+    for (const QString &expected : {QStringLiteral("Relação Inconsistências Contabilização"),
+                                    QStringLiteral("CONTABIL TESTE"), today + QStringLiteral(" a ") + today,
+                                    QStringLiteral("01/03/2026"), QStringLiteral("NF 12"),
+                                    QStringLiteral("Talvo - Sistemas Corporativos - RB")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+    QString description;
+    for (const report::PageItem *item : pages.pages.front().itemsOf(QStringLiteral("ppDBMemoDescricao")))
+        description += item->text;
+    EXPECT_TRUE(description.endsWith(QStringLiteral("FIM")));
+
+    report::ScriptedPrintDialog dialog;
+    const QString pdf = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("inconsistencias.pdf"));
+    QFile::remove(pdf);
+    dialog.setOutputFile(pdf);
+    form.B_Imprime->runClick();
+    EXPECT_EQ(dialog.calls(), 1);
+    EXPECT_EQ(form.Relatorio->deviceType(), report::DeviceType::Printer);
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 } // namespace
