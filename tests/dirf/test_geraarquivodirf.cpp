@@ -387,3 +387,17 @@ TEST_F(GeraArquivoDirfTest, ValueQueryFiltersByBeneficiaryAndRevenueCode)
         EXPECT_EQ(linhas, caso.linhas);
     }
 }
+
+// With branches under key 2 as well, the declarant is the head company,
+// whatever the codes' order.
+TEST_F(GeraArquivoDirfTest, TheDeclarantIsTheHeadCompanyAmongItsBranches)
+{
+    db().exec(QStringLiteral("DELETE FROM talvo_fis.filial WHERE codigo_empresa IN (71, 72);"
+                             "INSERT INTO talvo_fis.filial (codigo_empresa, codigo_empresa_filial, ativo)"
+                             " VALUES (72, 72, 1), (72, 71, 1);"
+                             "INSERT INTO talvo.clausula_in (chave, numero) VALUES (2, 72)"));
+    ASSERT_FALSE(gera(QStringLiteral("matriz.txt")));
+    const QByteArray arquivo = readBytes(outputPath(QStringLiteral("matriz.txt")));
+    EXPECT_TRUE(arquivo.contains("\r\nDECPJ|12345678000276|Talvo Filial Sul Ltda|")) << arquivo.constData();
+    EXPECT_EQ(arquivo.count("DECPJ|"), 1);
+}
