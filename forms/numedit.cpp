@@ -1,0 +1,340 @@
+#include "numedit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+constexpr QChar kBackspace(8);
+constexpr QChar kCopy(3);
+constexpr QChar kPaste(22);
+constexpr QChar kCut(24);
+constexpr int kTextMargin = 2; // QLineEdit's own space left and right of the text
+
+QChar decimalSeparator() { return QLocale().decimalPoint().at(0); }
+QChar thousandSeparator() { return QLocale().groupSeparator().at(0); }
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The character a key types, as the host platform's edit sees it: Backspace
+// and Ctrl+letter are control characters; keys that type nothing (arrows,
+// Delete, Home, Enter, Tab) give a null QChar and go to the edit unfiltered.
+QChar typedCharacter(const QKeyEvent &event)
+{
+    if (event.key() == Qt::Key_Backspace)
+        return kBackspace;
+    const Qt::KeyboardModifiers mods = event.modifiers()
+        & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
+    if (mods == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
+        return QChar(event.key() - Qt::Key_A + 1);
+    // Any key that types a printable character goes through the filter,
+    // whatever modifier produced it.
+    const QString text = event.text();
+    if (text.size() == 1 && text[0].isPrint())
+        return text[0];
+    return {};
+}
+
+QString groupThousands(const QString &fixed, QChar decimal)
+{
+    const bool negative = fixed.startsWith(u'-');
+    const QString unsignedText = negative ? fixed.mid(1) : fixed;
+    const qsizetype point = unsignedText.indexOf(decimal);
+    const QString integer = point < 0 ? unsignedText : unsignedText.left(point);
+    QString grouped;
+    for (qsizetype i = 0; i < integer.size(); ++i) {
+        if (i > 0 && (integer.size() - i) % 3 == 0)
+            grouped += thousandSeparator();
+        grouped += integer[i];
+    }
+    return (negative ? QStringLiteral("-") : QString()) + grouped
+        + (point < 0 ? QString() : unsignedText.mid(point));
+}
+
+} // namespace
+
+TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent), m_beep([] { QApplication::beep(); })
+{
+    QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TNumEdit::setAlignment(Qt::Alignment alignment)
+{
+    if (alignment == QLineEdit::alignment())
+        return;
+    QLineEdit::setAlignment(alignment);
+    if (hasFocus())
+        selectAll();
+}
+
+void TNumEdit::setDecimals(int decimals)
+{
+    const double current = value();
+    m_decimals = std::clamp(decimals, 0, 255);
+    setValue(current);
+}
+
+void TNumEdit::setShowSeparator(bool show)
+{
+    if (show == m_showSeparator)
+        return;
+    m_showSeparator = show;
+    update();
+}
+
+double TNumEdit::value() const
+{
+    const QString t = text();
+    if (!objectName().isEmpty() && t == objectName())
+        return 0;
+    const QChar decimal = decimalSeparator();
+    QString collected = QStringLiteral("0");
+    bool separator = false;
+    for (QChar c : t) {
+        if (isDigit(c)) {
+            collected += c;
+        } else if (c == decimal && !separator) {
+            collected += u'.';
+            separator = true;
+        }
+    }
+    double result = collected.toDouble();
+    if (collected != u"0" && t.startsWith(u'-'))
+        result = -result;
+    return result;
+}
+
+QString TNumEdit::fixedText(double v) const
+{
+    QString fixed = QString::number(v, 'f', m_decimals);
+    // A value that rounds to zero shows no sign.
+    if (fixed.startsWith(u'-') && std::all_of(fixed.begin() + 1, fixed.end(),
+                                              [](QChar c) { return c == u'0' || c == u'.'; }))
+        fixed.remove(0, 1);
+    fixed.replace(u'.', decimalSeparator());
+    return fixed;
+}
+
+void TNumEdit::setValue(double v)
+{
+    setText(fixedText(v));
+    if (hasFocus())
+        selectAll();
+    update();
+}
+
+QString TNumEdit::formattedText() const
+{
+    const QString fixed = fixedText(value());
+    return m_showSeparator ? groupThousands(fixed, decimalSeparator()) : fixed;
+}
+
+void TNumEdit::refuse()
+{
+    if (m_beep)
+        m_beep();
+}
+
+void TNumEdit::keyPressEvent(QKeyEvent *event)
+{
+    int key = event->key();
+    if (m_onKeyDown) {
+        m_onKeyDown(key, event->modifiers());
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QChar typed = typedCharacter(*event);
+    if (typed.isNull()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_onKeyPress) {
+        m_onKeyPress(typed);
+        if (typed.isNull())
+            return;
+    }
+    typeCharacter(typed);
+}
+
+// The filter of a typed character, in its steps: filter, sign, decimal
+// separator, decimal places, then what is left goes to the edit.
+void TNumEdit::typeCharacter(QChar key)
+{
+    const QChar decimal = decimalSeparator();
+    const QString t = text();
+    const int length = int(t.size());
+    const bool selection = hasSelectedText();
+    const int caret = selection ? selectionStart() : cursorPosition();
+    const bool allSelected = selectedText().size() == t.size();
+
+    // 1. Filter.
+    if (key == u',' || key == u'.')
+        key = decimal;
+    const bool accepted = isDigit(key) || key == u'-'
+        || (key == decimal && (decimal == u',' || decimal == u'.'))
+        || key == kBackspace || key == kCopy || key == kPaste || key == kCut;
+    if (!accepted)
+        return refuse();
+    // Nothing is typed in front of the minus sign.
+    if (key != u'-' && value() < 0 && caret == 0 && !selection)
+        return refuse();
+    if (key == decimal && m_decimals == 0)
+        return refuse();
+
+    // 2. Sign.
+    if (key == u'-' && !allSelected)
+        return toggleSign(caret);
+
+    // 3. Decimal separator.
+    if (key == decimal) {
+        const qsizetype existing = t.indexOf(decimal);
+        if (existing >= 0 && !allSelected) {
+            setCursorPosition(int(existing) + 1);
+            return;
+        }
+        if (!allSelected && length - caret > m_decimals) {
+            setText(t.left(caret + m_decimals));
+            setCursorPosition(caret);
+        }
+    }
+
+    // 4. Decimal places: the count of decimals does not grow.
+    const qsizetype point = text().indexOf(decimal);
+    if (key != decimal && point >= 0 && caret > point && !selection
+        && length - point - 1 >= m_decimals) {
+        if (caret < length) {
+            if (isDigit(key)) {
+                setText(t.left(length - 1));
+                setCursorPosition(caret);
+            }
+        } else if (key != kBackspace) {
+            return refuse();
+        }
+    }
+
+    // 5. To the edit.
+    if (key == kBackspace)
+        backspace();
+    else if (key == kCopy)
+        copy();
+    else if (key == kPaste)
+        paste();
+    else if (key == kCut)
+        cut();
+    else if (fitsInBox(QString(key)))
+        insert(QString(key));
+}
+
+void TNumEdit::toggleSign(int caret)
+{
+    const double v = value();
+    const QString t = text();
+    if (v > 0) {
+        setText(u'-' + t);
+        setCursorPosition(caret + 1);
+    } else if (v < 0) {
+        setText(t.mid(1));
+        setCursorPosition(std::max(0, caret - 1));
+    }
+}
+
+// The edit does not scroll: no more text can be typed than the box shows.
+bool TNumEdit::fitsInBox(const QString &insertion) const
+{
+    QString result = text();
+    if (hasSelectedText())
+        result.replace(selectionStart(), selectedText().size(), insertion);
+    else
+        result.insert(cursorPosition(), insertion);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                          .marginsRemoved(textMargins());
+    return fontMetrics().horizontalAdvance(result) <= box.width() - 2 * kTextMargin;
+}
+
+void TNumEdit::focusInEvent(QFocusEvent *event)
+{
+    if (m_reclaimingFocus) {
+        QLineEdit::focusInEvent(event);
+        selectAll();
+        return;
+    }
+    setText(fixedText(value()));
+    QLineEdit::focusInEvent(event);
+    if (m_onEnter)
+        m_onEnter();
+    selectAll();
+    m_selectOnClick = event->reason() == Qt::MouseFocusReason;
+}
+
+void TNumEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    m_selectOnClick = false;
+    // A popup menu or another window taking the focus is no exit.
+    if (m_reclaimingFocus || event->reason() == Qt::PopupFocusReason
+        || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    const double v = value();
+    const bool noRange = m_maxValue == 0 && m_minValue == 0;
+    if (noRange || (m_minValue <= v && v <= m_maxValue)) {
+        update();
+        if (m_onExit)
+            m_onExit();
+        return;
+    }
+    if (m_onOutOfRange)
+        m_onOutOfRange();
+    else
+        refuse();
+    m_reclaimingFocus = true;
+    setFocus(Qt::OtherFocusReason);
+    m_reclaimingFocus = false;
+    selectAll();
+}
+
+void TNumEdit::mousePressEvent(QMouseEvent *event)
+{
+    // Qt gives the focus before the press arrives: a press that brought the
+    // focus selects all, as a click on an unfocused control does.
+    QLineEdit::mousePressEvent(event);
+    if (m_selectOnClick) {
+        m_selectOnClick = false;
+        selectAll();
+    }
+}
+
+void TNumEdit::paintEvent(QPaintEvent *event)
+{
+    if (hasFocus()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    const QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                          .marginsRemoved(textMargins())
+                          .adjusted(kTextMargin, 0, -kTextMargin, 0);
+    painter.setClipRect(box);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    painter.drawText(box, int(horizontal | Qt::AlignVCenter), formattedText());
+}
+
+} // namespace forms

@@ -1,0 +1,82 @@
+#include "pagepainter.h"
+
+#include "pagemodel.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+namespace report {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+QRectF fitted(const QRectF &box, const QSizeF &imageSize)
+{
+    const QSizeF size = imageSize.scaled(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.topLeft(), size);
+}
+
+} // namespace
+
+void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &target)
+{
+    if (page.size.isEmpty())
+        return;
+    const double scale = target.width() / page.size.width(); // device pixels per millimetre
+    const auto map = [&](const QRectF &r) {
+        return QRectF(target.left() + r.left() * scale, target.top() + r.top() * scale,
+                      r.width() * scale, r.height() * scale);
+    };
+    const auto mapPoint = [&](const QPointF &p) {
+        return QPointF(target.left() + p.x() * scale, target.top() + p.y() * scale);
+    };
+    // A point is 1/72 inch; the device turns point sizes into pixels by its logical resolution.
+    const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const PageItem &item : page.items) {
+        switch (item.kind) {
+        case PageItem::Kind::Text: {
+            QFont font = item.font;
+            const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
+            font.setPointSizeF(std::max(0.5, points * kMmPerInch / 72.0 * scale * 72.0 / deviceDpi));
+            painter.setFont(font);
+            painter.setPen(item.color);
+            painter.drawText(map(item.rect), int(item.alignment | Qt::AlignTop), item.text);
+            break;
+        }
+        case PageItem::Kind::Line:
+            painter.setPen(QPen(item.color, std::max(1.0, item.lineWidth * scale)));
+            painter.drawLine(mapPoint(item.line.p1()), mapPoint(item.line.p2()));
+            break;
+        case PageItem::Kind::Image: {
+            const QRectF box = map(item.rect);
+            painter.drawImage(item.keepAspect ? fitted(box, item.image.size()) : box, item.image);
+            break;
+        }
+        case PageItem::Kind::CheckBox: {
+            const QRectF box = map(item.rect);
+            const double side = std::min(box.width(), box.height());
+            const QRectF square(box.topLeft(), QSizeF(side, side));
+            painter.setPen(QPen(item.color, std::max(1.0, item.lineWidth * scale)));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(square);
+            if (item.checked) {
+                const QPointF a(square.left() + side * 0.2, square.top() + side * 0.55);
+                const QPointF b(square.left() + side * 0.42, square.top() + side * 0.78);
+                const QPointF c(square.left() + side * 0.82, square.top() + side * 0.22);
+                painter.drawLine(a, b);
+                painter.drawLine(b, c);
+            }
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+} // namespace report

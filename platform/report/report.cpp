@@ -1,0 +1,142 @@
+#include "report.h"
+
+#include "base/error.h"
+#include "pagegenerator.h"
+#include "pagepainter.h"
+#include "printdialogservice.h"
+#include "screendevice.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace report {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+// Paints pages `from` to `to` (1-based, inclusive) on a device set up for
+// the whole sheet, a new sheet between pages.
+void paintPages(QPainter &painter, QPagedPaintDevice &device, int resolution,
+                const PageModel &model, int from, int to)
+{
+    for (int n = from; n <= to; ++n) {
+        const Page &page = model.pages[std::size_t(n - 1)];
+        if (n > from)
+            device.newPage();
+        const double scale = resolution / kMmPerInch;
+        PagePainter::paint(painter, page, QRectF(0, 0, page.size.width() * scale, page.size.height() * scale));
+    }
+}
+
+} // namespace
+
+Report::Report() = default;
+Report::~Report() = default;
+
+Group &Report::addGroup(const QString &breakField)
+{
+    m_groups.push_back(std::make_unique<Group>(breakField));
+    return *m_groups.back();
+}
+
+Component *Report::findComponent(const QString &name) const
+{
+    const Band *bands[] = {&m_pageHeader, &m_detail, &m_summary, &m_pageFooter};
+    for (const Band *band : bands) {
+        if (Component *c = band->find(name))
+            return c;
+    }
+    for (const auto &group : m_groups) {
+        if (Component *c = group->header().find(name))
+            return c;
+        if (Component *c = group->footer().find(name))
+            return c;
+    }
+    return nullptr;
+}
+
+void Report::throwUnknownComponent(const QString &name)
+{
+    throw talvo::Error(QStringLiteral("Componente não encontrado no relatório: %1").arg(name));
+}
+
+PageModel Report::generate()
+{
+    if (m_beforePrint)
+        m_beforePrint();
+    return PageGenerator(*this).run();
+}
+
+bool Report::print()
+{
+    switch (m_deviceType) {
+    case DeviceType::Screen:
+        if (!m_screen)
+            throw talvo::Error(QStringLiteral("Não há visualizador para o relatório."));
+        m_screen->showPages(generate());
+        return true;
+    case DeviceType::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        return printToPrinter(printer);
+    }
+    case DeviceType::PdfFile:
+        printToPdf(m_textFileName);
+        return true;
+    }
+    return false;
+}
+
+bool Report::printToPrinter(QPrinter &printer)
+{
+    const PageModel model = generate();
+    printer.setPageLayout(m_pageSetup.pageLayout());
+    printer.setFullPage(true);
+    printer.setFromTo(0, 0);
+    if (m_showPrintDialog) {
+        const PrintDialogRequest request{model.pageCount(), m_allowPrintToFile};
+        if (!PrintDialogService::current().exec(printer, request))
+            return false;
+    }
+    int from = 1, to = model.pageCount();
+    if (printer.fromPage() > 0) {
+        from = std::max(from, printer.fromPage());
+        to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
+    }
+    if (from > to)
+        return true;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw talvo::Error(QStringLiteral("Não foi possível iniciar a impressão."),
+                           printer.outputFileName());
+    paintPages(painter, printer, printer.resolution(), model, from, to);
+    if (!painter.end())
+        throw talvo::Error(QStringLiteral("Não foi possível concluir a impressão."),
+                           printer.outputFileName());
+    return true;
+}
+
+void Report::printToPdf(const QString &fileName)
+{
+    const PageModel model = generate();
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName),
+                             file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(m_pageSetup.pageLayout());
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName));
+        paintPages(painter, writer, writer.resolution(), model, 1, model.pageCount());
+        painter.end();
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName),
+                             file.errorString());
+}
+
+} // namespace report

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "pagemodel.h"
+
+namespace report {
+
+/// Where a report printed on the "Screen" device goes: the preview's viewer.
+class ScreenDevice
+{
+public:
+    virtual ~ScreenDevice() = default;
+    virtual void showPages(PageModel pages) = 0;
+};
+
+} // namespace report

@@ -1,0 +1,206 @@
+#include "reportfixture.h"
+
+#include <testdatabase.h>
+
+#include <base/error.h>
+#include <db/database.h>
+#include <db/query.h>
+#include <report/datafield.h>
+#include <report/printdialogservice.h>
+#include <report/querypipeline.h>
+#include <report/sumfield.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace talvo::test;
+using report::DeviceType;
+using report::Report;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfText(const QString &file)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+int pdfPages(const QString &file)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    for (const QString &line : info.split(u'\n')) {
+        if (line.startsWith(u"Pages:"))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+class ReportDeviceTest : public BrazilianLocaleTest
+{
+protected:
+    void SetUp() override
+    {
+        BrazilianLocaleTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_rows = taxRows(300);
+        m_pipeline = taxPipeline(m_rows);
+        buildTaxReport(m_report);
+        m_report.setPipeline(m_pipeline.get());
+    }
+
+    QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir m_dir;
+    std::vector<TaxRow> m_rows;
+    std::unique_ptr<report::MemoryPipeline> m_pipeline;
+    Report m_report;
+};
+
+TEST_F(ReportDeviceTest, PdfFileShowsTitleGroupTotalAndLastPageNumber)
+{
+    const int pages = m_report.generate().pageCount();
+    qint64 firstTax = 0;
+    for (const TaxRow &r : m_rows) {
+        if (r.tax == m_rows.front().tax)
+            firstTax += r.taxCents;
+    }
+    m_report.setDeviceType(DeviceType::PdfFile);
+    m_report.setTextFileName(path("relatorio.pdf"));
+    EXPECT_TRUE(m_report.print());
+
+    EXPECT_EQ(pdfPages(path("relatorio.pdf")), pages);
+    const QString text = pdfText(path("relatorio.pdf"));
+    EXPECT_TRUE(text.contains(QString::fromUtf16(kTitle))) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Total Imposto")));
+    EXPECT_TRUE(text.contains(brazilianAmount(firstTax))) << brazilianAmount(firstTax).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %1").arg(pages)));
+}
+
+TEST_F(ReportDeviceTest, PdfFileThatCannotBeWrittenIsAnIoError)
+{
+    m_report.setDeviceType(DeviceType::PdfFile);
+    m_report.setTextFileName(path("missing-folder/relatorio.pdf"));
+    EXPECT_THROW(m_report.print(), talvo::IoError);
+}
+
+TEST_F(ReportDeviceTest, PrinterAsksTheDialogAndPrintsItsPageRange)
+{
+    const int pages = m_report.generate().pageCount();
+    report::ScriptedPrintDialog dialog;
+    m_report.setDeviceType(DeviceType::Printer);
+    m_report.setAllowPrintToFile(true);
+
+    dialog.setOutputFile(path("todas.pdf"));
+    EXPECT_TRUE(m_report.print());
+    EXPECT_EQ(dialog.calls(), 1);
+    EXPECT_EQ(dialog.lastRequest().pageCount, pages);
+    EXPECT_TRUE(dialog.lastRequest().allowPrintToFile);
+    EXPECT_EQ(pdfPages(path("todas.pdf")), pages);
+
+    dialog.setOutputFile(path("faixa.pdf"));
+    dialog.setPageRange(2, 3);
+    EXPECT_TRUE(m_report.print());
+    EXPECT_EQ(pdfPages(path("faixa.pdf")), 2);
+    EXPECT_TRUE(pdfText(path("faixa.pdf")).contains(QStringLiteral("Página 2 de %1").arg(pages)));
+
+    dialog.setOutputFile(path("cancelado.pdf"));
+    dialog.setAccept(false);
+    EXPECT_FALSE(m_report.print());
+    EXPECT_FALSE(QFile::exists(path("cancelado.pdf")));
+}
+
+TEST_F(ReportDeviceTest, PrintDialogOffPrintsWithoutAsking)
+{
+    report::ScriptedPrintDialog dialog;
+    m_report.setShowPrintDialog(false);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("direto.pdf"));
+    EXPECT_TRUE(m_report.printToPrinter(printer));
+    EXPECT_EQ(dialog.calls(), 0);
+    EXPECT_TRUE(pdfText(path("direto.pdf")).contains(QString::fromUtf16(kTitle)));
+}
+
+// Paper and orientation reach both devices: A4 landscape is 842 x 595 points.
+TEST_F(ReportDeviceTest, LandscapePaperOnPdfAndPrinter)
+{
+    m_report.pageSetup().orientation = QPageLayout::Landscape;
+    m_report.printToPdf(path("paisagem.pdf"));
+    report::ScriptedPrintDialog dialog;
+    dialog.setOutputFile(path("impressora.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    ASSERT_TRUE(m_report.printToPrinter(printer));
+    for (const char *file : {"paisagem.pdf", "impressora.pdf"}) {
+        SCOPED_TRACE(file);
+        const QString info = run(QStringLiteral("pdfinfo"), {path(file)});
+        EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts"))) << info.toStdString();
+    }
+}
+
+TEST_F(ReportDeviceTest, ScreenDeviceWithoutViewerIsAnError)
+{
+    m_report.setDeviceType(DeviceType::Screen);
+    EXPECT_THROW(m_report.print(), talvo::Error);
+}
+
+// The pipeline over a real query: rows, NULLs and NUMERIC columns as the
+// database layer reads them.
+TEST_F(ReportDeviceTest, QueryPipelineFeedsGroupsAndSums)
+{
+    TestDatabase &database = TestDatabase::instance();
+    database.exec(QStringLiteral(
+        "DROP TABLE IF EXISTS rpt_items; "
+        "CREATE TABLE rpt_items (grupo varchar(10), item numeric(10), valor numeric(15,2)); "
+        "INSERT INTO rpt_items SELECT CASE WHEN n <= 40 THEN 'A' ELSE 'B' END, n, n * 1.25 "
+        "FROM generate_series(1, 100) n; "
+        "UPDATE rpt_items SET valor = NULL WHERE item = 7"));
+    db::Database component(QStringLiteral("Data_Base"));
+    component.attach(database.hostHandle());
+
+    db::Query query;
+    query.setSql(QStringList{QStringLiteral("select grupo, item, valor"),
+                             QStringLiteral("  from rpt_items"),
+                             QStringLiteral(" where item <= :ultimo"),
+                             QStringLiteral(" order by grupo, item")});
+    query.param(QStringLiteral("ultimo")).setInteger(100);
+    report::QueryPipeline pipeline(query);
+
+    Report report;
+    report.setPipeline(&pipeline);
+    report.detail().setHeight(5);
+    report.detail().add<report::DataField>(QStringLiteral("Valor"), QRectF(0, 0, 30, 5),
+                                           QStringLiteral("VALOR"), QStringLiteral("#,##0.00"));
+    report::Group &group = report.addGroup(QStringLiteral("GRUPO"));
+    group.footer().setHeight(5);
+    group.footer().add<report::SumField>(QStringLiteral("Soma"), QRectF(0, 0, 30, 5),
+                                         QStringLiteral("VALOR"), QStringLiteral("#,##0.00"));
+
+    const report::PageModel model = report.generate();
+    QStringList sums, values;
+    for (const report::Page &page : model.pages) {
+        for (const auto *item : page.itemsOf(QStringLiteral("Soma")))
+            sums << item->text;
+        for (const auto *item : page.itemsOf(QStringLiteral("Valor")))
+            values << item->text;
+    }
+    // 1.25 * (1 + ... + 40) less item 7; 1.25 * (41 + ... + 100).
+    EXPECT_EQ(sums, (QStringList{QStringLiteral("1.016,25"), QStringLiteral("5.287,50")}));
+    ASSERT_EQ(values.size(), 100);
+    EXPECT_EQ(values[6], QString());
+    EXPECT_EQ(values[99], QStringLiteral("125,00"));
+    // A second generation reads the open query again from its first row.
+    EXPECT_EQ(report.generate().pageCount(), model.pageCount());
+}
+
+} // namespace
