@@ -241,6 +241,7 @@ TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndKeepsWhatWasWritten)
         EXPECT_THROW(std::rethrow_exception(falha), talvo::SilentAbort);
         EXPECT_EQ(m_mensagens.texts(), (QStringList{caso.mensagem, erro}));
         EXPECT_EQ(m_mensagens.shown().first().kind, ui::MessageKind::Error);
+        EXPECT_EQ(m_mensagens.shown().last().kind, ui::MessageKind::Error);
         EXPECT_EQ(readBytes(outputPath(QStringLiteral("verificacao.txt"))), QByteArray(caso.conteudo));
     }
 }
@@ -302,6 +303,9 @@ TEST_F(GeraArquivoDirfTest, NeverShowsAWindow)
     EXPECT_TRUE(gerador.setProperty("Natureza_Declarante", 1));
     EXPECT_EQ(gerador.Natureza_Declarante, 1);
     gerador.Pr_GerarArquivo();
+    ASSERT_EQ(m_mensagens.shown().size(), 1);
+    EXPECT_EQ(m_mensagens.shown().first().kind, ui::MessageKind::Information);
+    EXPECT_EQ(m_mensagens.shown().first().buttons, ui::MessageButtons(ui::MessageButton::Ok));
     EXPECT_FALSE(gerador.isVisible());
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
