@@ -9,16 +9,11 @@ build=${BUILD_DIR:-$root/build}
 scale=${1:-1}
 year=${2:-2025}
 
-"$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 source "$root/scripts/pgcluster.sh"
-pgdir=$(mktemp -d /tmp/talvo-bench.XXXXXX)
-trap 'pg_cluster_stop "$pgdir"' EXIT
-pg_cluster_start "$pgdir"
+pg_cluster_throwaway
 pg_cluster_load talvo_bench "$root"/hostdb/schema/*.sql
-for f in "$root"/hostdb/demo/*.sql; do
-    psql -X -q -v ON_ERROR_STOP=1 -v scale="$scale" -d talvo_bench -f "$f" >/dev/null
-done
+pg_cluster_load_demo talvo_bench "$scale"
 psql -X -q -d talvo_bench -c "ANALYZE" >/dev/null
 echo "scale $scale, calendar year $year:"
-QT_QPA_PLATFORM=offscreen "$build/bench/dirf/bench_geraarquivodirf" talvo_bench "$year" "$pgdir/DIRF.txt"
+QT_QPA_PLATFORM=offscreen "$build/bench/dirf/bench_geraarquivodirf" talvo_bench "$year" "$PG_CLUSTER_DIR/DIRF.txt"

@@ -8,9 +8,8 @@ db="batch_demo_$$"
 mkdir -p "$out"
 psql -X -q -d postgres -c "CREATE DATABASE \"$db\" TEMPLATE \"${TALVO_TEMPLATE_DB:-talvo_template}\"" >/dev/null
 trap 'psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" >/dev/null' EXIT
-for f in "$source"/hostdb/demo/*.sql; do
-    PGOPTIONS="-c client_min_messages=warning" psql -X -q -v ON_ERROR_STOP=1 -v scale=1 -d "$db" -f "$f" >/dev/null
-done
+source "$source/scripts/pgcluster.sh"
+pg_cluster_load_demo "$db" 1
 
 file="$out/DIRF.txt"
 rm -f "$file"
