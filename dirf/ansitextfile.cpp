@@ -53,7 +53,9 @@ void AnsiTextFile::rewrite(const QString &path)
 {
     close();
     m_path = path;
-    if (path.isEmpty() || path.size() > maxPathLength)
+    if (path.isEmpty())
+        fail(QStringLiteral("criar"), ENOENT);
+    if (path.size() > maxPathLength)
         fail(QStringLiteral("criar"), ENAMETOOLONG);
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

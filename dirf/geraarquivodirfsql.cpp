@@ -7,6 +7,12 @@ namespace {
 const QString empresasChave2 =
     QStringLiteral("(SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 2 GROUP BY NUMERO)");
 
+// Key 2 holds the head company and its branches; the declarant record is
+// written from the first row, which must be the head company's.
+const QString ordemDeclarante = QStringLiteral(
+    " ORDER BY CASE WHEN E.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA_FILIAL FROM TALVO_FIS.FILIAL FI"
+    " WHERE FI.CODIGO_EMPRESA <> FI.CODIGO_EMPRESA_FILIAL) THEN 1 ELSE 0 END, E.CODIGO_EMPRESA");
+
 const char *const meses[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
                              "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
 const char *const colunasMeses[] = {"JANEIRO", "FEVEREIRO", "MARCO", "ABRIL", "MAIO", "JUNHO",
@@ -315,6 +321,7 @@ QStringList decpj()
         QStringLiteral("            THEN TO_CHAR(CAST(:DATA_EVENTO AS DATE), 'YYYYMMDD') END DATA_EVENTO"),
         QStringLiteral("  FROM TALVO_FIS.EMPRESA E"),
         QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(empresasChave2),
+        ordemDeclarante,
     };
 }
 
@@ -346,6 +353,7 @@ QStringList decpf()
         QStringLiteral("       SUBSTR(:NOME_INVENTARIANTE, 1, 60) NOME_INVENTARIANTE"),
         QStringLiteral("  FROM TALVO_FIS.EMPRESA E"),
         QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(empresasChave2),
+        ordemDeclarante,
     };
 }
 

@@ -241,6 +241,7 @@ TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndKeepsWhatWasWritten)
         EXPECT_THROW(std::rethrow_exception(falha), talvo::SilentAbort);
         EXPECT_EQ(m_mensagens.texts(), (QStringList{caso.mensagem, erro}));
         EXPECT_EQ(m_mensagens.shown().first().kind, ui::MessageKind::Error);
+        EXPECT_EQ(m_mensagens.shown().last().kind, ui::MessageKind::Error);
         EXPECT_EQ(readBytes(outputPath(QStringLiteral("verificacao.txt"))), QByteArray(caso.conteudo));
     }
 }
@@ -302,6 +303,9 @@ TEST_F(GeraArquivoDirfTest, NeverShowsAWindow)
     EXPECT_TRUE(gerador.setProperty("Natureza_Declarante", 1));
     EXPECT_EQ(gerador.Natureza_Declarante, 1);
     gerador.Pr_GerarArquivo();
+    ASSERT_EQ(m_mensagens.shown().size(), 1);
+    EXPECT_EQ(m_mensagens.shown().first().kind, ui::MessageKind::Information);
+    EXPECT_EQ(m_mensagens.shown().first().buttons, ui::MessageButtons(ui::MessageButton::Ok));
     EXPECT_FALSE(gerador.isVisible());
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
@@ -386,4 +390,18 @@ TEST_F(GeraArquivoDirfTest, ValueQueryFiltersByBeneficiaryAndRevenueCode)
             linhas << QStringList{q.field(0).asString(), q.field(14).asString(), q.field(15).asString()}.join(u' ');
         EXPECT_EQ(linhas, caso.linhas);
     }
+}
+
+// With branches under key 2 as well, the declarant is the head company,
+// whatever the codes' order.
+TEST_F(GeraArquivoDirfTest, TheDeclarantIsTheHeadCompanyAmongItsBranches)
+{
+    db().exec(QStringLiteral("DELETE FROM talvo_fis.filial WHERE codigo_empresa IN (71, 72);"
+                             "INSERT INTO talvo_fis.filial (codigo_empresa, codigo_empresa_filial, ativo)"
+                             " VALUES (72, 72, 1), (72, 71, 1);"
+                             "INSERT INTO talvo.clausula_in (chave, numero) VALUES (2, 72)"));
+    ASSERT_FALSE(gera(QStringLiteral("matriz.txt")));
+    const QByteArray arquivo = readBytes(outputPath(QStringLiteral("matriz.txt")));
+    EXPECT_TRUE(arquivo.contains("\r\nDECPJ|12345678000276|Talvo Filial Sul Ltda|")) << arquivo.constData();
+    EXPECT_EQ(arquivo.count("DECPJ|"), 1);
 }
