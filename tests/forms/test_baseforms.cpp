@@ -9,10 +9,12 @@
 #include <ui/dbgrid.h>
 #include <ui/formkeyboard.h>
 #include <ui/popupmenu.h>
+#include <ui/tablegrid.h>
 #include <ui/toolbutton.h>
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -103,6 +105,19 @@ TEST_F(BaseFormsTest, EnterInAGridMovesToTheNextColumnAndWraps)
         EXPECT_EQ(form.DBGrid1->selectedIndex(), row.to);
         EXPECT_EQ(QApplication::focusWidget(), form.DBGrid1);
     }
+}
+
+TEST_F(BaseFormsTest, EnterInATableGridIsLeftToTheGrid)
+{
+    WorkingForm form;
+    auto *grid = new ui::TableGrid(&form);
+    grid->setColumns({{QStringLiteral("A"), QStringLiteral("a"), 40}});
+    grid->setDataSource(form.Source1);
+    form.addToClient(grid);
+    form.Query1->open();
+    showAndFocus(&form, grid->view());
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), grid->view());
 }
 
 TEST_F(BaseFormsTest, EscClosesTheFormThroughItsExitButton)
