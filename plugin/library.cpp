@@ -6,11 +6,9 @@
 #include <rotinas.h>
 
 #include <base/error.h>
-#include <ui/application.h>
 #include <soap/registries.h>
+#include <ui/application.h>
 #include <ui/componentpack.h>
-
-#include <QByteArray>
 
 #include <cstdio>
 
@@ -58,13 +56,17 @@ void LibEntryPoint()
 
 void LibUnload()
 {
-    try {
-        units().shutdownAll();
-    } catch (const talvo::Error &error) {
-        std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
-        units().shutdownAll();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
+    // A failing unit is already off the list, so the loop ends; the others
+    // still shut down.
+    for (;;) {
+        try {
+            units().shutdownAll();
+            return;
+        } catch (const talvo::Error &error) {
+            std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+        }
     }
 }
 

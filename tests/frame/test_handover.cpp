@@ -1,5 +1,6 @@
 #include "frametest.h"
 
+#include <erro.h>
 #include <db/databaseerror.h>
 #include <rotinas.h>
 
@@ -134,6 +135,22 @@ TEST(TranslationFileTest, LoadsTheSecondLanguageOfTheFileBesideTheExecutable)
     EXPECT_TRUE(module.cxLocalizer->isActive());
     EXPECT_EQ(module.cxLocalizer->languageIndex(), 1);
     EXPECT_EQ(module.cxLocalizer->text(QStringLiteral("sGrid"), QString()), QStringLiteral("Grade"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(UnloadTest, SkippedLibExitIsReportedAndTheRestStillShutsDown)
+{
+    library::LibEntryPoint();
+    testing::internal::CaptureStderr();
+    library::LibUnload();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Need call dxFinalize before free library!"), std::string::npos);
+    EXPECT_FALSE(ui::Application::exists());
+    DataModule_Library = nullptr;
+    F_Erro = nullptr;
 }
 
 } // namespace
