@@ -1,9 +1,9 @@
 #include "frametest.h"
 
 #include <erro.h>
-#include <db/databaseerror.h>
 #include <rotinas.h>
 
+#include <db/databaseerror.h>
 #include <ui/languagedispatcher.h>
 #include <ui/localizer.h>
 
