@@ -1,6 +1,7 @@
 #include "library.h"
 
 #include <datamodulelibrary.h>
+#include <erro.h>
 #include <formatsettings.h>
 #include <rotinas.h>
 
@@ -68,6 +69,8 @@ void LibInit()
     ui::ComponentPack::initialize();
     ui::Application &application = ui::Application::instance();
     // Creation order matters: LibExit frees in the same order.
+    F_Erro = new TF_Erro;
+    application.own(F_Erro);
     DataModule_Library = new TDataModule_Library;
     application.own(DataModule_Library);
     libraryFormat().shortDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -77,12 +80,14 @@ void DBSync(quint32 handle)
 {
     ui::Application &application = ui::Application::instance();
     application.createHandle();
+    application.setExceptionHook([](const std::exception &error) { F_Erro->Translate(nullptr, error); });
     DataModule_Library->HandOver(handle);
 }
 
 void LibExit()
 {
     ui::Application::instance().removeExceptionHook();
+    freeGlobal(F_Erro);
     freeGlobal(DataModule_Library);
     ui::ComponentPack::finalize();
 }

@@ -232,6 +232,7 @@ void Query::open()
     m_attachedTo->addDataSet(this);
     m_row = 0;
     m_eof = !q.first();
+    Q_EMIT opened();
 }
 
 void Query::execSql()
@@ -253,6 +254,7 @@ void Query::close()
         m_prepared.back()->query.finish();
     if (Database *db = Database::find(m_databaseName); db && db == m_attachedTo)
         db->removeDataSet(this);
+    Q_EMIT closed();
 }
 
 void Query::next()

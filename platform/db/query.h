@@ -120,6 +120,12 @@ public:
     /// The statements last sent to the server, after translation.
     QStringList sentStatements() const { return m_sent; }
 
+Q_SIGNALS:
+    /// The query was opened (its rows are there to read) or closed; grids
+    /// over it refresh on these.
+    void opened();
+    void closed();
+
 private:
     friend class Field;
     struct Prepared;

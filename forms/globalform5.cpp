@@ -1,0 +1,86 @@
+#include "globalform5.h"
+
+#include <ui/toolbar.h>
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame *whitePanel(QWidget *parent, const QString &name)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(palette);
+    return panel;
+}
+
+} // namespace
+
+TF_Global_Form5::TF_Global_Form5(QWidget *parent) : ui::Form(parent)
+{
+    setObjectName(QStringLiteral("F_Global_Form5"));
+    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    setFixedSize(398, 210);
+
+    m_clientLayout = new QVBoxLayout(this);
+    m_clientLayout->setContentsMargins(0, 0, 0, 0);
+    m_clientLayout->setSpacing(0);
+
+    // The tool-bar strip: a top margin, the buttons, and a bottom line.
+    Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"));
+    Panel_ToolBar->setFixedHeight(37);
+    auto *strip = new QVBoxLayout(Panel_ToolBar);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+
+    Panel_TopToolBar = whitePanel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
+    Panel_TopToolBar->setFixedHeight(5);
+    strip->addWidget(Panel_TopToolBar);
+
+    ToolBar1 = new ui::ToolBar(Panel_ToolBar);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(30);
+    ToolBar1->setButtonSize(QSize(70, 26));
+    strip->addWidget(ToolBar1);
+
+    Panel_Separator_1 = whitePanel(ToolBar1, QStringLiteral("Panel_Separator_1"));
+    Panel_Separator_1->setFixedWidth(1);
+    ToolBar1->addControl(Panel_Separator_1);
+
+    strip->addStretch();
+    Bevel_Panel = new QFrame(Panel_ToolBar);
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->setFrameShape(QFrame::HLine);
+    Bevel_Panel->setFrameShadow(QFrame::Sunken);
+    Bevel_Panel->setFixedHeight(3);
+    strip->addWidget(Bevel_Panel);
+
+    m_clientLayout->addWidget(Panel_ToolBar);
+}
+
+TF_Global_Form5::~TF_Global_Form5() = default;
+
+void TF_Global_Form5::makeSizeable()
+{
+    const QSize size = this->size();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size);
+}
+
+void TF_Global_Form5::showEvent(QShowEvent *event)
+{
+    // Centred on the screen when first shown, at the size the descendant set.
+    if (!m_centred) {
+        m_centred = true;
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    ui::Form::showEvent(event);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <ui/form.h>
+
+class QFrame;
+class QVBoxLayout;
+
+namespace ui {
+class ToolBar;
+}
+
+/// The frame of the library's working forms: a white tool-bar strip at the
+/// top, with the client area below it for a descendant's controls.
+class TF_Global_Form5 : public ui::Form
+{
+    Q_OBJECT
+public:
+    explicit TF_Global_Form5(QWidget *parent = nullptr);
+    ~TF_Global_Form5() override;
+
+    QFrame *Panel_ToolBar;
+    QFrame *Panel_TopToolBar;
+    ui::ToolBar *ToolBar1;
+    QFrame *Panel_Separator_1;
+    QFrame *Bevel_Panel;
+
+protected:
+    /// Where a descendant places its controls, below the tool-bar strip.
+    QVBoxLayout *clientLayout() const { return m_clientLayout; }
+    /// Lets the user resize the form (the frame itself has a fixed size).
+    void makeSizeable();
+
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QVBoxLayout *m_clientLayout;
+    bool m_centred = false;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <singleform5.h>
+
+#include <QPointer>
+
+namespace db {
+class Query;
+}
+namespace ui {
+class DataSource;
+class TableGrid;
+}
+
+/// The list of the accounting inconsistencies that the host's database
+/// recorded for an on-line accounting error, with its printed report.
+/// Created by the error dialog for one error.
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5
+{
+    Q_OBJECT
+public:
+    explicit TF_ProcessarContabilizacaoInconsistencia(QWidget *parent = nullptr);
+    ~TF_ProcessarContabilizacaoInconsistencia() override;
+
+    /// The company and period printed in the report's header.
+    QString sEmpresaContabil;
+    QString sPeriodoContabil;
+
+    db::Query *Q_Inconsistencia;
+    ui::DataSource *DS_Inconsistencia;
+    QWidget *ToolButton1;
+    ui::ToolButton *B_Imprime;
+    ui::TableGrid *cxGrid1;
+
+    void B_ImprimeClick();
+
+private:
+    void FormCreate();
+};
+
+/// The form while the error dialog shows it.
+extern QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;

@@ -1,0 +1,115 @@
+#include "datasource.h"
+
+#include <db/query.h>
+
+#include <QDateTime>
+
+namespace ui {
+
+DataSource::DataSource(QObject *parent) : QAbstractTableModel(parent) {}
+
+void DataSource::setQuery(db::Query *query)
+{
+    if (m_query)
+        disconnect(m_query, nullptr, this, nullptr);
+    m_query = query;
+    if (m_query) {
+        connect(m_query, &db::Query::opened, this, &DataSource::reload);
+        connect(m_query, &db::Query::closed, this, &DataSource::clear);
+    }
+    reload();
+}
+
+void DataSource::reload()
+{
+    beginResetModel();
+    m_fieldNames.clear();
+    m_rows.clear();
+    if (m_query && m_query->isActive()) {
+        m_fieldNames = m_query->fieldNames();
+        // Reading every row moves the query's cursor; it goes back to the
+        // first row afterwards, where opening left it.
+        const int count = m_query->recordCount();
+        for (int row = 0; row < count; ++row) {
+            m_query->seek(row);
+            QVariantList values;
+            values.reserve(m_fieldNames.size());
+            for (int column = 0; column < m_fieldNames.size(); ++column)
+                values << m_query->field(column).value();
+            m_rows << values;
+        }
+        m_query->first();
+    }
+    endResetModel();
+}
+
+void DataSource::clear()
+{
+    beginResetModel();
+    m_fieldNames.clear();
+    m_rows.clear();
+    endResetModel();
+}
+
+int DataSource::fieldIndex(const QString &fieldName) const
+{
+    for (int i = 0; i < m_fieldNames.size(); ++i) {
+        if (m_fieldNames.at(i).compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant DataSource::value(int row, const QString &fieldName) const
+{
+    const int column = fieldIndex(fieldName);
+    if (row < 0 || row >= m_rows.size() || column < 0)
+        return {};
+    return m_rows.at(row).at(column);
+}
+
+int DataSource::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int DataSource::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fieldNames.size());
+}
+
+QVariant DataSource::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fieldNames.size())
+        return {};
+    const QVariant &value = m_rows.at(index.row()).at(index.column());
+    if (role == Qt::DisplayRole) {
+        // A date column holds dates at midnight: show the date alone.
+        if (value.typeId() == QMetaType::QDateTime) {
+            const QDateTime moment = value.toDateTime();
+            if (moment.time() == QTime(0, 0))
+                return moment.date();
+        }
+        return value;
+    }
+    if (role == Qt::TextAlignmentRole) {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+    return {};
+}
+
+QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fieldNames.size())
+        return m_fieldNames.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace ui

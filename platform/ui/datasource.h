@@ -1,0 +1,45 @@
+#pragma once
+
+#include <db/query.h>
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+namespace ui {
+
+/// The link between a query and the data-aware controls that show it: a
+/// table model whose rows are the query's rows, read once each time the query
+/// opens and emptied when it closes. The query is not owned.
+class DataSource : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DataSource(QObject *parent = nullptr);
+
+    db::Query *query() const { return m_query; }
+    void setQuery(db::Query *query);
+
+    /// The query's field names, in its column order (empty while closed).
+    const QStringList &fieldNames() const { return m_fieldNames; }
+    /// The column of `fieldName` (case-insensitive), or -1.
+    int fieldIndex(const QString &fieldName) const;
+    /// The value of `fieldName` in `row`; invalid for an unknown field.
+    QVariant value(int row, const QString &fieldName) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void reload();
+    void clear();
+
+    QPointer<db::Query> m_query;
+    QStringList m_fieldNames;
+    QList<QVariantList> m_rows;
+};
+
+} // namespace ui

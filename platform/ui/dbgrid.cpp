@@ -1,0 +1,74 @@
+#include "dbgrid.h"
+
+#include "datasource.h"
+
+#include <QHeaderView>
+
+namespace ui {
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < columnCount())
+            Q_EMIT titleClick(column(section));
+    });
+}
+
+DBGrid::~DBGrid() = default;
+
+void DBGrid::setDataSource(DataSource *source)
+{
+    if (m_dataSource)
+        disconnect(m_dataSource, nullptr, this, nullptr);
+    m_dataSource = source;
+    setModel(source);
+    if (source)
+        connect(source, &QAbstractItemModel::modelReset, this, &DBGrid::rebuildColumns);
+    rebuildColumns();
+}
+
+void DBGrid::rebuildColumns()
+{
+    m_columns.clear();
+    if (!m_dataSource)
+        return;
+    const QStringList &names = m_dataSource->fieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        m_columns.push_back(std::make_unique<DBGridColumn>(this, i, names.at(i)));
+    if (m_selectedIndex >= columnCount())
+        m_selectedIndex = 0;
+    if (model() && model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, m_selectedIndex));
+}
+
+int DBGrid::selectedIndex() const
+{
+    return m_selectedIndex;
+}
+
+void DBGrid::setSelectedIndex(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_selectedIndex = column;
+    if (model() && model()->rowCount() > 0) {
+        const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+        setCurrentIndex(model()->index(row, column));
+    }
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_selectedIndex = current.column();
+}
+
+} // namespace ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QTableView>
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class DataSource;
+class DBGrid;
+
+/// A column of a data-aware grid: the field it shows.
+class DBGridColumn
+{
+public:
+    DBGridColumn(DBGrid *grid, int index, QString fieldName)
+        : m_grid(grid), m_index(index), m_fieldName(std::move(fieldName))
+    {}
+
+    DBGrid *grid() const { return m_grid; }
+    int index() const { return m_index; }
+    const QString &fieldName() const { return m_fieldName; }
+
+private:
+    DBGrid *m_grid;
+    int m_index;
+    QString m_fieldName;
+};
+
+/// The framework's data-aware grid: one row per row of its data source's
+/// query, one column per field. Clicking a column title emits
+/// `titleClick`; the selected column is the current cell's column.
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    DataSource *dataSource() const { return m_dataSource; }
+    void setDataSource(DataSource *source);
+
+    int columnCount() const { return int(m_columns.size()); }
+    DBGridColumn &column(int index) const { return *m_columns.at(std::size_t(index)); }
+
+    /// The selected column, also while the grid has no rows.
+    int selectedIndex() const;
+    void setSelectedIndex(int column);
+
+Q_SIGNALS:
+    void titleClick(ui::DBGridColumn &column);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void rebuildColumns();
+
+    int m_selectedIndex = 0;
+    DataSource *m_dataSource = nullptr;
+    std::vector<std::unique_ptr<DBGridColumn>> m_columns;
+};
+
+} // namespace ui
