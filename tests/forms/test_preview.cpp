@@ -353,17 +353,20 @@ TEST_F(PreviewTest, PageBoxValueThatIsNoIntegerGoesToTheErrorHook)
 
 TEST_F(PreviewTest, FailedGenerationIsReportedOnceAndRetriedOnTheNextEntry)
 {
-    m_failGenerations = 1;
+    m_failGenerations = 20;
     // The error dialog is a modal window of its own: the preview loses the
-    // activation while it is up and gets it back afterwards.
-    m_onError = [] {
+    // activation while it is up and gets it back afterwards, as a window
+    // manager gives it back.
+    m_onError = [this] {
         QDialog dialog;
         dialog.setModal(true);
-        QTimer::singleShot(50, &dialog, &QDialog::accept);
+        QTimer::singleShot(20, &dialog, &QDialog::accept);
         dialog.exec();
+        m_form->activateWindow();
     };
     execute([&] {
-        QTest::qWait(200);
+        QTest::qWait(100);
+        m_failGenerations = 0;
         EXPECT_EQ(m_errors, QStringList{QStringLiteral("Falha ao gerar")});
         EXPECT_EQ(viewer().pageCount(), 0);
         EXPECT_EQ(m_generations, 1);
