@@ -137,6 +137,10 @@ void TF_Erro::showUserMessage(const QString &text)
         message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         Memo1->setPlainText(message);
     }
+    // An error raised while the dialog is up shows in the open dialog; a
+    // second modal loop on the same window could never be ended.
+    if (isModal())
+        return;
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     showModal();

@@ -4,6 +4,13 @@
 #include "rotinas.h"
 
 #include <db/query.h>
+#include <report/datafield.h>
+#include <report/label.h>
+#include <report/line.h>
+#include <report/memo.h>
+#include <report/querypipeline.h>
+#include <report/report.h>
+#include <report/systemvalue.h>
 #include <ui/datasource.h>
 #include <ui/tablegrid.h>
 #include <ui/toolbar.h>
@@ -14,6 +21,101 @@
 #include <QVBoxLayout>
 
 QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
+
+namespace {
+
+// The columns of the list, left to right: heading, field, left edge and
+// width in millimetres, right-aligned.
+struct ReportColumn {
+    const char16_t *heading;
+    const char16_t *field;
+    double left;
+    double width;
+    bool right;
+};
+
+constexpr ReportColumn reportColumns[] = {
+    {u"Empresa", u"CODIGO_EMPRESA", 0, 16, true},
+    {u"Data", u"DATA", 19, 20, false},
+    {u"Chave", u"CHAVE", 40, 20, true},
+    {u"Espécie", u"ESPECIE", 63, 28, false},
+    {u"Documento", u"DOCUMENTO", 92, 34, false},
+    {u"Descrição", u"DESCRICAO_ERRO", 127, 70, false},
+};
+
+QFont reportFont(int points, bool bold = false)
+{
+    QFont font = report::Component::defaultFont();
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+void layOutReport(report::Report &relatorio)
+{
+    relatorio.pageSetup().paper = QPageSize::A4;
+    relatorio.pageSetup().orientation = QPageLayout::Portrait;
+    relatorio.pageSetup().margins = QMarginsF(6.35, 6.35, 6.35, 19.05);
+    const double width = relatorio.pageSetup().paperSize().width() - 2 * 6.35;
+
+    report::Band &header = relatorio.pageHeader();
+    header.setHeight(30);
+    auto &title = header.add<report::Label>(QStringLiteral("ppLabelTitulo"), QRectF(0, 0, width, 7),
+                                            QStringLiteral("Relação Inconsistências Contabilização"));
+    title.setFont(reportFont(12, true));
+    title.setAlignment(Qt::AlignRight);
+    header.add<report::Label>(QStringLiteral("ppLabelEmpresa"), QRectF(0, 10, 18, 5), QStringLiteral("Empresa:"))
+        .setFont(reportFont(9, true));
+    header.add<report::Label>(QStringLiteral("pplbEmpresa"), QRectF(19, 10, width - 19, 5), QStringLiteral("-"))
+        .setFont(reportFont(9));
+    header.add<report::Label>(QStringLiteral("ppLabelPeriodo"), QRectF(0, 15, 18, 5), QStringLiteral("Período:"))
+        .setFont(reportFont(9, true));
+    header.add<report::Label>(QStringLiteral("pplbPeriodo"), QRectF(19, 15, width - 19, 5), QStringLiteral("-"))
+        .setFont(reportFont(9));
+    for (const ReportColumn &column : reportColumns) {
+        auto &heading = header.add<report::Label>(QStringLiteral("ppHeading") + QString::fromUtf16(column.field),
+                                                  QRectF(column.left, 23, column.width, 5),
+                                                  QString::fromUtf16(column.heading));
+        heading.setFont(reportFont(8, true));
+        heading.setAlignment(column.right ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    header.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 28.5, width, 1),
+                             report::Line::Position::Top);
+
+    report::Band &detail = relatorio.detail();
+    detail.setHeight(5);
+    for (const ReportColumn &column : reportColumns) {
+        const QString field = QString::fromUtf16(column.field);
+        const QRectF rect(column.left, 0.5, column.width, 4);
+        if (field == QStringLiteral("DESCRICAO_ERRO")) {
+            detail.add<report::Memo>(QStringLiteral("ppDBMemoDescricao"), rect, field).setFont(reportFont(8));
+            continue;
+        }
+        auto &value = detail.add<report::DataField>(QStringLiteral("ppDB") + field, rect, field);
+        value.setFont(reportFont(8));
+        value.setAlignment(column.right ? Qt::AlignRight : Qt::AlignLeft);
+    }
+
+    report::Band &footer = relatorio.pageFooter();
+    footer.setHeight(8);
+    footer.add<report::Line>(QStringLiteral("ppLineRodape"), QRectF(0, 0, width, 1), report::Line::Position::Top);
+    footer.add<report::Label>(QStringLiteral("ppLabelSistema"), QRectF(0, 2, 90, 5),
+                              QStringLiteral("Talvo - Sistemas Corporativos - RB"))
+        .setFont(reportFont(7));
+    footer.add<report::Label>(QStringLiteral("ppLabelEmissao"), QRectF(width - 75, 2, 16, 5), QStringLiteral("Emissão:"))
+        .setFont(reportFont(7));
+    footer.add<report::SystemValue>(QStringLiteral("ppSystemVariableData"), QRectF(width - 58, 2, 22, 5),
+                                    report::SystemValue::Kind::PrintDate)
+        .setFont(reportFont(7));
+    footer.add<report::Label>(QStringLiteral("ppLabelPagina"), QRectF(width - 30, 2, 10, 5), QStringLiteral("Pag.:"))
+        .setFont(reportFont(7));
+    auto &page = footer.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"), QRectF(width - 19, 2, 19, 5),
+                                                 report::SystemValue::Kind::PageNumber);
+    page.setFont(reportFont(7));
+    page.setAlignment(Qt::AlignRight);
+}
+
+} // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
     : TF_Single_Form5(parent)
@@ -58,6 +160,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1->setDataSource(DS_Inconsistencia);
     clientLayout()->addWidget(cxGrid1);
 
+    Q_Relatorio = std::make_unique<report::QueryPipeline>(*Q_Inconsistencia);
+    Relatorio = std::make_unique<report::Report>();
+    layOutReport(*Relatorio);
+    Relatorio->setPipeline(Q_Relatorio.get());
+    Relatorio->setBeforePrint([this] { RelatorioBeforePrint(); });
+
     // The query is open from the form's creation on.
     Q_Inconsistencia->open();
     FormCreate();
@@ -74,6 +182,14 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
     sPeriodoContabil = from + QStringLiteral(" a ") + DataHoraServidor().toString(format);
 }
 
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
+{
+    Relatorio->component<report::Label>(QStringLiteral("pplbEmpresa")).setText(sEmpresaContabil);
+    Relatorio->component<report::Label>(QStringLiteral("pplbPeriodo")).setText(sPeriodoContabil);
+}
+
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
+    Relatorio->setDeviceType(report::DeviceType::Printer);
+    Relatorio->print();
 }

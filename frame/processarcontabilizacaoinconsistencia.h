@@ -4,8 +4,14 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace db {
 class Query;
+}
+namespace report {
+class QueryPipeline;
+class Report;
 }
 namespace ui {
 class DataSource;
@@ -31,8 +37,14 @@ public:
     QWidget *ToolButton1;
     ui::ToolButton *B_Imprime;
     ui::TableGrid *cxGrid1;
+    /// The printed list, over Q_Inconsistencia.
+    std::unique_ptr<report::QueryPipeline> Q_Relatorio;
+    std::unique_ptr<report::Report> Relatorio;
 
+    /// Prints the report on the printer.
     void B_ImprimeClick();
+    /// Puts the company and the period into the report's header.
+    void RelatorioBeforePrint();
 
 private:
     void FormCreate();

@@ -70,7 +70,15 @@ int main(int argc, char **argv)
                                       QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("DEFAULT COMPANY session parameter."),
                                      QStringLiteral("code"), QStringLiteral("1"));
-    parser.addOptions({dbname, host, port, user, library, language, company});
+    const QCommandLineOption batch(QStringLiteral("dirf-batch"),
+                                   QStringLiteral("Generate a DIRF file without the form, then exit."));
+    const QCommandLineOption set(QStringLiteral("set"),
+                                 QStringLiteral("A generator property for --dirf-batch (repeatable)."),
+                                 QStringLiteral("Name=value"));
+    const QCommandLineOption companies(QStringLiteral("companies"),
+                                       QStringLiteral("Head company, then branches, for --dirf-batch."),
+                                       QStringLiteral("1,2,3"));
+    parser.addOptions({dbname, host, port, user, library, language, company, batch, set, companies});
     parser.process(app);
 
     if (!parser.isSet(library))
@@ -96,11 +104,19 @@ int main(int argc, char **argv)
                                   {QStringLiteral("DEFAULT COMPANY"), parser.value(company)}});
     say(QStringLiteral("session rows written"));
 
+    int status = 0;
     try {
         PluginLoader plugin(parser.value(library));
         say(QStringLiteral("library loaded: ") + parser.value(library));
         plugin.DBSync(handle);
         say(QStringLiteral("session handed over"));
+        if (parser.isSet(batch)) {
+            QList<double> codes;
+            for (const QString &code : parser.value(companies).split(u',', Qt::SkipEmptyParts))
+                codes << code.trimmed().toDouble();
+            status = plugin.GeraArquivoDirfBatch(parser.values(set), codes);
+            say(QStringLiteral("DIRF batch finished with status %1").arg(status));
+        }
         plugin.LibExit();
         say(QStringLiteral("LibExit done"));
         plugin.unload();
@@ -110,5 +126,5 @@ int main(int argc, char **argv)
     }
 
     db::HandleRegistry::instance().unregisterConnection(handle);
-    return 0;
+    return status;
 }

@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
 PluginLoader::PluginLoader(const QString &path)
 {
     m_handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
@@ -12,6 +14,7 @@ PluginLoader::PluginLoader(const QString &path)
     m_dbSync = reinterpret_cast<decltype(m_dbSync)>(symbol("DBSync", true));
     m_exDirf = reinterpret_cast<decltype(m_exDirf)>(symbol("Ex_F_DIRF", false));
     m_libExit = reinterpret_cast<decltype(m_libExit)>(symbol("LibExit", true));
+    m_batch = reinterpret_cast<decltype(m_batch)>(symbol("GeraArquivoDirfBatch", false));
 }
 
 PluginLoader::~PluginLoader()
@@ -53,4 +56,17 @@ void PluginLoader::unload()
         dlclose(m_handle);
         m_handle = nullptr;
     }
+}
+
+int PluginLoader::GeraArquivoDirfBatch(const QStringList &assignments, const QList<double> &companies)
+{
+    if (!m_batch)
+        return -1;
+    QList<QByteArray> texts;
+    std::vector<const char *> pointers;
+    for (const QString &assignment : assignments)
+        texts << assignment.toLocal8Bit();
+    for (const QByteArray &text : texts)
+        pointers.push_back(text.constData());
+    return m_batch(pointers.data(), int(pointers.size()), companies.constData(), int(companies.size()));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -20,6 +22,9 @@ public:
     bool hasDirf() const { return m_exDirf != nullptr; }
     void Ex_F_DIRF(bool modal);
     void LibExit();
+    /// The batch generation of the DIRF file (0 written, 1 failed check,
+    /// 2 error); -1 when the library lacks it.
+    int GeraArquivoDirfBatch(const QStringList &assignments, const QList<double> &companies);
     void unload();
     bool isLoaded() const { return m_handle != nullptr; }
 
@@ -30,4 +35,5 @@ private:
     void (*m_dbSync)(std::intptr_t, std::uint32_t, std::intptr_t) = nullptr;
     void (*m_exDirf)(std::intptr_t, unsigned char) = nullptr;
     void (*m_libExit)() = nullptr;
+    int (*m_batch)(const char *const *, int, const double *, int) = nullptr;
 };

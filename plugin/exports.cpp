@@ -2,6 +2,7 @@
 // the host's calling convention passes but the library ignores are never
 // read.
 
+#include "dirfbatch.h"
 #include "library.h"
 
 #include <base/error.h>
@@ -19,6 +20,22 @@ __attribute__((visibility("default"))) void DBSync(std::intptr_t, std::uint32_t 
 __attribute__((visibility("default"))) void LibExit()
 {
     library::LibExit();
+}
+
+// The stand-in host's batch mode: one generation without the form.
+// `assignments` holds `count` "Name=value" texts; `companies` the codes of
+// scratch key 2. Returns 0 when the file was written, 1 after a failed check,
+// 2 after an error.
+__attribute__((visibility("default"))) int GeraArquivoDirfBatch(const char *const *assignments, int count,
+                                                                const double *companies, int companyCount)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QString::fromLocal8Bit(assignments[i]);
+    QList<double> codes;
+    for (int i = 0; i < companyCount; ++i)
+        codes << companies[i];
+    return int(library::GeraArquivoDirfBatch(list, codes));
 }
 
 } // extern "C"

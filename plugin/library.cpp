@@ -7,6 +7,7 @@
 
 #include <base/error.h>
 #include <ui/application.h>
+#include <soap/registries.h>
 #include <ui/componentpack.h>
 
 #include <QByteArray>
@@ -32,6 +33,9 @@ void declareUnits(talvo::UnitSequence &sequence)
     sequence.add({QStringLiteral("dxCore"), {QStringLiteral("Forms")}, [] { ui::ComponentPack::reset(); },
                   [] { ui::ComponentPack::checkFinalizedAtUnload(); }});
     sequence.add({QStringLiteral("Rotinas"), {QStringLiteral("Forms")}, {}, [] { NomeFormAtual().clear(); }});
+    // The SOAP runtime starts after the forms so that it shuts down before
+    // them; the binding units come after it.
+    soap::addRuntimeUnit(sequence);
 }
 
 } // namespace

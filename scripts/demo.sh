@@ -5,17 +5,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-"$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
 source "$root/scripts/pgcluster.sh"
-pgdir=$(mktemp -d /tmp/talvo-demo.XXXXXX)
-trap 'pg_cluster_stop "$pgdir"' EXIT
-pg_cluster_start "$pgdir"
+pg_cluster_throwaway
 pg_cluster_load talvo "$root"/hostdb/schema/*.sql
-for f in "$root"/hostdb/demo/*.sql; do
-    psql -X -q -v ON_ERROR_STOP=1 -v scale="${DEMO_SCALE:-1}" -d talvo -f "$f" >/dev/null
-done
+pg_cluster_load_demo talvo "${DEMO_SCALE:-1}"
 
 # The host is a desktop program: without a display it runs on a virtual one.
 run=()

@@ -39,3 +39,20 @@ pg_cluster_stop() {
     [ -d "$dir/data" ] && _pg_as_owner "$PG_BIN/pg_ctl" -D "$dir/data" -m immediate -w -s stop || true
     rm -rf "$dir"
 }
+
+# A cluster for this shell only: started in a new temporary folder and
+# removed when the shell exits.
+pg_cluster_throwaway() {
+    PG_CLUSTER_DIR=$(mktemp -d /tmp/talvo-pg.XXXXXX)
+    trap 'pg_cluster_stop "$PG_CLUSTER_DIR"' EXIT
+    pg_cluster_start "$PG_CLUSTER_DIR"
+}
+
+# Loads the demo data into DB, multiplied by SCALE (psql variable scale).
+pg_cluster_load_demo() {
+    local db=$1 scale=${2:-1} f
+    for f in "$(dirname "${BASH_SOURCE[0]}")"/../hostdb/demo/*.sql; do
+        PGOPTIONS="-c client_min_messages=warning" \
+            psql -X -q -v ON_ERROR_STOP=1 -v scale="$scale" -d "$db" -f "$f" >/dev/null || return 1
+    done
+}

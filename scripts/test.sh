@@ -5,13 +5,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-"$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
 source "$root/scripts/pgcluster.sh"
-pgdir=$(mktemp -d /tmp/talvo-pg.XXXXXX)
-trap 'pg_cluster_stop "$pgdir"' EXIT
-pg_cluster_start "$pgdir"
+pg_cluster_throwaway
 pg_cluster_load talvo_template "$root"/hostdb/schema/*.sql
 export TALVO_TEMPLATE_DB=talvo_template TALVO_SOURCE_DIR=$root QT_QPA_PLATFORM=offscreen
 

@@ -13,3 +13,4 @@ INSERT INTO talvo_fis.filial (codigo_empresa, codigo_empresa_filial, ativo) VALU
     (1, 2, 1),
     (1, 3, 1),
     (1, 4, 0);
+

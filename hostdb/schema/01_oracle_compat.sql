@@ -11,6 +11,8 @@
 -- database-level setting would not be copied) and for the database itself;
 -- talvo.set_nls_parameters() sets them for a session of any other role.
 
+SET client_min_messages = warning;
+
 CREATE SCHEMA IF NOT EXISTS oracle;
 
 SET search_path = oracle, pg_catalog, "$user", public;
@@ -70,15 +72,6 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1::text, $2) 
 CREATE OR REPLACE FUNCTION oracle.concat_text_any(text, anynonarray) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, $2::text) $$;
 
-DROP OPERATOR IF EXISTS oracle.|| (text, text);
-DROP OPERATOR IF EXISTS oracle.|| (numeric, text);
-DROP OPERATOR IF EXISTS oracle.|| (text, numeric);
-DROP OPERATOR IF EXISTS oracle.|| (integer, text);
-DROP OPERATOR IF EXISTS oracle.|| (text, integer);
-DROP OPERATOR IF EXISTS oracle.|| (bigint, text);
-DROP OPERATOR IF EXISTS oracle.|| (text, bigint);
-DROP OPERATOR IF EXISTS oracle.|| (anynonarray, text);
-DROP OPERATOR IF EXISTS oracle.|| (text, anynonarray);
 CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle.concat_text);
 CREATE OPERATOR oracle.|| (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.concat_number_text);
 CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle.concat_text_number);
@@ -205,6 +198,20 @@ LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::timestamp, $2)
 CREATE OR REPLACE FUNCTION oracle.to_char(value date, fmt text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::timestamp, $2) $$;
 
+-- A value PostgreSQL could not type (a bind parameter arrives as text): a
+-- number when it reads as one, else a date, as Oracle converts the bound
+-- value by its own type.
+CREATE OR REPLACE FUNCTION oracle.to_char(value text, fmt text) RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL SAFE
+AS $$
+BEGIN
+    IF value ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$' THEN
+        RETURN oracle.to_char(value::numeric, fmt);
+    END IF;
+    RETURN oracle.to_char(value::timestamp, fmt);
+END
+$$;
+
 -- Without a format: numbers as plain text, dates in the session's date format.
 CREATE OR REPLACE FUNCTION oracle.to_char(value numeric) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.number_text($1) $$;
@@ -238,6 +245,18 @@ AS $$
     END
 $$;
 
+-- A bound value PostgreSQL could not type: a number when it reads as one.
+CREATE OR REPLACE FUNCTION oracle.trunc(value text) RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL SAFE
+AS $$
+BEGIN
+    IF value ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)\s*$' THEN
+        RETURN pg_catalog.trunc(value::numeric)::text;
+    END IF;
+    RETURN oracle.trunc(value::timestamp)::text;
+END
+$$;
+
 -- LAST_DAY keeps the time of day.
 CREATE OR REPLACE FUNCTION oracle.last_day(value timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
@@ -251,6 +270,22 @@ AS $$
                 THEN oracle.last_day($1 + make_interval(months => trunc($2)::integer))
                 ELSE $1 + make_interval(months => trunc($2)::integer) END
 $$;
+
+-- Date arithmetic in days: date + n, date - n, date - date (a number).
+CREATE OR REPLACE FUNCTION oracle.date_plus_days(timestamp, numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 OPERATOR(pg_catalog.+) $2 * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION oracle.days_plus_date(numeric, timestamp) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $2 OPERATOR(pg_catalog.+) $1 * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION oracle.date_minus_days(timestamp, numeric) RETURNS timestamp(0)
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 OPERATOR(pg_catalog.-) $2 * interval '1 day' $$;
+CREATE OR REPLACE FUNCTION oracle.date_minus_date(timestamp, timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT extract(epoch FROM $1 OPERATOR(pg_catalog.-) $2) / 86400 $$;
+
+CREATE OPERATOR oracle.+ (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = oracle.date_plus_days);
+CREATE OPERATOR oracle.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = oracle.days_plus_date);
+CREATE OPERATOR oracle.- (LEFTARG = timestamp, RIGHTARG = numeric, FUNCTION = oracle.date_minus_days);
+CREATE OPERATOR oracle.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = oracle.date_minus_date);
 
 -- ---- Text -----------------------------------------------------------------
 
@@ -349,8 +384,10 @@ CREATE TABLE IF NOT EXISTS oracle.role_password (
 );
 REVOKE ALL ON oracle.role_password FROM PUBLIC;
 
--- Never fails and never reports the password; check_role tells the outcome.
-CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password text) RETURNS boolean
+-- Enables the role when the digest of the password given (the translation
+-- of SET ROLE sends the digest, never the password) matches. Never fails;
+-- check_role tells the outcome.
+CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password_sha256 text) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
 AS $$
 DECLARE
@@ -358,7 +395,7 @@ DECLARE
 BEGIN
     SELECT EXISTS (SELECT 1 FROM oracle.role_password r
                     WHERE r.role_name = set_role.role_name
-                      AND r.password_sha256 = encode(sha256(convert_to(coalesce(password, ''), 'UTF8')), 'hex'))
+                      AND r.password_sha256 = lower(set_role.password_sha256))
       INTO ok;
     PERFORM set_config('oracle.enabled_role', CASE WHEN ok THEN role_name ELSE '' END, false);
     RETURN ok;

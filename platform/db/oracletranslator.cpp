@@ -1,14 +1,44 @@
 #include "oracletranslator.h"
 
+#include <QCryptographicHash>
+
 #include <cmath>
 #include <optional>
 
 namespace db {
 
-// The translation works on tokens, never on raw text, so string literals,
-// quoted identifiers and comments pass through untouched. The tokens of one
-// statement are grouped by parentheses into a tree; each parenthesis level
+// The translation works on tokens, never on raw text, so nothing inside
+// string literals, quoted identifiers or comments is rewritten. The tokens of
+// a statement are grouped by parentheses into a tree; each parenthesis level
 // (the statement, a subquery, an argument list) is rewritten on its own.
+//
+// Rules:
+// - ":name" -> "?", the name recorded in placeholder order.
+// - A comment goes to the server as one blank (Qt's driver would take a "?"
+//   in it for a placeholder); '' -> NULL (Oracle's empty text is NULL);
+//   q'[...]' -> an ordinary literal; an all-capital quoted name -> lower case
+//   (Oracle's "NAME" is PostgreSQL's "name"); mixed case stays exact.
+// - schema.package.routine -> schema.package__routine, with "()" when no
+//   argument list follows (a parameterless call). Any three-part name counts
+//   as a routine: a column written schema.table.column is not supported.
+// - SYSDATE -> sysdate(); MINUS -> EXCEPT; DECODE(e, s1, r1, ..., d) -> CASE
+//   with IS NOT DISTINCT FROM, so NULL matches NULL.
+// - FROM DUAL / FROM schema.DUAL disappears; where a join, a comma or an
+//   alias follows, a one-row subquery stands in.
+// - DELETE table -> DELETE FROM table.
+// - ROWNUM = 1 / <= n / < n as a conjunct of a level's WHERE (no OR beside
+//   it) -> LIMIT at the end of that SELECT, which is wrapped in parentheses
+//   when it is a branch of UNION/INTERSECT/EXCEPT. A LIMIT comes after the
+//   level's ORDER BY, where Oracle numbers the rows before sorting.
+// - A subquery in FROM, after a comma of the FROM list or after JOIN without
+//   an alias gets one (subq_1, subq_2, ...).
+// - BEGIN stmt; ...; END; -> one statement each: DML as it stands, a
+//   procedure call "name[(args)]" as SELECT name(args) of a void function,
+//   NULL; dropped. No DECLARE, variables, INTO or exception handlers.
+// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role functions (below).
+// Oracle functions (NVL, TO_CHAR, ||, TRUNC, ...) are not rewritten: the
+// stand-in schema "oracle", searched before pg_catalog, gives them Oracle's
+// meaning.
 
 namespace {
 
@@ -202,6 +232,10 @@ void serialize(const Level &level, TranslatedStatement &out)
         case Kind::QuotedIdent:
             out.sql += foldQuotedIdentifier(node.text);
             break;
+        case Kind::Comment:
+            // Qt's driver would count a "?" in a comment as a placeholder.
+            out.sql += u' ';
+            break;
         case Kind::String: // Oracle's empty text is NULL
             out.sql += node.text == u"''" ? QStringLiteral("NULL") : node.text;
             break;
@@ -343,7 +377,8 @@ Level rewriteNames(const Level &v)
             && v[i + 4].kind == Kind::Ident && !(i + 5 < n && isPunct(v[i + 5], u"."))) {
             // schema.package.routine -> schema.package__routine, called with
             // "()" when it stands without an argument list.
-            out.push_back(Node{Kind::Ident, t.text + u'.' + v[i + 2].text + QStringLiteral("__") + v[i + 4].text, {}, true});
+            const QString name = t.text + u'.' + v[i + 2].text + QStringLiteral("__") + v[i + 4].text;
+            out.push_back(Node{Kind::Ident, name, {}, true});
             const qsizetype after = nextSig(v, i + 4);
             if (after < 0 || v[after].kind != Kind::Group)
                 out.push_back(raw(QStringLiteral("()")));
@@ -351,7 +386,7 @@ Level rewriteNames(const Level &v)
         } else if (isWord(t, u"SYSDATE")) {
             out.push_back(raw(QStringLiteral("sysdate()")));
         } else if (isWord(t, u"MINUS")) {
-            out.push_back(raw(QStringLiteral("EXCEPT")));
+            out.push_back(Node{Kind::Ident, QStringLiteral("EXCEPT"), {}, true});
         } else if (isWord(t, u"DECODE")) {
             const qsizetype g = nextSig(v, i);
             std::vector<Level> args;
@@ -406,7 +441,7 @@ bool isSubquery(const Node &n)
     if (n.kind != Kind::Group)
         return false;
     const qsizetype first = nextSig(n.children, -1);
-    return first >= 0 && isOneOf(n.children[first], {u"SELECT", u"WITH"});
+    return first >= 0 && (isOneOf(n.children[first], {u"SELECT", u"WITH"}) || isSubquery(n.children[first]));
 }
 
 void aliasSubqueries(Level &v, Context &ctx)
@@ -536,19 +571,20 @@ void limitSegment(Level &v, qsizetype s, qsizetype e, bool wrap)
             to = conjuncts[c].second;
         }
         v.erase(v.begin() + from, v.begin() + to);
-        v.insert(v.begin() + from, raw(QStringLiteral(" ")));
+        v.insert(v.begin() + from, Node{Kind::Space, QStringLiteral(" "), {}, true});
         e -= to - from - 1;
 
-        Level tail{raw(QStringLiteral(" LIMIT "))};
-        tail.insert(tail.end(), limit->begin(), limit->end());
-        if (wrap)
-            tail.push_back(raw(QStringLiteral(")")));
         qsizetype insertAt = e;
         while (insertAt > s && !significant(v[insertAt - 1]))
             --insertAt;
-        v.insert(v.begin() + insertAt, tail.begin(), tail.end());
-        if (wrap)
-            v.insert(v.begin() + s, raw(QStringLiteral("(")));
+        v.insert(v.begin() + insertAt, raw(QStringLiteral(" LIMIT ")));
+        v.insert(v.begin() + insertAt + 1, limit->begin(), limit->end());
+        if (wrap) {
+            const qsizetype end = insertAt + 1 + qsizetype(limit->size());
+            Node g{Kind::Group, {}, Level(v.begin() + s, v.begin() + end), true};
+            v.erase(v.begin() + s, v.begin() + end);
+            v.insert(v.begin() + s, std::move(g));
+        }
         return;
     }
 }
@@ -627,7 +663,8 @@ Level callStatement(const Level &tokens)
     }
     if (parts.isEmpty())
         return tokens;
-    const QString name = parts.size() == 3 ? parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2] : parts.join(u'.');
+    const QString name = parts.size() == 3 ? parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2]
+                                           : parts.join(u'.');
     Level out{raw(QStringLiteral("SELECT ")), Node{Kind::Ident, name, {}, true}};
     const qsizetype after = nextSig(tokens, i);
     if (after < 0 || !isPunct(tokens[after], u"("))
@@ -644,10 +681,10 @@ bool isSqlStatement(const Level &tokens)
                                       u"ROLLBACK", u"SAVEPOINT", u"LOCK"});
 }
 
-// "SET ROLE r IDENTIFIED BY pw". The stand-in's enabling function never
-// fails, so the password never stands in a failing statement (which the
-// server logs); the second statement, without it, raises Oracle's error when
-// the role was not enabled.
+// "SET ROLE r IDENTIFIED BY pw". Only the password's SHA-256 digest goes to
+// the server, so the clear password never stands in a statement text (nor in
+// an error's details). The enabling function never fails; the second
+// statement raises Oracle's error when the role was not enabled.
 std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
 {
     std::vector<qsizetype> sig;
@@ -659,16 +696,18 @@ std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
         return std::nullopt;
     auto name = [](const Node &n) -> QString {
         if (n.kind == Kind::QuotedIdent)
-            return n.text.mid(1, n.text.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            return n.text.mid(1, n.text.size() - 2).replace(QStringLiteral("\"\""), QString(u'"'));
         return n.text;
     };
     const Node &roleToken = tokens[sig[2]];
     const QString role = roleToken.kind == Kind::QuotedIdent ? name(roleToken) : roleToken.text.toUpper();
-    QString password = QStringLiteral("NULL");
-    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY"))
-        password = standardLiteral(name(tokens[sig[5]]));
+    QString digest = QStringLiteral("NULL");
+    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY")) {
+        const QByteArray hash = QCryptographicHash::hash(name(tokens[sig[5]]).toUtf8(), QCryptographicHash::Sha256);
+        digest = standardLiteral(QString::fromLatin1(hash.toHex()));
+    }
     return std::vector<TranslatedStatement>{
-        {QStringLiteral("SELECT oracle.set_role(%1, %2)").arg(standardLiteral(role), password), {}},
+        {QStringLiteral("SELECT oracle.set_role(%1, %2)").arg(standardLiteral(role), digest), {}},
         {QStringLiteral("SELECT oracle.check_role(%1)").arg(standardLiteral(role)), {}}};
 }
 
@@ -677,6 +716,7 @@ std::vector<TranslatedStatement> block(const Level &tokens, qsizetype first, qsi
     std::vector<TranslatedStatement> statements;
     Level current;
     auto flush = [&]() {
+        trimSpace(current);
         const qsizetype s = nextSig(current, -1);
         if (s >= 0 && !(isWord(current[s], u"NULL") && nextSig(current, s) < 0))
             statements.push_back(finish(isSqlStatement(current) ? current : callStatement(current), ctx));

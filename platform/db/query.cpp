@@ -5,6 +5,7 @@
 #include "oracletranslator.h"
 
 #include <QLocale>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -202,9 +203,69 @@ void Query::prepareStatements()
     m_preparedValid = true;
 }
 
+namespace {
+
+// Oracle undoes only a failed statement (or a failed anonymous block as a
+// whole); PostgreSQL aborts the surrounding transaction, and runs the parts
+// of a block one by one. A savepoint inside a transaction, or a transaction
+// of its own around a block of several statements, restores Oracle's
+// behaviour.
+class StatementUnit
+{
+public:
+    StatementUnit(QSqlDatabase connection, bool inTransaction, bool severalStatements)
+        : m_connection(std::move(connection))
+    {
+        if (inTransaction)
+            m_kind = run(QStringLiteral("SAVEPOINT talvo_statement")) ? Kind::Savepoint : Kind::None;
+        else if (severalStatements)
+            m_kind = m_connection.transaction() ? Kind::Transaction : Kind::None;
+    }
+
+    ~StatementUnit()
+    {
+        if (m_kind == Kind::Savepoint)
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT talvo_statement"));
+        else if (m_kind == Kind::Transaction)
+            m_connection.rollback();
+    }
+
+    bool commit()
+    {
+        const Kind kind = std::exchange(m_kind, Kind::None);
+        if (kind == Kind::Savepoint)
+            return run(QStringLiteral("RELEASE SAVEPOINT talvo_statement"));
+        if (kind == Kind::Transaction)
+            return m_connection.commit();
+        return true;
+    }
+
+private:
+    enum class Kind { None, Savepoint, Transaction };
+
+    bool run(const QString &sql)
+    {
+        QSqlQuery q(m_connection);
+        return q.exec(sql);
+    }
+
+    QSqlDatabase m_connection;
+    Kind m_kind = Kind::None;
+};
+
+} // namespace
+
 void Query::runStatements(bool expectRows)
 {
+    Database &db = database();
+    const bool postgres = db.needsOracleTranslation();
+    std::optional<StatementUnit> unit;
+    if (postgres && db.inTransaction())
+        unit.emplace(db.connection(), true, false);
     prepareStatements();
+    if (postgres && !unit && m_prepared.size() > 1)
+        unit.emplace(db.connection(), false, true);
+
     m_sent.clear();
     for (const auto &prepared : m_prepared) {
         QSqlQuery &q = prepared->query;
@@ -217,6 +278,8 @@ void Query::runStatements(bool expectRows)
     }
     if (expectRows && (m_prepared.empty() || !m_prepared.back()->query.isSelect()))
         fail(QStringLiteral("The statement returned no result set"), m_sql.join(u'\n'));
+    if (unit && !unit->commit())
+        fail(db.connection().lastError().text(), m_sql.join(u'\n'));
 }
 
 void Query::open()

@@ -26,8 +26,10 @@ int Form::showModal()
     if (!self)
         return mrCancel;
     m_loop = nullptr;
-    setWindowModality(Qt::NonModal);
+    // Hidden while still modal, so the window leaves the application's list
+    // of modal windows (hiding it afterwards would leave it there).
     hide();
+    setWindowModality(Qt::NonModal);
     return m_modalResult;
 }
 

@@ -166,3 +166,31 @@ TEST(SelfConnectionTest, FailedLoginNeverShowsThePassword)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryTest, FailedStatementInATransactionUndoesOnlyItself)
+{
+    db::Query ins;
+    ins.setSql(QStringLiteral("insert into qt_items (id) values (:id)"));
+    db::Query bad;
+    bad.setSql(QStringLiteral("insert into qt_items (id) values ('not a number')"));
+    m_db.startTransaction();
+    ins.param(QStringLiteral("id")).setInteger(10);
+    ins.execSql();
+    EXPECT_THROW(bad.execSql(), db::DatabaseError);
+    ins.param(QStringLiteral("id")).setInteger(11);
+    ins.execSql();
+    m_db.commit();
+    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items where id in (10, 11)")).toInt(), 2);
+}
+
+TEST_F(QueryTest, FailingBlockLeavesNoneOfItsWork)
+{
+    db::Query block;
+    block.setSql(QStringLiteral("BEGIN DELETE qt_items WHERE id = 1; INSERT INTO qt_items (id) VALUES ('x'); END;"));
+    EXPECT_THROW(block.execSql(), db::DatabaseError);
+    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items where id = 1")).toInt(), 1);
+}
+
+} // namespace

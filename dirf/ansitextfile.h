@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <iconv.h>
+
+namespace talvo {
+
+/// A text file written in the Windows ANSI code page the revenue service's
+/// program reads: text is converted as it is written, a character the code
+/// page lacks becomes "?", lines end with CR LF, no byte-order mark.
+///
+/// Writing is line-buffered: `write` collects text, `writeLine` ends the line
+/// and hands it to the system at once, so every completed line is in the file
+/// and a failure raises IoError at the line that could not be written. The
+/// file closes when the object is destroyed.
+class AnsiTextFile
+{
+public:
+    /// `codePage` is an iconv name; empty means the setting
+    /// (TALVO_ANSI_CODEPAGE, default "WINDOWS-1252"). Throws talvo::Error for
+    /// a code page iconv does not know.
+    explicit AnsiTextFile(const QString &codePage = {});
+    ~AnsiTextFile();
+    AnsiTextFile(const AnsiTextFile &) = delete;
+    AnsiTextFile &operator=(const AnsiTextFile &) = delete;
+
+    static QString configuredCodePage();
+
+    /// Creates the file at `path`, replacing one of that name. Throws IoError
+    /// when it cannot be created, and for a path of more than 259 characters
+    /// before anything is touched.
+    void rewrite(const QString &path);
+    bool isOpen() const { return m_fd >= 0; }
+    const QString &path() const { return m_path; }
+
+    /// Adds text to the current line.
+    void write(const QString &text);
+    /// Adds text, ends the line with CR LF and writes the line. Throws IoError
+    /// when the system refuses it.
+    void writeLine(const QString &text = {});
+    /// Hands what was collected of the current line to the system, without
+    /// ending it. Throws IoError as writeLine does.
+    void flush();
+    /// Writes nothing pending (an unfinished line is dropped) and closes.
+    void close();
+
+    /// `text` in the file's code page, "?" for what it lacks.
+    QByteArray encode(const QString &text);
+
+private:
+    [[noreturn]] void fail(const QString &action, int error) const;
+
+    QString m_codePage;
+    iconv_t m_converter;
+    QString m_path;
+    int m_fd = -1;
+    QByteArray m_line;
+};
+
+} // namespace talvo

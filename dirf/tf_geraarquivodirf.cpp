@@ -1,0 +1,259 @@
+#include "tf_geraarquivodirf.h"
+
+#include "ansitextfile.h"
+#include "geraarquivodirfsql.h"
+#include "gravalinhaquery.h"
+
+#include <base/error.h>
+#include <db/query.h>
+#include <rotinas.h>
+#include <ui/messageservice.h>
+
+namespace {
+
+const QString separador = QStringLiteral("|");
+constexpr int tipoSeparador = 9;
+
+db::Query *novaQuery(QObject *dono, const char *nome, const QStringList &sql)
+{
+    auto *query = new db::Query(QStringLiteral("Data_Base"), dono);
+    query->setObjectName(QString::fromLatin1(nome));
+    query->setSql(sql);
+    return query;
+}
+
+// A failed check: its message, then the run ends without a further one.
+[[noreturn]] void falhaVerificacao(const QString &mensagem)
+{
+    ui::showMessage(ui::MessageKind::Error, mensagem, ui::MessageButton::Ok);
+    throw talvo::SilentAbort();
+}
+
+QString texto(const db::Query &query, const char *coluna)
+{
+    return query.fieldByName(QString::fromLatin1(coluna)).asString();
+}
+
+double numero(const QString &valor)
+{
+    bool ok = false;
+    const double resultado = valor.trimmed().toDouble(&ok);
+    if (!ok)
+        throw talvo::Error(QStringLiteral("'%1' is not a valid floating point value").arg(valor));
+    return resultado;
+}
+
+// Closes the file however the run ends.
+class FechaArquivo
+{
+public:
+    explicit FechaArquivo(std::unique_ptr<talvo::AnsiTextFile> &arquivo) : m_arquivo(arquivo) {}
+    ~FechaArquivo() { m_arquivo.reset(); }
+    FechaArquivo(const FechaArquivo &) = delete;
+    FechaArquivo &operator=(const FechaArquivo &) = delete;
+
+private:
+    std::unique_ptr<talvo::AnsiTextFile> &m_arquivo;
+};
+
+} // namespace
+
+TF_GeraArquivoDirf::TF_GeraArquivoDirf(QWidget *owner)
+    : ui::Form(owner),
+      m_qDirf(novaQuery(this, "Q_DIRF", dirfsql::dirf())),
+      m_qRespo(novaQuery(this, "Q_RESPO", dirfsql::respo())),
+      m_qDecpj(novaQuery(this, "Q_DECPJ", dirfsql::decpj())),
+      m_qDecpf(novaQuery(this, "Q_DECPF", dirfsql::decpf())),
+      m_qIdrec(novaQuery(this, "Q_IDREC", dirfsql::idrec())),
+      m_qBeneficiarios(novaQuery(this, "Q_BPFDEC_BPJDEC", dirfsql::beneficiarios())),
+      m_qValores(novaQuery(this, "Q_RTRT_RTPO_RTIRF", dirfsql::valores()))
+{
+    setObjectName(QStringLiteral("F_GeraArquivoDirf"));
+    setWindowTitle(QStringLiteral("F_GeraArquivoDirf"));
+}
+
+TF_GeraArquivoDirf::~TF_GeraArquivoDirf() = default;
+
+void TF_GeraArquivoDirf::Pr_GerarArquivo()
+{
+    try {
+        m_spool = std::make_unique<talvo::AnsiTextFile>();
+        FechaArquivo fecha(m_spool);
+        m_spool->rewrite(Caminho_Arquivo);
+        Pr_GravaDIRF();
+        Pr_GravaRESPO();
+        if (Tipo_Pessoa == u"F")
+            Pr_GravaDECPF();
+        else
+            Pr_GravaDECPJ();
+        LimpaClausulaIn(10);
+        LimpaClausulaIn(20);
+        Pr_CarregaClausulaIn();
+        Pr_GravaIDREC();
+        m_spool->writeLine(QStringLiteral("FIMDIRF|"));
+        ui::showMessage(ui::MessageKind::Information, QStringLiteral("Processamento Concluído!"),
+                        ui::MessageButton::Ok);
+        m_spool->close();
+    } catch (...) {
+        ui::showMessage(ui::MessageKind::Error, QStringLiteral("Erro ao tentar gerar o arquivo!"),
+                        ui::MessageButton::Ok);
+        throw;
+    }
+}
+
+void TF_GeraArquivoDirf::Pr_GravaDIRF()
+{
+    db::Query &q = *m_qDirf;
+    q.close();
+    q.param(QStringLiteral("ano_base")).setFloat(Ano_base);
+    q.param(QStringLiteral("ano_referencia")).setFloat(AnoReferencia);
+    q.param(QStringLiteral("indicador_retificadora")).setText(Indicador_Retificadora);
+    q.param(QStringLiteral("numero_recibo")).setText(Numero_Recibo);
+    q.param(QStringLiteral("identificador_estrutura")).setText(Identificador_Estrutura);
+    q.open();
+    if (texto(q, "indicador_retificadora") == u"S" && texto(q, "numero_recibo").isEmpty())
+        falhaVerificacao(QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"));
+    if (texto(q, "identificador_estrutura").isEmpty())
+        falhaVerificacao(QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"));
+    GravaLinhaQuery(q, 6, separador, *m_spool, tipoSeparador);
+}
+
+void TF_GeraArquivoDirf::Pr_GravaRESPO()
+{
+    db::Query &q = *m_qRespo;
+    q.close();
+    q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(Codigo_Responsavel);
+    q.open();
+    const QString nome = texto(q, "nome");
+    if (texto(q, "cpf").isEmpty())
+        falhaVerificacao(QStringLiteral("Atenção! O CPF do Responsável \"%1\" Não foi Informado!").arg(nome));
+    if (texto(q, "ddd").isEmpty())
+        falhaVerificacao(QStringLiteral("Atenção! O DDD do Responsável \"%1\" Não foi Informado!").arg(nome));
+    if (texto(q, "telefone").isEmpty())
+        falhaVerificacao(QStringLiteral("Atenção! O Telefone do Responsável \"%1\" Não foi Informado!").arg(nome));
+    GravaLinhaQuery(q, 8, separador, *m_spool, tipoSeparador);
+}
+
+void TF_GeraArquivoDirf::Pr_GravaDECPJ()
+{
+    db::Query &q = *m_qDecpj;
+    q.close();
+    q.param(QStringLiteral("CPF_RESPONSAVEL")).setText(Cpf_Responsavel);
+    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(Socio_Ostensivo);
+    q.param(QStringLiteral("DEPOSITARIO_CREDITO")).setText(Depositario_Credito);
+    q.param(QStringLiteral("INSTITUICAO_ADMINISTRADORA")).setText(Instituicao_Administradora);
+    q.param(QStringLiteral("RENDIMENTOS_RESIDENTES")).setText(Rendimentos_Residentes);
+    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(Plano_Privado_Assistencia);
+    q.param(QStringLiteral("ENTIDADE_DETEM_MAIORIA_CAPITAL")).setText(Entidade_Detem_Maioria_Capital);
+    q.param(QStringLiteral("FUNDACAO_PUBLICA_DIREITO")).setText(Fundacao_Publica_Direito);
+    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(Situacao_Especial);
+    q.param(QStringLiteral("NATUREZA_DECLARANTE")).setInteger(Natureza_Declarante);
+    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(Data_Evento);
+    q.open();
+    const qint64 natureza = q.fieldByName(QStringLiteral("NATUREZA_DECLARANTE")).asInteger();
+    if (texto(q, "CPF_RESPONSAVEL").trimmed().isEmpty())
+        falhaVerificacao(QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!"));
+    if (texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL").trimmed() == u"S"
+        && natureza != 0 && natureza != 1 && natureza != 3 && natureza != 8)
+        falhaVerificacao(QStringLiteral(
+            "Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" com a opção \"Sim\" "
+            "só é permitido quando a Natureza do Declarante, igual a \"0\", \"1\", \"3\" ou \"8\" !"));
+    if (texto(q, "FUNDACAO_PUBLICA_DIREITO").trimmed() == u"S" && natureza != 1 && natureza != 2 && natureza != 8)
+        falhaVerificacao(QStringLiteral(
+            "Atenção! O Campo \"Fundação pública de direito privado instituída pela União, Estados, Municípios "
+            "ou Distrito Federal\" com a opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a "
+            "\"1\", \"2\" ou \"8\" !"));
+    GravaLinhaQuery(q, 14, separador, *m_spool, tipoSeparador);
+}
+
+void TF_GeraArquivoDirf::Pr_GravaDECPF()
+{
+    db::Query &q = *m_qDecpf;
+    q.close();
+    q.param(QStringLiteral("DECLARANTE_RENDIMENTOS")).setText(Declarante_Rendimentos);
+    q.param(QStringLiteral("TITULAR_SERVICOS")).setText(Titular_Servicos);
+    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(Situacao_Especial);
+    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(Plano_Privado_Assistencia);
+    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(Socio_Ostensivo);
+    q.param(QStringLiteral("DECLARANTE_FALECIDO")).setText(Declarante_Falecido);
+    q.param(QStringLiteral("CPF_INVENTARIANTE")).setText(CPF_Inventariante);
+    q.param(QStringLiteral("NOME_INVENTARIANTE")).setText(Nome_Inventariante);
+    q.param(QStringLiteral("TIPO_EVENTO")).setInteger(Tipo_Evento);
+    q.param(QStringLiteral("SITUACAO_ESPOLIO")).setInteger(Situacao_Espolio);
+    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(Data_Evento);
+    q.param(QStringLiteral("DATA_OBITO")).setDateTime(Data_Obito);
+    q.open();
+    GravaLinhaQuery(q, 15, separador, *m_spool, tipoSeparador);
+}
+
+void TF_GeraArquivoDirf::abreValores(double idEntidade, const QString &codigoReceita)
+{
+    db::Query &q = *m_qValores;
+    q.close();
+    q.param(QStringLiteral("ANO_BASE")).setFloat(Ano_base);
+    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(Codigo_Tipo_Imposto);
+    q.param(QStringLiteral("ID_ENTIDADE")).setFloat(idEntidade);
+    q.param(QStringLiteral("CODIGO_RECEITA")).setText(codigoReceita);
+    q.open();
+}
+
+void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
+{
+    m_pares.clear();
+    abreValores(Id_Entidade, QStringLiteral("0"));
+    db::Query &q = *m_qValores;
+    for (; !q.eof(); q.next()) {
+        const double idEntidade = q.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
+        InsereClausulaIn(10, idEntidade);
+        const double codigoReceita = numero(texto(q, "CODIGO_RECEITA"));
+        InsereClausulaIn(20, codigoReceita);
+        m_pares.insert({idEntidade, codigoReceita});
+    }
+}
+
+void TF_GeraArquivoDirf::Pr_GravaIDREC()
+{
+    db::Query &q = *m_qIdrec;
+    q.close();
+    q.param(QStringLiteral("CHAVE")).setInteger(20);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        GravaLinhaQuery(q, 2, separador, *m_spool, tipoSeparador);
+        const QString codigoReceita = texto(q, "CODIGO_RECEITA");
+        Pr_GravaBPFDEC(codigoReceita);
+        Pr_GravaBPJDEC(codigoReceita);
+    }
+}
+
+void TF_GeraArquivoDirf::Pr_GravaBPFDEC(const QString &codigoReceita)
+{
+    gravaBeneficiarios(QStringLiteral("F"), 6, codigoReceita);
+}
+
+void TF_GeraArquivoDirf::Pr_GravaBPJDEC(const QString &codigoReceita)
+{
+    gravaBeneficiarios(QStringLiteral("J"), 3, codigoReceita);
+}
+
+void TF_GeraArquivoDirf::gravaBeneficiarios(const QString &tipoEntidade, int qtdeCampos,
+                                            const QString &codigoReceita)
+{
+    db::Query &beneficiarios = *m_qBeneficiarios;
+    beneficiarios.close();
+    beneficiarios.param(QStringLiteral("ANO_BASE")).setFloat(Ano_base);
+    beneficiarios.param(QStringLiteral("TIPO_ENTIDADE")).setText(tipoEntidade);
+    beneficiarios.open();
+    db::Query &valores = *m_qValores;
+    const double codigo = numero(codigoReceita);
+    for (; !beneficiarios.eof(); beneficiarios.next()) {
+        const double idEntidade = beneficiarios.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
+        if (!m_pares.contains({idEntidade, codigo}))
+            continue;
+        abreValores(idEntidade, codigoReceita);
+        if (valores.eof())
+            continue;
+        GravaLinhaQuery(beneficiarios, qtdeCampos, separador, *m_spool, tipoSeparador);
+        for (; !valores.eof(); valores.next())
+            GravaLinhaQuery(valores, 14, separador, *m_spool, tipoSeparador);
+    }
+}

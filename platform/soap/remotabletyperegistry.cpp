@@ -1,0 +1,104 @@
+#include "soap/remotabletyperegistry.h"
+
+#include "soap/registries.h"
+
+#include <QMutexLocker>
+
+namespace soap {
+
+namespace {
+
+QString multiRefText(MultiRefOption option)
+{
+    switch (option) {
+    case MultiRefOption::Single:
+        return QStringLiteral("single");
+    case MultiRefOption::Multi:
+        return QStringLiteral("multi");
+    case MultiRefOption::Default:
+        break;
+    }
+    return QStringLiteral("default");
+}
+
+} // namespace
+
+void TRemotableTypeRegistry::RegisterXSClass(const TypeInfo &cls, const QString &nameSpace,
+                                             const QString &programmingName, const QString &xmlName, bool scalar,
+                                             MultiRefOption multiRef)
+{
+    QMutexLocker lock(&m_mutex);
+    record(QStringLiteral("RegisterXSClass"),
+           {cls.name, quoted(nameSpace), quoted(programmingName), quoted(xmlName),
+            scalar ? QStringLiteral("true") : QStringLiteral("false"), multiRefText(multiRef)});
+    m_types.push_back({&cls, true, {nameSpace, xmlName.isEmpty() ? programmingName : xmlName}});
+}
+
+void TRemotableTypeRegistry::RegisterXSInfo(const TypeInfo &info, const QString &nameSpace,
+                                            const QString &programmingName, const QString &xmlName)
+{
+    QMutexLocker lock(&m_mutex);
+    record(QStringLiteral("RegisterXSInfo"), {info.name, quoted(nameSpace), quoted(programmingName), quoted(xmlName)});
+    m_types.push_back({&info, false, {nameSpace, xmlName.isEmpty() ? programmingName : xmlName}});
+}
+
+void TRemotableTypeRegistry::RegisterExternalPropName(const TypeInfo &cls, const QString &property,
+                                                      const QString &options)
+{
+    QMutexLocker lock(&m_mutex);
+    record(QStringLiteral("RegisterExternalPropName"), {cls.name, quoted(property), quoted(options)}, options);
+    m_props.push_back({&cls, property, parseOptions(options).value(QStringLiteral("ArrayItemName"))});
+}
+
+std::vector<RegistrationCall> TRemotableTypeRegistry::calls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_calls;
+}
+
+const TypeInfo *TRemotableTypeRegistry::classFor(const QString &nameSpace, const QString &xmlName) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const TypeEntry &e : m_types) {
+        if (e.isClass && e.xml.nameSpace == nameSpace && e.xml.name == xmlName)
+            return e.type;
+    }
+    return nullptr;
+}
+
+const TypeInfo *TRemotableTypeRegistry::typeFor(const QString &nameSpace, const QString &xmlName) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const TypeEntry &e : m_types) {
+        if (e.xml.nameSpace == nameSpace && e.xml.name == xmlName)
+            return e.type;
+    }
+    return nullptr;
+}
+
+std::optional<XmlTypeName> TRemotableTypeRegistry::xmlNameOf(const TypeInfo &type) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const TypeEntry &e : m_types) {
+        if (e.type == &type)
+            return e.xml;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> TRemotableTypeRegistry::arrayItemName(const TypeInfo &cls, const QString &property) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const PropEntry &p : m_props) {
+        if (p.cls == &cls && p.property == property)
+            return p.arrayItemName;
+    }
+    return std::nullopt;
+}
+
+void TRemotableTypeRegistry::record(QString operation, QStringList arguments, const QString &options)
+{
+    m_calls.push_back({detail::nextSequence(), std::move(operation), std::move(arguments), parseOptions(options)});
+}
+
+} // namespace soap

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "soap/remotable.h"
+
+#include <QString>
+
+namespace soap {
+
+/// An XML Schema `decimal` held as its lexical text. Nothing is checked: an
+/// invalid text reaches the wire as it stands.
+class TXSDecimal : public TRemotable
+{
+public:
+    TXSDecimal() = default;
+    explicit TXSDecimal(QString text) : m_text(std::move(text)) {}
+
+    const QString &text() const { return m_text; }
+    void setText(const QString &text) { m_text = text; }
+
+private:
+    QString m_text;
+};
+
+} // namespace soap

@@ -1,0 +1,407 @@
+#include "dirftestsupport.h"
+
+#include <tf_geraarquivodirf.h>
+
+#include <base/error.h>
+#include <db/query.h>
+#include <ui/messageservice.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMetaProperty>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+using talvo::test::matchesGolden;
+using talvo::test::outputPath;
+using talvo::test::readBytes;
+
+namespace {
+
+const QString concluido = QStringLiteral("Processamento Concluído!");
+const QString erro = QStringLiteral("Erro ao tentar gerar o arquivo!");
+
+using Ajuste = std::function<void(TF_GeraArquivoDirf &)>;
+
+class GeraArquivoDirfTest : public DirfTest
+{
+protected:
+    // A first declaration of calendar year 2024 by legal entity 71, with
+    // Maria (employee 10) responsible.
+    static void preenche(TF_GeraArquivoDirf &g, const QString &caminho)
+    {
+        g.Ano_base = 2024;
+        g.AnoReferencia = 2025;
+        g.Indicador_Retificadora = QStringLiteral("N");
+        g.Identificador_Estrutura = QStringLiteral("R6GP3ZA");
+        g.Caminho_Arquivo = caminho;
+        g.Codigo_Empresa = 71;
+        g.Codigo_Responsavel = 10;
+        g.Tipo_Pessoa = QStringLiteral("J");
+        g.Cpf_Responsavel = QStringLiteral("987.654.321-00");
+        g.Natureza_Declarante = 0;
+        for (QString *flag : {&g.Socio_Ostensivo, &g.Depositario_Credito, &g.Instituicao_Administradora,
+                              &g.Rendimentos_Residentes, &g.Plano_Privado_Assistencia,
+                              &g.Entidade_Detem_Maioria_Capital, &g.Fundacao_Publica_Direito,
+                              &g.Situacao_Especial, &g.Declarante_Rendimentos, &g.Titular_Servicos,
+                              &g.Declarante_Falecido})
+            *flag = QStringLiteral("N");
+        g.Tipo_Evento = 9;
+        g.Situacao_Espolio = 9;
+    }
+
+    // Runs one generation into `arquivo` (build tree); returns the exception
+    // it ended with, if any.
+    std::exception_ptr gera(const QString &arquivo, const Ajuste &ajuste = {})
+    {
+        TF_GeraArquivoDirf gerador;
+        preenche(gerador, outputPath(arquivo));
+        if (ajuste)
+            ajuste(gerador);
+        try {
+            gerador.Pr_GerarArquivo();
+        } catch (...) {
+            m_visivel = gerador.isVisible();
+            return std::current_exception();
+        }
+        m_visivel = gerador.isVisible();
+        return nullptr;
+    }
+
+    static QList<double> chave(int numero)
+    {
+        db::Query q;
+        q.setSql(QStringLiteral("SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = :c ORDER BY NUMERO"));
+        q.param(QStringLiteral("c")).setInteger(numero);
+        q.open();
+        QList<double> valores;
+        for (; !q.eof(); q.next())
+            valores << q.field(0).asFloat();
+        return valores;
+    }
+
+    ui::ScriptedMessages m_mensagens;
+    bool m_visivel = true;
+};
+
+struct Cenario {
+    const char *golden;
+    QStringList fixtures;
+    Ajuste ajuste;
+};
+
+TEST_F(GeraArquivoDirfTest, WholeFilesMatchTheirReferences)
+{
+    const std::vector<Cenario> cenarios = {
+        // No value in the year: header, responsible, declarant, end.
+        {"ano_vazio.txt", {}, {}},
+        {"folha_2024.txt", {QStringLiteral("folha.sql")}, {}},
+        // 2007 to 2009: no RTPO from payroll; income and tax unchanged.
+        {"folha_2008.txt", {QStringLiteral("folha.sql")},
+         [](TF_GeraArquivoDirf &g) { g.Ano_base = 2008; g.AnoReferencia = 2009; }},
+        {"notas.txt", {QStringLiteral("notas.sql")},
+         [](TF_GeraArquivoDirf &g) {
+             g.Indicador_Retificadora = QStringLiteral("S");
+             g.Numero_Recibo = QStringLiteral("1234567890");
+         }},
+        // The tax-type filter narrows invoice rows and suppliers, not payroll.
+        {"notas_tipo5.txt", {QStringLiteral("notas.sql")},
+         [](TF_GeraArquivoDirf &g) { g.Codigo_Tipo_Imposto = 5; }},
+        {"func_fornecedor.txt", {QStringLiteral("func_fornecedor.sql")}, {}},
+        {"outro_tipo.txt", {QStringLiteral("outro_tipo.sql")}, {}},
+        // A declarant that is a natural person: DECPF, never DECPJ. Special
+        // situation "N" with a deceased declarant keeps the date of death.
+        {"decpf_falecido.txt", {},
+         [](TF_GeraArquivoDirf &g) {
+             g.Tipo_Pessoa = QStringLiteral("F");
+             g.Declarante_Falecido = QStringLiteral("S");
+             g.Data_Obito = QDateTime(QDate(2024, 9, 3), QTime(0, 0));
+             g.Data_Evento = QDateTime(QDate(2024, 9, 30), QTime(0, 0));
+             g.Situacao_Espolio = 0;
+         }},
+        {"decpf_especial.txt", {},
+         [](TF_GeraArquivoDirf &g) {
+             g.Tipo_Pessoa = QStringLiteral("F");
+             g.Situacao_Especial = QStringLiteral("S");
+             g.Data_Evento = QDateTime(QDate(2024, 10, 15), QTime(0, 0));
+             g.Tipo_Evento = 2;
+             g.Declarante_Falecido = QStringLiteral("S");
+             g.Data_Obito = QDateTime(QDate(2024, 10, 1), QTime(0, 0));
+             g.Situacao_Espolio = 1;
+             g.Declarante_Rendimentos = QString();
+             g.CPF_Inventariante = QStringLiteral("321.654.987-00");
+             g.Nome_Inventariante = QStringLiteral("Inventariante Com Um Nome Muito Comprido Que Passa Dos Sessenta Caracteres");
+         }},
+        // Any person type but "F", an empty one included, declares as DECPJ;
+        // with immune entities and nature 3 the check passes.
+        {"decpj_imunes.txt", {},
+         [](TF_GeraArquivoDirf &g) {
+             g.Tipo_Pessoa = QString();
+             g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
+             g.Natureza_Declarante = 3;
+             g.Situacao_Especial = QStringLiteral("S");
+             g.Data_Evento = QDateTime(QDate(2024, 11, 20), QTime(0, 0));
+         }},
+    };
+    for (const Cenario &c : cenarios) {
+        SCOPED_TRACE(c.golden);
+        SetUp();
+        for (const QString &fixture : c.fixtures)
+            load(fixture);
+        m_mensagens.clear();
+        const std::exception_ptr falha = gera(QString::fromLatin1(c.golden), c.ajuste);
+        EXPECT_FALSE(falha) << descreve(falha);
+        EXPECT_EQ(m_mensagens.texts(), QStringList{concluido});
+        EXPECT_FALSE(m_visivel);
+        EXPECT_TRUE(matchesGolden(outputPath(QString::fromLatin1(c.golden)), QString::fromLatin1(c.golden)));
+    }
+}
+
+TEST_F(GeraArquivoDirfTest, KeysTenAndTwentyHoldEveryValueRowOfTheYear)
+{
+    load(QStringLiteral("folha.sql"));
+    const std::exception_ptr falha = gera(QStringLiteral("chaves.txt"));
+    ASSERT_FALSE(falha) << descreve(falha);
+    // José: RTRT, RTPO, RTIRF under 0561; Ana: RTRT under 0561 and three
+    // rows under 0588. Duplicates stay.
+    EXPECT_EQ(chave(10), (QList<double>{2001, 2001, 2001, 2002, 2002, 2002, 2002}));
+    EXPECT_EQ(chave(20), (QList<double>{561, 561, 561, 561, 588, 588, 588}));
+}
+
+TEST_F(GeraArquivoDirfTest, EmptyYearLeavesKeysEmpty)
+{
+    db().exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (10, 1), (20, 1)"));
+    ASSERT_FALSE(gera(QStringLiteral("chaves_vazias.txt")));
+    EXPECT_TRUE(chave(10).isEmpty());
+    EXPECT_TRUE(chave(20).isEmpty());
+}
+
+struct Verificacao {
+    const char *nome;
+    QString sql;
+    Ajuste ajuste;
+    QString mensagem;
+    const char *conteudo;
+};
+
+TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndKeepsWhatWasWritten)
+{
+    const char *dirf = "DIRF|2025|2024|N||R6GP3ZA|\r\n";
+    const QByteArray dirfRespo = QByteArray(dirf)
+        + "RESPO|12345678909|Maria Respons\xE1vel|11|32345678||987654321|maria@talvo.com.br|\r\n";
+    const QString naturezas = QStringLiteral(
+        "Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" com a opção \"Sim\" só é "
+        "permitido quando a Natureza do Declarante, igual a \"0\", \"1\", \"3\" ou \"8\" !");
+    const QString fundacao = QStringLiteral(
+        "Atenção! O Campo \"Fundação pública de direito privado instituída pela União, Estados, Municípios ou "
+        "Distrito Federal\" com a opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a \"1\", "
+        "\"2\" ou \"8\" !");
+    const std::vector<Verificacao> casos = {
+        {"rectifying without receipt, before the layout check", {},
+         [](TF_GeraArquivoDirf &g) { g.Indicador_Retificadora = QStringLiteral("S"); g.Identificador_Estrutura.clear(); },
+         QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"), ""},
+        {"no layout", {}, [](TF_GeraArquivoDirf &g) { g.Identificador_Estrutura.clear(); },
+         QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"), ""},
+        {"responsible not an employee of a key-2 company", {},
+         [](TF_GeraArquivoDirf &g) { g.Codigo_Responsavel = 99; },
+         QStringLiteral("Atenção! O CPF do Responsável \"\" Não foi Informado!"), dirf},
+        {"responsible without entity", QStringLiteral("UPDATE talvo_rh.funcionario SET id_entidade = NULL"), {},
+         QStringLiteral("Atenção! O CPF do Responsável \"Maria Responsável\" Não foi Informado!"), dirf},
+        {"phone of 8 characters: no area code", QStringLiteral("UPDATE talvo_ven.entidade SET fone = '3234-5678'"), {},
+         QStringLiteral("Atenção! O DDD do Responsável \"Maria Responsável\" Não foi Informado!"), dirf},
+        {"phone without number", QStringLiteral("UPDATE talvo_ven.entidade SET fone = '12///////'"), {},
+         QStringLiteral("Atenção! O Telefone do Responsável \"Maria Responsável\" Não foi Informado!"), dirf},
+        {"no CPF of the responsible before the CNPJ", {},
+         [](TF_GeraArquivoDirf &g) { g.Cpf_Responsavel = QStringLiteral("  "); }, QStringLiteral(
+             "Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!"), dirfRespo.constData()},
+        {"immune entities with nature 2", {},
+         [](TF_GeraArquivoDirf &g) { g.Entidade_Detem_Maioria_Capital = QStringLiteral("S"); g.Natureza_Declarante = 2; },
+         naturezas, dirfRespo.constData()},
+        {"both nature checks fail: the first one speaks", {},
+         [](TF_GeraArquivoDirf &g) {
+             g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
+             g.Fundacao_Publica_Direito = QStringLiteral("S");
+             g.Natureza_Declarante = 5;
+         },
+         naturezas, dirfRespo.constData()},
+        {"public foundation with nature 3", {},
+         [](TF_GeraArquivoDirf &g) { g.Fundacao_Publica_Direito = QStringLiteral("S"); g.Natureza_Declarante = 3; },
+         fundacao, dirfRespo.constData()},
+    };
+    for (const Verificacao &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        if (!caso.sql.isEmpty())
+            db().exec(caso.sql);
+        m_mensagens.clear();
+        const std::exception_ptr falha = gera(QStringLiteral("verificacao.txt"), caso.ajuste);
+        ASSERT_TRUE(falha);
+        EXPECT_THROW(std::rethrow_exception(falha), talvo::SilentAbort);
+        EXPECT_EQ(m_mensagens.texts(), (QStringList{caso.mensagem, erro}));
+        EXPECT_EQ(m_mensagens.shown().first().kind, ui::MessageKind::Error);
+        EXPECT_EQ(m_mensagens.shown().last().kind, ui::MessageKind::Error);
+        EXPECT_EQ(readBytes(outputPath(QStringLiteral("verificacao.txt"))), QByteArray(caso.conteudo));
+    }
+}
+
+TEST_F(GeraArquivoDirfTest, FoundationWithAnAllowedNaturePasses)
+{
+    ASSERT_FALSE(gera(QStringLiteral("fundacao.txt"), [](TF_GeraArquivoDirf &g) {
+        g.Fundacao_Publica_Direito = QStringLiteral("S");
+        g.Natureza_Declarante = 2;
+    }));
+    EXPECT_TRUE(readBytes(outputPath(QStringLiteral("fundacao.txt"))).contains("|N|S|N||\r\nFIMDIRF|\r\n"));
+}
+
+TEST_F(GeraArquivoDirfTest, APathThatCannotBeCreatedFailsAfterTheMessage)
+{
+    const std::exception_ptr falha = gera(QStringLiteral("nao/existe/DIRF.txt"));
+    ASSERT_TRUE(falha);
+    EXPECT_THROW(std::rethrow_exception(falha), talvo::IoError);
+    EXPECT_EQ(m_mensagens.texts(), QStringList{erro});
+}
+
+TEST_F(GeraArquivoDirfTest, AWriteThatFailsMidwayKeepsTheLinesBefore)
+{
+    load(QStringLiteral("folha.sql"));
+    const QByteArray completo = readBytes(talvo::test::sourcePath(QStringLiteral("tests/dirf/data/folha_2024.txt")));
+    ASSERT_FALSE(completo.isEmpty());
+    // Room for the first five lines only, as on a disk that fills up.
+    qsizetype limite = 0;
+    for (int linhas = 0; linhas < 5; ++linhas)
+        limite = completo.indexOf("\r\n", limite) + 2;
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit anterior{};
+    getrlimit(RLIMIT_FSIZE, &anterior);
+    rlimit reduzido = anterior;
+    reduzido.rlim_cur = rlim_t(limite);
+    setrlimit(RLIMIT_FSIZE, &reduzido);
+    const std::exception_ptr falha = gera(QStringLiteral("disco_cheio.txt"));
+    setrlimit(RLIMIT_FSIZE, &anterior);
+    std::signal(SIGXFSZ, sinal);
+
+    ASSERT_TRUE(falha);
+    EXPECT_THROW(std::rethrow_exception(falha), talvo::IoError);
+    EXPECT_EQ(m_mensagens.texts(), QStringList{erro});
+    EXPECT_EQ(readBytes(outputPath(QStringLiteral("disco_cheio.txt"))), completo.left(limite));
+}
+
+TEST_F(GeraArquivoDirfTest, NeverShowsAWindow)
+{
+    TF_GeraArquivoDirf gerador;
+    EXPECT_EQ(gerador.objectName(), QStringLiteral("F_GeraArquivoDirf"));
+    for (const char *nome : {"Q_DIRF", "Q_RESPO", "Q_DECPJ", "Q_DECPF", "Q_IDREC", "Q_BPFDEC_BPJDEC", "Q_RTRT_RTPO_RTIRF"})
+        EXPECT_NE(gerador.findChild<db::Query *>(QString::fromLatin1(nome)), nullptr) << nome;
+    // The thirty published properties, in order, through the property system.
+    const QMetaObject *meta = gerador.metaObject();
+    ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 30);
+    EXPECT_STREQ(meta->property(meta->propertyOffset()).name(), "Ano_base");
+    EXPECT_STREQ(meta->property(meta->propertyCount() - 1).name(), "AnoReferencia");
+    preenche(gerador, outputPath(QStringLiteral("janela.txt")));
+    EXPECT_TRUE(gerador.setProperty("Natureza_Declarante", 1));
+    EXPECT_EQ(gerador.Natureza_Declarante, 1);
+    gerador.Pr_GerarArquivo();
+    ASSERT_EQ(m_mensagens.shown().size(), 1);
+    EXPECT_EQ(m_mensagens.shown().first().kind, ui::MessageKind::Information);
+    EXPECT_EQ(m_mensagens.shown().first().buttons, ui::MessageButtons(ui::MessageButton::Ok));
+    EXPECT_FALSE(gerador.isVisible());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+}
+
+} // namespace
+
+struct Fone {
+    const char *fone;
+    const char *fax;
+    const char *ddd;
+    const char *telefone;
+    const char *faxEsperado;
+};
+
+// Area code and number of the person responsible: a number of 10 or 11
+// digits once its separators and leading zeros go keeps all 8 or 9 digits
+// after the area code; other lengths cut characters 3 to 10 (the fax 1 to
+// 8).
+TEST_F(GeraArquivoDirfTest, ResponsiblePhoneAndFaxCleaning)
+{
+    const std::vector<Fone> casos = {
+        {"(011) 3234-5678", "(11) 98765-4321", "11", "32345678", "987654321"},
+        {"(11) 3234-5678", "1132345678", "11", "32345678", "32345678"},
+        {"(11) 9 8765-4321", "011 98765-4321", "11", "987654321", "987654321"},
+        {"(0xx11) 3234-5678", "3234-5678", "xx", "x1132345", "32345678"},
+        {"3234-5678", "", "", "345678", ""},
+        {"(21) 2345.6789", "21/2345.6789", "21", "23456789", "23456789"},
+        {"021-2345678", "2345678", "02", "12345678", "2345678"},
+    };
+    TF_GeraArquivoDirf gerador;
+    db::Query &q = *gerador.findChild<db::Query *>(QStringLiteral("Q_RESPO"));
+    for (const Fone &caso : casos) {
+        SCOPED_TRACE(caso.fone);
+        db().exec(QStringLiteral("UPDATE talvo_ven.entidade SET fone = '%1', fax = NULLIF('%2', '') WHERE id_entidade = 1001")
+                      .arg(QString::fromLatin1(caso.fone), QString::fromLatin1(caso.fax)));
+        q.close();
+        q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(10);
+        q.open();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("ddd")).asString().trimmed(), QString::fromLatin1(caso.ddd));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("telefone")).asString().trimmed(), QString::fromLatin1(caso.telefone));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("fax")).asString().trimmed(), QString::fromLatin1(caso.faxEsperado));
+    }
+}
+
+struct Filtro {
+    double idEntidade;
+    QString codigoReceita;
+    QStringList linhas;
+};
+
+// The value query alone: the beneficiary and revenue-code filters, "0" or
+// empty for all codes, and the record order within a beneficiary.
+TEST_F(GeraArquivoDirfTest, ValueQueryFiltersByBeneficiaryAndRevenueCode)
+{
+    load(QStringLiteral("notas.sql"));
+    const QStringList alfa = {QStringLiteral("RTRT 3001 1708"), QStringLiteral("RTPO 3001 1708"),
+                              QStringLiteral("RTIRF 3001 1708"), QStringLiteral("ISS 3001 1708"),
+                              QStringLiteral("RTRT 3001 5952"), QStringLiteral("RTIRF 3001 5952")};
+    const std::vector<Filtro> casos = {
+        {3001, QStringLiteral("0"), alfa},
+        {3001, QString(), alfa},
+        {0, QStringLiteral("0561"),
+         {QStringLiteral("RTRT 2001 0561"), QStringLiteral("RTRT 3003 0561"), QStringLiteral("RTIRF 3003 0561")}},
+        {3002, QStringLiteral("5952"), {QStringLiteral("RTRT 3002 5952"), QStringLiteral("RTIRF 3002 5952")}},
+        {2001, QStringLiteral("1708"), {}},
+    };
+    TF_GeraArquivoDirf gerador;
+    db::Query &q = *gerador.findChild<db::Query *>(QStringLiteral("Q_RTRT_RTPO_RTIRF"));
+    for (const Filtro &caso : casos) {
+        SCOPED_TRACE(caso.idEntidade);
+        SCOPED_TRACE(caso.codigoReceita.toStdString());
+        q.close();
+        q.param(QStringLiteral("ANO_BASE")).setFloat(2024);
+        q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(0);
+        q.param(QStringLiteral("ID_ENTIDADE")).setFloat(caso.idEntidade);
+        q.param(QStringLiteral("CODIGO_RECEITA")).setText(caso.codigoReceita);
+        q.open();
+        ASSERT_EQ(q.fieldCount(), 16);
+        QStringList linhas;
+        for (; !q.eof(); q.next())
+            linhas << QStringList{q.field(0).asString(), q.field(14).asString(), q.field(15).asString()}.join(u' ');
+        EXPECT_EQ(linhas, caso.linhas);
+    }
+}
+
+// With branches under key 2 as well, the declarant is the head company,
+// whatever the codes' order.
+TEST_F(GeraArquivoDirfTest, TheDeclarantIsTheHeadCompanyAmongItsBranches)
+{
+    db().exec(QStringLiteral("DELETE FROM talvo_fis.filial WHERE codigo_empresa IN (71, 72);"
+                             "INSERT INTO talvo_fis.filial (codigo_empresa, codigo_empresa_filial, ativo)"
+                             " VALUES (72, 72, 1), (72, 71, 1);"
+                             "INSERT INTO talvo.clausula_in (chave, numero) VALUES (2, 72)"));
+    ASSERT_FALSE(gera(QStringLiteral("matriz.txt")));
+    const QByteArray arquivo = readBytes(outputPath(QStringLiteral("matriz.txt")));
+    EXPECT_TRUE(arquivo.contains("\r\nDECPJ|12345678000276|Talvo Filial Sul Ltda|")) << arquivo.constData();
+    EXPECT_EQ(arquivo.count("DECPJ|"), 1);
+}

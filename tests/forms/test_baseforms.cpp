@@ -1,0 +1,200 @@
+#include "formstest.h"
+
+#include <consultform5.h>
+#include <rotinas.h>
+#include <singleform5.h>
+
+#include <db/query.h>
+#include <ui/datasource.h>
+#include <ui/dbgrid.h>
+#include <ui/formkeyboard.h>
+#include <ui/popupmenu.h>
+#include <ui/tablegrid.h>
+#include <ui/toolbutton.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+namespace {
+
+// A working form as descendants build them: two edits, a memo and a grid in
+// the client area, and its own exit handler that calls the base one.
+class WorkingForm : public TF_Single_Form5
+{
+public:
+    WorkingForm()
+    {
+        setObjectName(QStringLiteral("F_Working"));
+        resize(500, 400);
+        for (QLineEdit **edit : {&Edit1, &Edit2}) {
+            *edit = new QLineEdit(this);
+            clientLayout()->addWidget(*edit);
+        }
+        Edit1->setObjectName(QStringLiteral("Edit1"));
+        Edit2->setObjectName(QStringLiteral("Edit2"));
+        Memo1 = new QPlainTextEdit(this);
+        clientLayout()->addWidget(Memo1);
+        Query1 = new db::Query(QStringLiteral("Data_Base"), this);
+        Query1->setSql(QStringList{QStringLiteral("select 1 a, 2 b, 3 c from dual"),
+                                   QStringLiteral("union all select 4, 5, 6 from dual")});
+        Source1 = new ui::DataSource(this);
+        Source1->setQuery(Query1);
+        DBGrid1 = new ui::DBGrid(this);
+        DBGrid1->setDataSource(Source1);
+        clientLayout()->addWidget(DBGrid1);
+    }
+
+    void addToClient(QWidget *control) { clientLayout()->addWidget(control); }
+
+    void B_SairClick() override
+    {
+        ++exits;
+        TF_Single_Form5::B_SairClick();
+    }
+
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QPlainTextEdit *Memo1;
+    db::Query *Query1;
+    ui::DataSource *Source1;
+    ui::DBGrid *DBGrid1;
+    int exits = 0;
+};
+
+using BaseFormsTest = FormsTest;
+
+TEST_F(BaseFormsTest, EnterMovesToTheNextControlAndIsSwallowed)
+{
+    WorkingForm form;
+    showAndFocus(&form, form.Edit1);
+    QSignalSpy returns(form.Edit1, &QLineEdit::returnPressed);
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit2);
+    EXPECT_EQ(returns.count(), 0);
+    // Other keys pass on unchanged.
+    QTest::keyClicks(form.Edit2, QStringLiteral("ab"));
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("ab"));
+}
+
+TEST_F(BaseFormsTest, EnterInAMemoInsertsALineBreak)
+{
+    WorkingForm form;
+    showAndFocus(&form, form.Memo1);
+    QTest::keyClicks(form.Memo1, QStringLiteral("um"));
+    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    QTest::keyClicks(form.Memo1, QStringLiteral("dois"));
+    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("um\ndois"));
+    EXPECT_EQ(QApplication::focusWidget(), form.Memo1);
+}
+
+TEST_F(BaseFormsTest, EnterInAGridMovesToTheNextColumnAndWraps)
+{
+    struct Row { int from; int to; };
+    const Row rows[] = {{0, 1}, {1, 2}, {2, 0}};
+    WorkingForm form;
+    form.Query1->open();
+    ASSERT_EQ(form.DBGrid1->columnCount(), 3);
+    showAndFocus(&form, form.DBGrid1);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.from);
+        form.DBGrid1->setSelectedIndex(row.from);
+        QTest::keyClick(form.DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(form.DBGrid1->selectedIndex(), row.to);
+        EXPECT_EQ(QApplication::focusWidget(), form.DBGrid1);
+    }
+}
+
+TEST_F(BaseFormsTest, EnterInATableGridIsLeftToTheGrid)
+{
+    WorkingForm form;
+    auto *grid = new ui::TableGrid(&form);
+    grid->setColumns({{QStringLiteral("A"), QStringLiteral("a"), 40}});
+    grid->setDataSource(form.Source1);
+    form.addToClient(grid);
+    form.Query1->open();
+    showAndFocus(&form, grid->view());
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), grid->view());
+}
+
+TEST_F(BaseFormsTest, EscClosesTheFormThroughItsExitButton)
+{
+    WorkingForm form;
+    showAndFocus(&form, form.Edit2);
+    QTest::keyClick(form.Edit2, Qt::Key_Escape);
+    EXPECT_EQ(form.exits, 1);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(BaseFormsTest, ShowSetsTheCurrentFormNameAndDestroyClearsIt)
+{
+    auto form = std::make_unique<WorkingForm>();
+    NomeFormAtual() = QStringLiteral("outro");
+    form->show();
+    EXPECT_EQ(NomeFormAtual(), QStringLiteral("F_Working"));
+    form->close();
+    EXPECT_EQ(NomeFormAtual(), QStringLiteral("F_Working"));
+    form.reset();
+    EXPECT_TRUE(NomeFormAtual().isEmpty());
+}
+
+TEST_F(BaseFormsTest, MenuShortcutsGoToTheFocusedControlThenItsContainersThenTheForm)
+{
+    struct Row {
+        const char *label;
+        bool controlItem, controlEnabled, containerItem;
+        QString taker;
+    };
+    const Row rows[] = {
+        {"focused control first", true, true, true, QStringLiteral("control")},
+        {"a disabled item is passed over", true, false, true, QStringLiteral("container")},
+        {"then the container", false, false, true, QStringLiteral("container")},
+        {"then the form", false, false, false, QStringLiteral("form")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        WorkingForm form;
+        QString taker;
+        auto *container = new QWidget(&form);
+        auto *edit = new QLineEdit(container);
+        (new QVBoxLayout(container))->addWidget(edit);
+        form.addToClient(container);
+        const QKeySequence f2(Qt::Key_F2);
+        form.PopupMenu3->addItem(QStringLiteral("FormF2"), QStringLiteral("F"), f2, [&] { taker = QStringLiteral("form"); });
+        if (row.containerItem) {
+            auto *menu = new ui::PopupMenu(&form);
+            menu->addItem(QStringLiteral("ContainerF2"), QStringLiteral("C"), f2, [&] { taker = QStringLiteral("container"); });
+            menu->attachTo(container);
+        }
+        if (row.controlItem) {
+            auto *menu = new ui::PopupMenu(&form);
+            QAction *item = menu->addItem(QStringLiteral("ControlF2"), QStringLiteral("E"), f2,
+                                          [&] { taker = QStringLiteral("control"); });
+            item->setEnabled(row.controlEnabled);
+            menu->attachTo(edit);
+        }
+        showAndFocus(&form, edit);
+        QTest::keyClick(edit, Qt::Key_F2);
+        EXPECT_EQ(taker, row.taker);
+    }
+}
+
+TEST_F(BaseFormsTest, LocalizaTakesTheFocusAwaySoThePendingEditIsPosted)
+{
+    TF_Consult_Form5 form;
+    auto *edit = new QLineEdit(&form);
+    form.layout()->addWidget(edit);
+    showAndFocus(&form, edit);
+    QTest::keyClicks(edit, QStringLiteral("123"));
+    QSignalSpy finished(edit, &QLineEdit::editingFinished);
+    form.B_Localiza->runClick();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(form.b_grafico->isVisibleTo(&form));
+    EXPECT_FALSE(form.b_imprime->hasOnClick());
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "analysis.h"
+#include "generator.h"
+#include "parser.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small valid binding; each fault case replaces one piece of it.
+const char *const sharedFile = R"(
+namespace A.Carga datacontract
+type Motorista | - | Nome: string
+namespace B.Carga datacontract
+type Motorista | - | Codigo: Integer [opt]
+)";
+
+const char *const validBinding = R"(
+binding small
+startup RegisterSmall
+use shared.soapns
+expect classes 6 infos 0 items 0
+namespace Default wcf-default
+type Carga | - | Motorista: A.Carga.Motorista; Peso: decimal [opt] | elements 2
+porttype ISmall | - | Default | "utf-8" | document
+action ns "ISmall/%operationName%"
+operation Enviar | carga: Carga | Carga
+register A.Carga: Motorista
+register B.Carga: Motorista
+register Default: Carga
+)";
+
+void write(const QString &path, const std::string &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    const auto p = text.find(from);
+    EXPECT_NE(p, std::string::npos) << from;
+    if (p != std::string::npos)
+        text.replace(p, from.size(), to);
+    return text;
+}
+
+// Runs the generator on `binding`; answers its error message, empty on success.
+std::string generateError(const QTemporaryDir &dir, const std::string &binding)
+{
+    write(dir.filePath(u"shared.soapns"_qs), sharedFile);
+    write(dir.filePath(u"small.binding"_qs), binding);
+    bindgen::GeneratorOptions options;
+    options.description = dir.filePath(u"small.binding"_qs).toStdString();
+    options.header = dir.filePath(u"out/small.h"_qs).toStdString();
+    options.source = dir.filePath(u"out/small.cpp"_qs).toStdString();
+    try {
+        bindgen::generate(options);
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    return {};
+}
+
+TEST(Bindgen, ValidDescriptionGeneratesStampedFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(generateError(dir, validBinding), "");
+    QFile header(dir.filePath(u"out/small.h"_qs));
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    const QByteArray text = header.readAll();
+    EXPECT_TRUE(text.contains("generated, do not edit"));
+    // Element classes take the plain names, type classes the numbered ones.
+    EXPECT_TRUE(text.contains("class Motorista : public ::talvo::bindings::small::Motorista3"));
+    EXPECT_TRUE(text.contains("class Motorista2 : public ::talvo::bindings::small::Motorista4"));
+    EXPECT_TRUE(text.contains("::talvo::bindings::small::Motorista3 *Motorista() const"));
+}
+
+TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
+{
+    struct Case {
+        const char *name;
+        std::string from;
+        std::string to;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"unresolved type", "Peso: decimal", "Peso: Decimal", "small.binding:7: unresolved type name 'Decimal'"},
+        {"ambiguous type", "Motorista: A.Carga.Motorista", "Motorista: Motorista",
+         "ambiguous type name 'Motorista'"},
+        {"ambiguous qualifier", "Motorista: A.Carga.Motorista", "Motorista: Carga.Motorista",
+         "ambiguous type name 'Carga.Motorista'"},
+        {"duplicate element", "Peso: decimal [opt] | elements 2", "Peso: decimal [opt]; Peso: Integer",
+         "duplicate element 'Peso' in type 'Carga'"},
+        {"class count", "expect classes 6", "expect classes 5",
+         "binding 'small' expects 5 classes, the description gives 6"},
+        {"element count", "| elements 2", "| elements 3", "type 'Carga' expects 3 elements, the description gives 2"},
+        {"type not registered", "register A.Carga: Motorista\n", "",
+         "is not registered by binding 'small'"},
+        {"element before type", "register Default: Carga", "register Default: element Carga, type Carga",
+         "the element class of 'Carga' is registered before its type class"},
+        {"registered twice", "register Default: Carga", "register Default: Carga, type Carga",
+         "'Carga' is registered twice"},
+        {"unknown flag", "Peso: decimal [opt]", "Peso: decimal [optional]", "unknown flag 'optional'"},
+        {"unknown namespace", "register Default: Carga", "register Nenhum: Carga", "unknown namespace 'Nenhum'"},
+        {"count in the wrong block", "operation Enviar | carga: Carga | Carga",
+         "operation Enviar | carga: Carga | Carga\nexpect classes 6", "count 'classes' does not apply to a port type"},
+        {"duplicate operation", "operation Enviar | carga: Carga | Carga",
+         "operation Enviar | carga: Carga | Carga\noperation Enviar | (none) | (none)",
+         "operation 'Enviar' declared twice in 'ISmall'"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const std::string error = generateError(dir, replaced(validBinding, c.from, c.to));
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": got '" << error << "'";
+    }
+}
+
+} // namespace
