@@ -28,6 +28,9 @@
 using namespace talvo::test;
 using report::Viewer;
 
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList &texts, std::ostream *os) { *os << texts.join(u'\n').toStdString(); }
+
 namespace {
 
 // Runs `body` inside the modal loop that Execute starts, once the preview is
@@ -302,6 +305,27 @@ TEST_F(PreviewTest, ZoomListAppliesEachChoiceAndReturnsToThePageBox)
     execute([&] {
         EXPECT_EQ(m_form->DolvexComboBox1->currentIndex(), 0);
         EXPECT_EQ(viewer().zoomSetting(), Viewer::ZoomSetting::Percentage);
+    });
+}
+
+TEST_F(PreviewTest, RestoringFromTheIconIsNoNewShowing)
+{
+    execute([&] {
+        viewer().gotoPage(3);
+        press(Qt::Key_Z, Qt::ControlModifier);
+        press(Qt::Key_Down);
+        ASSERT_EQ(viewer().zoomSetting(), Viewer::ZoomSetting::WholePage);
+
+        m_form->showMinimized();
+        QTest::qWait(20);
+        m_form->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+
+        EXPECT_EQ(m_generations, 1);
+        EXPECT_EQ(viewer().absolutePageNo(), 3);
+        EXPECT_EQ(m_form->DolvexComboBox1->currentText(), QStringLiteral("Página Inteira"));
     });
 }
 
