@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -326,6 +327,31 @@ TEST_F(PreviewTest, RestoringFromTheIconIsNoNewShowing)
         EXPECT_EQ(m_generations, 1);
         EXPECT_EQ(viewer().absolutePageNo(), 3);
         EXPECT_EQ(m_form->DolvexComboBox1->currentText(), QStringLiteral("Página Inteira"));
+    });
+}
+
+TEST_F(PreviewTest, ContextMenuOverTheViewer)
+{
+    execute([&] {
+        QStringList items;
+        for (QAction *item : m_form->PopupMenu1->actions())
+            items << (item->isSeparator() ? QStringLiteral("-")
+                                          : item->text() + u' ' + item->shortcut().toString());
+        EXPECT_EQ(items, (QStringList{QStringLiteral("Imprime Ctrl+P"), QStringLiteral("-"),
+                                      QStringLiteral("Ir para página ... Ctrl+G"), QStringLiteral("Zoom Ctrl+Z"),
+                                      QStringLiteral("-"), QStringLiteral("Sair Esc")}));
+
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QWidget *surface = viewer().viewport();
+        const QPoint at = surface->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, surface->mapToGlobal(at));
+        QApplication::sendEvent(surface, &request);
+        ASSERT_TRUE(m_form->PopupMenu1->isVisible());
+        QTest::mouseClick(m_form->PopupMenu1, Qt::LeftButton, {},
+                          m_form->PopupMenu1->actionGeometry(m_form->Irparapgina1).center());
+        EXPECT_FALSE(m_form->PopupMenu1->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), m_form->NumEdit1);
+        EXPECT_EQ(m_generations, 1);
     });
 }
 
