@@ -268,6 +268,15 @@ bool TNumEdit::fitsInBox(const QString &insertion) const
 
 void TNumEdit::focusInEvent(QFocusEvent *event)
 {
+    // Back from another window or a popup, the control never stopped being
+    // its form's active control: no entry, the text stays as it was.
+    const bool returning = m_awayWithWindow
+        && (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason);
+    m_awayWithWindow = false;
+    if (returning) {
+        QLineEdit::focusInEvent(event);
+        return;
+    }
     if (m_reclaimingFocus) {
         QLineEdit::focusInEvent(event);
         selectAll();
@@ -285,9 +294,13 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     m_selectOnClick = false;
-    // A popup menu or another window taking the focus is no exit.
-    if (m_reclaimingFocus || event->reason() == Qt::PopupFocusReason
-        || event->reason() == Qt::ActiveWindowFocusReason)
+    // A popup menu or another window taking the focus is no exit, and its
+    // return is no entry. A window that hides leaves for good.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason) {
+        m_awayWithWindow = window()->isVisible();
+        return;
+    }
+    if (m_reclaimingFocus)
         return;
     const double v = value();
     const bool noRange = m_maxValue == 0 && m_minValue == 0;
@@ -305,6 +318,12 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
     setFocus(Qt::OtherFocusReason);
     m_reclaimingFocus = false;
     selectAll();
+}
+
+void TNumEdit::hideEvent(QHideEvent *event)
+{
+    QLineEdit::hideEvent(event);
+    m_awayWithWindow = false;
 }
 
 void TNumEdit::mousePressEvent(QMouseEvent *event)

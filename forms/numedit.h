@@ -68,6 +68,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -83,6 +84,7 @@ private:
     double m_minValue = 0;
     bool m_reclaimingFocus = false;
     bool m_selectOnClick = false;
+    bool m_awayWithWindow = false;
     std::function<void()> m_onEnter;
     std::function<void()> m_onExit;
     std::function<void()> m_onOutOfRange;

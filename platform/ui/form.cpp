@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QShowEvent>
 
 namespace ui {
 
@@ -43,7 +44,9 @@ void Form::setModalResult(int result)
 void Form::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    Q_EMIT formShown();
+    // A window restored from its icon is no new showing.
+    if (!event->spontaneous())
+        Q_EMIT formShown();
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -209,6 +209,35 @@ TEST_F(NumEditTest, FocusShowsTypedTextAndLeavingShowsTheFormattedValue)
     EXPECT_EQ(m_edit->formattedText(), QStringLiteral("1.234,50"));
 }
 
+TEST_F(NumEditTest, AnotherWindowComingAndGoingIsNoExitAndNoEntry)
+{
+    int enters = 0;
+    int exits = 0;
+    m_edit->setOnEnter([&] { ++enters; });
+    m_edit->setOnExit([&] { ++exits; });
+    focusEdit();
+    type(QStringLiteral("12,3"));
+    ASSERT_EQ(enters, 1);
+
+    QWidget dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.hide();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_TRUE(m_edit->hasFocus());
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(m_edit->text(), QStringLiteral("12,3")) << "the typed text is not rewritten";
+
+    // A real move away and back is an exit and an entry again.
+    tabAway();
+    focusEdit();
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(enters, 2);
+}
+
 TEST_F(NumEditTest, ClickOnUnfocusedControlSelectsAll)
 {
     m_edit->setValue(42);
