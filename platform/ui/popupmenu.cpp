@@ -35,7 +35,7 @@ QAction *PopupMenu::addItem(const QString &objectName, const QString &caption, c
     item->setShortcut(shortcut);
     // Shown in the menu, but taken only through the form's routing.
     item->setShortcutContext(Qt::WidgetShortcut);
-    item->setProperty(handlerProperty, QVariant::fromValue(Handler(std::move(handler))));
+    setItemHandler(item, std::move(handler));
     connect(item, &QAction::triggered, this, [item] { dispatch([item] { runItem(item); }); });
     return item;
 }
@@ -48,6 +48,11 @@ QAction *PopupMenu::itemForKey(const QKeySequence &key) const
             return item;
     }
     return nullptr;
+}
+
+void PopupMenu::setItemHandler(QAction *item, std::function<void()> handler)
+{
+    item->setProperty(handlerProperty, QVariant::fromValue(Handler(std::move(handler))));
 }
 
 void PopupMenu::runItem(QAction *item)
