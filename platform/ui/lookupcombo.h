@@ -1,14 +1,12 @@
 #pragma once
 
+#include <db/query.h>
+
 #include <QComboBox>
 #include <QPointer>
 #include <QVariant>
 
 #include <functional>
-
-namespace db {
-class Query;
-}
 
 namespace ui {
 
