@@ -40,11 +40,7 @@ QAction *PopupMenu::addItem(const QString &objectName, const QString &caption, c
     item->setShortcut(shortcut);
     // Shown in the menu, but taken only through the form's routing.
     item->setShortcutContext(Qt::WidgetShortcut);
-<<<<<<< HEAD
-    setItemHandler(item, std::move(handler));
-=======
     m_handlers[item] = std::move(handler);
->>>>>>> main
     connect(item, &QAction::triggered, this, [item] { dispatch([item] { runItem(item); }); });
     return item;
 }
@@ -61,7 +57,8 @@ QAction *PopupMenu::itemForKey(const QKeySequence &key) const
 
 void PopupMenu::setItemHandler(QAction *item, std::function<void()> handler)
 {
-    item->setProperty(handlerProperty, QVariant::fromValue(Handler(std::move(handler))));
+    if (auto *menu = qobject_cast<PopupMenu *>(item->parent()))
+        menu->m_handlers[item] = std::move(handler);
 }
 
 void PopupMenu::runItem(QAction *item)
