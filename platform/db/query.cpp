@@ -421,6 +421,20 @@ bool Field::isNull() const
     return !v.isValid() || v.isNull();
 }
 
+bool Field::isNumeric() const
+{
+    switch (m_query->m_prepared.back()->query.record().field(m_index).metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString Field::asString() const
 {
     const QVariant v = value();

@@ -54,6 +54,8 @@ public:
     int index() const { return m_index; }
     QVariant value() const;
     bool isNull() const;
+    /// A number column (NUMERIC ones arrive as exact text).
+    bool isNumeric() const;
     /// Text form: numbers in plain decimal notation, dates as ISO text.
     QString asString() const;
     qint64 asInteger() const;
