@@ -68,6 +68,18 @@ public:
     /// Previews `Report` modally in a TF_Preview created for the call.
     void Preview(QObject *Sender, report::Report &Report);
 
+    /// Runs the export dialog on the query's rows and the report.
+    void exportar_relatorio(db::Query &Q_Registro, report::Report &relatorio, int NumeroTotalColunas);
+    /// Writes the query's rows to a workbook at `arquivo` (replaced without
+    /// a question); every error ends in one information message.
+    void exportar_excel2(db::Query &Q_Registro, const QString &arquivo);
+    /// Prints the report to a PDF file at `arquivo`, asking before it
+    /// replaces a file.
+    void exportar_pdf(report::Report &relatorio, const QString &arquivo);
+    /// Writes the query's rows to a workbook through the spreadsheet
+    /// program's automation (0 columns: every field).
+    void exportar_excel(db::Query &Q_Registro, const QString &arquivo, int NumeroTotalColunas);
+
     ui::FormKeyboard *keyboard() const { return m_keyboard; }
     /// A guarded click is running.
     bool botaoClicado() const { return m_guard.running(); }
@@ -82,6 +94,9 @@ protected:
 
 private:
     void createTranslation();
+    void AbrirPlanilha(const QString &fileName);
+    void AbrirPlanilhaExcel(const QString &fileName);
+    void AbrirPlanilhaOpenOffice(const QString &fileName);
 
     forms::ClickGuard m_guard{this};
     forms::ClickGuard::Handler EventoVisualizaFilho;
