@@ -191,7 +191,11 @@ void LookupDialog::prepareSearch(pgStyle style, int defaultField, int defaultOpe
     if (hideRowid) {
         for (int i = ComboBox1->count() - 1; i >= 0; --i) {
             if (ComboBox1->itemText(i).toUpper() == u"ROWID") {
+                // The preselection stays; a preselected ROWID leaves none.
+                const bool wasSelected = ComboBox1->currentIndex() == i;
                 ComboBox1->removeItem(i);
+                if (wasSelected)
+                    ComboBox1->setCurrentIndex(-1);
                 break;
             }
         }

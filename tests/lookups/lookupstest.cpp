@@ -60,7 +60,15 @@ void LookupsTest::keyTo(QWidget *control, int key, Qt::KeyboardModifiers modifie
 void LookupsTest::typeInto(QWidget *control, const QString &text)
 {
     focus(control);
-    QTest::keyClicks(control, text);
+    // Key by key, accented letters included (keyClicks knows only ASCII).
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(control, char(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 namespace {

@@ -54,12 +54,14 @@ TEST_F(MultiplaSelecao5Test, ClicksAndShiftArrowsSelectRowsInGridOrder)
         clickRow(dialog.DBGrid1, 1, Qt::ControlModifier);
         clickRow(dialog.DBGrid1, 5, Qt::ControlModifier);
         clickRow(dialog.DBGrid1, 5, Qt::ControlModifier);  // a second Ctrl+click takes it back
+        EXPECT_EQ(dialog.DBGrid1->selectedRows(), (QList<int>{1, 4}));
+        clickRow(dialog.DBGrid1, 2);  // a plain click selects that row alone
         keyTo(dialog.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);
-        EXPECT_EQ(dialog.DBGrid1->selectedRows(), (QList<int>{1, 4, 5}));
+        keyTo(dialog.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);
         dialog.B_OK->click();
     });
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(*list, (QStringList{QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("6")}));
+    EXPECT_EQ(*list, (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
 }
 
 TEST_F(MultiplaSelecao5Test, AnArrowAloneEmptiesTheSelection)

@@ -200,9 +200,15 @@ TEST_F(PesquisaGlobal5Test, SearchTextCarriesOverButTheGridStartsUnfiltered)
         dialog.RadioIdentico->setChecked(true);
         dialog.B_Cancela->click();
     });
+    // Selected when the dialog shows (a later event of the line edit may
+    // drop the selection offscreen).
+    QString selectedAtShow;
+    QObject::connect(&dialog, &ui::Form::formShown, &dialog,
+                     [&] { selectedAtShow = dialog.Word_Search->selectedText(); });
     open([&](QWidget *) {
         EXPECT_EQ(rows(), 6);
-        EXPECT_EQ(dialog.Word_Search->selectedText(), QStringLiteral("zzz"));
+        EXPECT_EQ(selectedAtShow, QStringLiteral("zzz"));
+        EXPECT_EQ(dialog.Word_Search->text(), QStringLiteral("zzz"));
         EXPECT_TRUE(dialog.RadioIdentico->isChecked());
         EXPECT_TRUE(dialog.B_Localiza->isEnabled());
         dialog.B_Cancela->click();
