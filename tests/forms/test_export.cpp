@@ -3,6 +3,7 @@
 #include <modalhelper.h>
 #include <reportfixture.h>
 
+#include <preview.h>
 #include <printform5.h>
 #include <relatorioexportar.h>
 
@@ -369,6 +370,29 @@ TEST_F(ExportDialogTest, PdfGetsItsSuffixAppendedAndAsksBeforeReplacing)
     QFile pdf(path(u"outro.pdf.pdf"_qs));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST_F(ExportDialogTest, PreviewRunsModallyAndIsReleasedAlsoWhenItFails)
+{
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        report.setBeforePrint([fails] {
+            if (fails)
+                throw talvo::Error(u"Falha ao gerar"_qs);
+        });
+        QPointer<TF_Preview> shown;
+        ModalHelper helper([&](QWidget *modal) {
+            shown = qobject_cast<TF_Preview *>(modal);
+            modal->close();
+        });
+        ui::dispatch([&] { form->Preview(form.get(), report); });
+        ASSERT_TRUE(helper.fired());
+        EXPECT_EQ(shown.data(), F_Preview.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(errors, fails ? QStringList{u"Falha ao gerar"_qs} : QStringList{});
+        errors.clear();
+    }
 }
 
 } // namespace
