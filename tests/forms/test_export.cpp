@@ -44,8 +44,6 @@ QByteArray unzipped(const QString &file, const QString &member)
     return unzip.readAllStandardOutput();
 }
 
-// Field names come as the stand-in database spells them (lower case).
-
 // A workbook read back from its XML: sheet names, and each sheet's cells by
 // reference as "s:text", "n:number", "d:serial" (a number with a date
 // format), plus column widths.
