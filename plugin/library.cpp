@@ -1,11 +1,24 @@
 #include "library.h"
 
 #include <datamodulelibrary.h>
+#include <dedadosparajson.h>
 #include <erro.h>
 #include <formatsettings.h>
+#include <pesquisaglobal2.h>
+#include <pesquisaglobal5.h>
 #include <rotinas.h>
 
 #include <base/error.h>
+#include <bindings/apisullog.h>
+#include <bindings/atm.h>
+#include <bindings/cep.h>
+#include <bindings/ctf.h>
+#include <bindings/invoicecare.h>
+#include <bindings/mde.h>
+#include <bindings/pamcard.h>
+#include <bindings/ravex.h>
+#include <bindings/safetrace.h>
+#include <bindings/visilog.h>
 #include <soap/registries.h>
 #include <ui/application.h>
 #include <ui/componentpack.h>
@@ -25,6 +38,26 @@ void freeGlobal(T *&global)
     delete instance;
 }
 
+// The SOAP bindings and the bank-slip column map, in the library's start-up
+// order: each uses only the SOAP runtime (the map nothing), so the order of
+// declaration is the order of start-up, and unloading runs it backwards.
+void declareBindingUnits(talvo::UnitSequence &sequence)
+{
+    namespace b = talvo::bindings;
+    b::cep::registerUnits_cep(sequence);
+    b::ravex::registerUnits_ravex(sequence);
+    b::safetrace::registerUnits_safetrace(sequence);
+    // ICargas, INFe, ICTe and IMDFe start here, in that order.
+    b::invoicecare::registerUnits_invoicecare(sequence);
+    b::mde::registerUnits_mde(sequence);
+    b::visilog::registerUnits_visilog(sequence);
+    b::apisullog::registerUnits_apisullog(sequence);
+    b::pamcard::registerUnits_pamcard(sequence);
+    registerUnit_UDeDadosParaJSON(sequence);
+    b::atm::registerUnits_atm(sequence);
+    b::ctf::registerUnits_ctf(sequence);
+}
+
 void declareUnits(talvo::UnitSequence &sequence)
 {
     sequence.add({QStringLiteral("Forms"), {}, {}, [] { ui::Application::destroyInstance(); }});
@@ -34,6 +67,7 @@ void declareUnits(talvo::UnitSequence &sequence)
     // The SOAP runtime starts after the forms so that it shuts down before
     // them; the binding units come after it.
     soap::addRuntimeUnit(sequence);
+    declareBindingUnits(sequence);
 }
 
 } // namespace
@@ -75,6 +109,10 @@ void LibInit()
     ui::ComponentPack::initialize();
     ui::Application &application = ui::Application::instance();
     // Creation order matters: LibExit frees in the same order.
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
+    application.own(F_PesquisaGlobal2);
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    application.own(F_PesquisaGlobal5);
     F_Erro = new TF_Erro;
     application.own(F_Erro);
     DataModule_Library = new TDataModule_Library;
@@ -93,6 +131,8 @@ void DBSync(quint32 handle)
 void LibExit()
 {
     ui::Application::instance().removeExceptionHook();
+    freeGlobal(F_PesquisaGlobal2);
+    freeGlobal(F_PesquisaGlobal5);
     freeGlobal(F_Erro);
     freeGlobal(DataModule_Library);
     ui::ComponentPack::finalize();

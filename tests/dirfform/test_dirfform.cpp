@@ -284,18 +284,21 @@ TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
 
 TEST_F(LookupTest, SaveDialogProposesDirfTxt)
 {
-    ui::ScriptedSaveDialogs dialogs;
+    ui::ScriptedFileDialog dialogs;
     TF_DIRF *form = showForm();
-    dialogs.answerNext(QStringLiteral("/tmp/saida/DIRF2025.txt"));
+    dialogs.setAnswer(QStringLiteral("/tmp/saida/DIRF2025.txt"));
     form->SpeedButton2->click();
-    ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown()[0].fileName, QStringLiteral("DIRF.txt"));
-    EXPECT_EQ(dialogs.shown()[0].defaultExt, QStringLiteral("TXT"));
-    EXPECT_EQ(dialogs.shown()[0].filter, QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*"));
+    EXPECT_EQ(dialogs.calls(), 1);
+    EXPECT_EQ(dialogs.proposedName(), QStringLiteral("DIRF.txt"));
+    EXPECT_EQ(dialogs.proposedExt(), QStringLiteral("TXT"));
+    EXPECT_EQ(dialogs.proposedFilter(), QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*"));
     EXPECT_EQ(form->Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
     // Cancelled: the path stays.
+    dialogs.setAnswer(QString());
     form->SpeedButton2->click();
     EXPECT_EQ(form->Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
+    EXPECT_EQ(ui::SaveDialog::qtFilters(dialogs.proposedFilter()),
+              (QStringList{QStringLiteral("Arquivo Texto (*.txt) (*.TXT *.txt)"), QStringLiteral("Todos (*.*) (*.*)")}));
 }
 
 TEST_F(LookupTest, RetificadoraEnablesTheReceipt)
