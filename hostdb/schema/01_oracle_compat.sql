@@ -375,45 +375,67 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 $$;
 
 -- ---- SET ROLE ... IDENTIFIED BY -------------------------------------------
 
--- Password-protected roles: a role is enabled for the session when the
--- password matches the stored SHA-256 digest. The table is the installation's
--- setting; it holds no row out of the box.
+-- Password-protected roles. The installation sets a role's password with
+-- oracle.define_role_password (its owner only); only a salted, slow hash of
+-- it is kept. The table holds no row out of the box.
+CREATE SCHEMA IF NOT EXISTS oracle_crypto;
+CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA oracle_crypto;
+REVOKE ALL ON SCHEMA oracle_crypto FROM PUBLIC;
+
 CREATE TABLE IF NOT EXISTS oracle.role_password (
-    role_name       varchar(128) PRIMARY KEY,
-    password_sha256 varchar(64)  NOT NULL
+    role_name     varchar(128) PRIMARY KEY,
+    password_hash text NOT NULL
 );
 REVOKE ALL ON oracle.role_password FROM PUBLIC;
 
--- Enables the role when the digest of the password given (the translation
--- of SET ROLE sends the digest, never the password) matches. Never fails;
--- check_role tells the outcome.
-CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password_sha256 text) RETURNS boolean
+-- The roles each session enabled, by the session's server process and start:
+-- written only by oracle.set_role, so no session can enable a role by itself.
+CREATE TABLE IF NOT EXISTS oracle.enabled_role (
+    pid           integer NOT NULL,
+    backend_start timestamptz NOT NULL,
+    role_name     varchar(128) NOT NULL,
+    PRIMARY KEY (pid, backend_start, role_name)
+);
+REVOKE ALL ON oracle.enabled_role FROM PUBLIC;
+
+CREATE OR REPLACE FUNCTION oracle.define_role_password(role_name text, password text) RETURNS void
+LANGUAGE sql VOLATILE SET search_path = pg_catalog
+AS $$
+    INSERT INTO oracle.role_password (role_name, password_hash)
+    VALUES ($1, oracle_crypto.crypt($2, oracle_crypto.gen_salt('bf', 8)))
+    ON CONFLICT ON CONSTRAINT role_password_pkey DO UPDATE SET password_hash = EXCLUDED.password_hash
+$$;
+REVOKE ALL ON FUNCTION oracle.define_role_password(text, text) FROM PUBLIC;
+
+-- Enables the role for the session when the password matches, else raises
+-- Oracle's error (the session's enabled roles stay as they were). The
+-- password arrives as a bound value and goes nowhere else.
+CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password text) RETURNS void
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
 AS $$
 DECLARE
-    ok boolean;
+    stored text;
+    started timestamptz;
 BEGIN
-    SELECT EXISTS (SELECT 1 FROM oracle.role_password r
-                    WHERE r.role_name = set_role.role_name
-                      AND r.password_sha256 = lower(set_role.password_sha256))
-      INTO ok;
-    PERFORM set_config('oracle.enabled_role', CASE WHEN ok THEN role_name ELSE '' END, false);
-    RETURN ok;
-EXCEPTION WHEN OTHERS THEN
-    RETURN false;
+    SELECT r.password_hash INTO stored FROM oracle.role_password r WHERE r.role_name = set_role.role_name;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role_name;
+    END IF;
+    IF password IS NULL OR oracle_crypto.crypt(password, stored) <> stored THEN
+        RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', role_name;
+    END IF;
+    SELECT a.backend_start INTO started FROM pg_stat_get_activity(pg_backend_pid()) a;
+    -- Rows of sessions that ended go first.
+    DELETE FROM oracle.enabled_role e
+     WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(e.pid) a WHERE a.backend_start = e.backend_start);
+    INSERT INTO oracle.enabled_role VALUES (pg_backend_pid(), started, role_name) ON CONFLICT DO NOTHING;
 END
 $$;
 
-CREATE OR REPLACE FUNCTION oracle.check_role(role_name text) RETURNS void
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
+-- Whether the session enabled the role with its password.
+CREATE OR REPLACE FUNCTION oracle.role_enabled(role_name text) RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog
 AS $$
-BEGIN
-    IF coalesce(current_setting('oracle.enabled_role', true), '') = role_name THEN
-        RETURN;
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM oracle.role_password r WHERE r.role_name = check_role.role_name) THEN
-        RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role_name;
-    END IF;
-    RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', role_name;
-END
+    SELECT EXISTS (SELECT 1 FROM oracle.enabled_role e, pg_stat_get_activity(pg_backend_pid()) a
+                    WHERE e.pid = a.pid AND e.backend_start = a.backend_start AND e.role_name = $1)
 $$;

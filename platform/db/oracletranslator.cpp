@@ -1,7 +1,5 @@
 #include "oracletranslator.h"
 
-#include <QCryptographicHash>
-
 #include <cmath>
 #include <optional>
 
@@ -35,7 +33,7 @@ namespace db {
 // - BEGIN stmt; ...; END; -> one statement each: DML as it stands, a
 //   procedure call "name[(args)]" as SELECT name(args) of a void function,
 //   NULL; dropped. No DECLARE, variables, INTO or exception handlers.
-// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role functions (below).
+// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role function (below).
 // Oracle functions (NVL, TO_CHAR, ||, TRUNC, ...) are not rewritten: the
 // stand-in schema "oracle", searched before pg_catalog, gives them Oracle's
 // meaning.
@@ -796,10 +794,9 @@ bool isSqlStatement(const Level &tokens)
                                       u"ROLLBACK", u"SAVEPOINT", u"LOCK"});
 }
 
-// "SET ROLE r IDENTIFIED BY pw". Only the password's SHA-256 digest goes to
-// the server, so the clear password never stands in a statement text (nor in
-// an error's details). The enabling function never fails; the second
-// statement raises Oracle's error when the role was not enabled.
+// "SET ROLE r IDENTIFIED BY pw": the stand-in's role function checks the
+// password against its salted hash. Role and password go as values apart from
+// the text, so the password stands in no statement text, log or error.
 std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
 {
     std::vector<qsizetype> sig;
@@ -812,14 +809,11 @@ std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
     auto name = [](const Node &n) { return n.kind == Kind::QuotedIdent ? unquote(n.text) : n.text; };
     const Node &roleToken = tokens[sig[2]];
     const QString role = roleToken.kind == Kind::QuotedIdent ? name(roleToken) : roleToken.text.toUpper();
-    QString digest = QStringLiteral("NULL");
-    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY")) {
-        const QByteArray hash = QCryptographicHash::hash(name(tokens[sig[5]]).toUtf8(), QCryptographicHash::Sha256);
-        digest = standardLiteral(QString::fromLatin1(hash.toHex()));
-    }
+    QString password;
+    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY"))
+        password = name(tokens[sig[5]]);
     return std::vector<TranslatedStatement>{
-        {QStringLiteral("SELECT oracle.set_role(%1, %2)").arg(standardLiteral(role), digest), {}, {}},
-        {QStringLiteral("SELECT oracle.check_role(%1)").arg(standardLiteral(role)), {}, {}}};
+        {QStringLiteral("SELECT oracle.set_role($1, $2)"), {}, {}, {role, password}}};
 }
 
 std::vector<TranslatedStatement> block(const Level &tokens, qsizetype first, qsizetype last, Context &ctx)

@@ -513,34 +513,67 @@ TEST_F(OracleStandIn, UserMessageForAnErrorText)
     }
 }
 
-TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoErrorShows)
+TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
 {
-    const QByteArray digest = QCryptographicHash::hash("s3nh4-teste", QCryptographicHash::Sha256).toHex();
-    TestDatabase::instance().exec(QStringLiteral("INSERT INTO oracle.role_password VALUES ('TALVO_USER', '%1')")
-                                      .arg(QString::fromLatin1(digest)));
+    const QString password = QStringLiteral("s3nh4-teste");
+    exec("SELECT oracle.define_role_password('TALVO_USER', 's3nh4-teste')");
+    EXPECT_FALSE(scalar("SELECT password_hash FROM oracle.role_password").toString().contains(password));
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+    auto enabled = [] { return scalar("SELECT oracle.role_enabled('TALVO_USER')").toBool(); };
 
-    const QString enable = QStringLiteral("SET ROLE talvo_user IDENTIFIED BY \"s3nh4-teste\"");
-    for (const db::TranslatedStatement &st : db::OracleTranslator::translate(enable))
-        EXPECT_FALSE(st.sql.contains(QStringLiteral("s3nh4"))) << st.sql.toStdString();
-    db::Query ok;
-    ok.setSql(enable);
-    EXPECT_NO_THROW(ok.execSql());
+    // A setting of the session's own is no enabled role.
+    exec("SELECT set_config('oracle.enabled_role', 'TALVO_USER', false)");
+    EXPECT_FALSE(enabled());
 
+    struct Attempt {
+        QString sql;
+        const char *error; // none: accepted
+    };
+    const std::vector<Attempt> attempts = {
+        {QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY senhaerrada"), "ORA-01979"},
+        {QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY \"%1\"").arg(digest), "ORA-01979"},
+        {QStringLiteral("SET ROLE TALVO_USER"), "ORA-01979"},
+        {QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY x"), "ORA-01924"},
+        {QStringLiteral("SET ROLE talvo_user IDENTIFIED BY \"%1\"").arg(password), nullptr},
+    };
+    for (const Attempt &a : attempts) {
+        SCOPED_TRACE(a.sql.toStdString());
+        for (const db::TranslatedStatement &st : db::OracleTranslator::translate(a.sql))
+            EXPECT_FALSE(st.sql.contains(password) || st.sql.contains(QStringLiteral("senha")));
+        db::Query q;
+        q.setSql(a.sql);
+        try {
+            q.execSql();
+            EXPECT_EQ(a.error, nullptr);
+        } catch (const db::DatabaseError &e) {
+            const QString all = QString::fromUtf8(e.what()) + e.details();
+            ASSERT_NE(a.error, nullptr) << all.toStdString();
+            EXPECT_TRUE(all.contains(QString::fromLatin1(a.error))) << all.toStdString();
+            EXPECT_FALSE(all.contains(QStringLiteral("senhaerrada")) || all.contains(digest)) << all.toStdString();
+        }
+        EXPECT_EQ(enabled(), a.error == nullptr);
+    }
+    // What the server shows of the session's last statement holds no password.
+    const QVariant pid = scalar("SELECT pg_backend_pid()");
+    exec("SELECT 1"); // makes the check below about the role statement
+    db::Query again;
+    again.setSql(QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY \"%1\"").arg(password));
+    again.execSql();
+    OtherSession other;
+    const QString shown = other.exec(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1")
+                                         .arg(pid.toInt())).toString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("set_role"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(password)) << shown.toStdString();
+
+    // Inside the host's transaction a refused password leaves it usable.
+    exec("BEGIN");
     db::Query wrong;
     wrong.setSql(QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY senhaerrada"));
-    try {
-        wrong.execSql();
-        ADD_FAILURE() << "a wrong password enabled the role";
-    } catch (const db::DatabaseError &e) {
-        const QString all = QString::fromUtf8(e.what()) + e.details();
-        EXPECT_TRUE(all.contains(QStringLiteral("ORA-01979"))) << all.toStdString();
-        EXPECT_FALSE(all.contains(QStringLiteral("senhaerrada"))) << all.toStdString();
-    }
-
-    db::Query unknown;
-    unknown.setSql(QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY x"));
-    EXPECT_THROW(unknown.execSql(), db::DatabaseError);
-    exec("DELETE FROM oracle.role_password");
+    EXPECT_THROW(wrong.execSql(), db::DatabaseError);
+    EXPECT_TRUE(enabled());
+    exec("COMMIT");
+    exec("DELETE FROM oracle.role_password; DELETE FROM oracle.enabled_role");
 }
 
 TEST_F(OracleStandIn, AccountingInconsistenciesRecordedListedAndCleared)
