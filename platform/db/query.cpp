@@ -138,6 +138,17 @@ QStringList oracleFieldNames(const QStringList &fromText, const QSqlRecord &reco
     return names;
 }
 
+// The parameter names of a text, read once per text.
+QStringList parameterNamesOf(const QString &sql)
+{
+    static QHash<QString, QStringList> cache;
+    if (const auto it = cache.constFind(sql); it != cache.constEnd())
+        return *it;
+    if (cache.size() > 2000)
+        cache.clear();
+    return *cache.insert(sql, OracleTranslator::parameterNames(sql));
+}
+
 } // namespace
 
 Query::Query(QObject *parent) : QObject(parent) {}
@@ -166,7 +177,7 @@ void Query::setSql(const QStringList &lines)
     m_prepared.clear();
 
     std::vector<Param> params;
-    for (const QString &name : OracleTranslator::parameterNames(m_sql.join(u'\n'))) {
+    for (const QString &name : parameterNamesOf(m_sql.join(u'\n'))) {
         const auto known = [&](const Param &p) { return p.name().compare(name, Qt::CaseInsensitive) == 0; };
         if (std::any_of(params.begin(), params.end(), known))
             continue;
