@@ -47,9 +47,11 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
 CREATE OR REPLACE FUNCTION oracle.nvl(bytea, bytea) RETURNS bytea
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
 
--- A number as Oracle turns it into text: no trailing fractional zeros.
+-- A number as Oracle turns it into text: no trailing fractional zeros, no
+-- zero before the decimal point (.5, -.5).
 CREATE OR REPLACE FUNCTION oracle.number_text(numeric) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trim_scale($1)::text $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT regexp_replace(trim_scale($1)::text, '^(-?)0\.', '\1.') $$;
 
 -- Concatenation: NULL counts as an empty text, and an empty result is NULL.
 CREATE OR REPLACE FUNCTION oracle.concat_text(text, text) RETURNS text
@@ -85,30 +87,45 @@ CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = or
 -- UPPER and LOWER change accented letters too (the database's character
 -- type is C, which knows only A to Z); the result keeps the C collation.
 CREATE OR REPLACE FUNCTION oracle.upper(text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.upper($1 COLLATE "und-x-icu") COLLATE "C" $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT nullif(pg_catalog.upper($1 COLLATE "und-x-icu") COLLATE "C", '') $$;
 CREATE OR REPLACE FUNCTION oracle.lower(text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.lower($1 COLLATE "und-x-icu") COLLATE "C" $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT nullif(pg_catalog.lower($1 COLLATE "und-x-icu") COLLATE "C", '') $$;
 
 -- ---- TO_CHAR --------------------------------------------------------------
 
--- Numbers. PostgreSQL's V rounds before it scales; Oracle scales first
--- (1234.56 with '9990V00' is "123456"). Without V both agree.
+-- Numbers. The G and D format elements take the session's numeric characters
+-- (decimal, then group: ",." for the Brazilian session).
+CREATE OR REPLACE FUNCTION oracle.numeric_characters() RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE
+AS $$ SELECT coalesce(nullif(current_setting('oracle.nls_numeric_characters', true), ''), ',.') $$;
+
 CREATE OR REPLACE FUNCTION oracle.to_char(value numeric, fmt text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
 AS $$
 DECLARE
     v integer;
     digits integer;
+    out text;
+    chars text;
 BEGIN
     IF value IS NULL OR fmt IS NULL THEN
         RETURN NULL;
     END IF;
+    -- PostgreSQL's V rounds before it scales; Oracle scales first.
     v := position('V' IN upper(fmt));
     IF v = 0 THEN
-        RETURN pg_catalog.to_char(value, fmt);
+        out := pg_catalog.to_char(value, fmt);
+    ELSE
+        digits := length(regexp_replace(substr(fmt, v + 1), '[^09]', '', 'g'));
+        out := pg_catalog.to_char(round(value * power(10::numeric, digits)), overlay(fmt PLACING '' FROM v FOR 1));
     END IF;
-    digits := length(regexp_replace(substr(fmt, v + 1), '[^09]', '', 'g'));
-    RETURN pg_catalog.to_char(round(value * power(10::numeric, digits)), overlay(fmt PLACING '' FROM v FOR 1));
+    IF regexp_replace(fmt, '"[^"]*"', '', 'g') ~* '[GD]' THEN
+        chars := oracle.numeric_characters();
+        out := translate(out, '.,', chars);
+    END IF;
+    RETURN out;
 END
 $$;
 CREATE OR REPLACE FUNCTION oracle.to_char(value integer, fmt text) RETURNS text
@@ -222,27 +239,84 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 $$;
 
 -- ---- Dates ----------------------------------------------------------------
 
--- TO_DATE keeps the time of day (Oracle's DATE has one).
+-- TO_DATE keeps the time of day (Oracle's DATE has one). RR and RRRR years: a two-digit year lands in the century that keeps it
+-- within fifty years of the current one.
+CREATE OR REPLACE FUNCTION oracle.rr_year(two_digits integer) RETURNS integer
+LANGUAGE sql STABLE PARALLEL SAFE SET search_path = pg_catalog
+AS $$
+    SELECT CASE
+        WHEN extract(year FROM now())::integer % 100 < 50 AND $1 >= 50
+            THEN (extract(year FROM now())::integer / 100 - 1) * 100 + $1
+        WHEN extract(year FROM now())::integer % 100 >= 50 AND $1 < 50
+            THEN (extract(year FROM now())::integer / 100 + 1) * 100 + $1
+        ELSE (extract(year FROM now())::integer / 100) * 100 + $1
+    END
+$$;
+
 CREATE OR REPLACE FUNCTION oracle.to_date(value text, fmt text) RETURNS timestamp(0)
-LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_timestamp($1, $2)::timestamp $$;
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
+AS $$
+DECLARE
+    result timestamp;
+    year integer;
+BEGIN
+    IF value IS NULL OR fmt IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF upper(fmt) !~ 'RR' THEN
+        RETURN to_timestamp(value, fmt)::timestamp;
+    END IF;
+    result := to_timestamp(value, regexp_replace(regexp_replace(fmt, 'RRRR', 'YYYY', 'gi'), 'RR', 'YYYY', 'gi'))::timestamp;
+    year := extract(year FROM result)::integer;
+    IF year < 100 THEN -- two digits were given
+        result := result + make_interval(years => oracle.rr_year(year) - year);
+    END IF;
+    RETURN result;
+END
+$$;
 CREATE OR REPLACE FUNCTION oracle.to_date(value text) RETURNS timestamp(0)
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT $1::timestamp $$;
 
 CREATE OR REPLACE FUNCTION oracle.trunc(value timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT date_trunc('day', $1) $$;
+-- TRUNC of a date by Oracle's format elements; an unknown one fails. Weeks
+-- start on Sunday, as in the session's Brazilian territory.
 CREATE OR REPLACE FUNCTION oracle.trunc(value timestamp, fmt text) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog
 AS $$
-    SELECT CASE upper($2)
-        WHEN 'YYYY' THEN date_trunc('year', $1) WHEN 'YEAR' THEN date_trunc('year', $1)
-        WHEN 'YY' THEN date_trunc('year', $1) WHEN 'Y' THEN date_trunc('year', $1)
-        WHEN 'Q' THEN date_trunc('quarter', $1)
-        WHEN 'MM' THEN date_trunc('month', $1) WHEN 'MONTH' THEN date_trunc('month', $1)
-        WHEN 'MON' THEN date_trunc('month', $1)
-        WHEN 'HH' THEN date_trunc('hour', $1) WHEN 'HH24' THEN date_trunc('hour', $1)
-        WHEN 'MI' THEN date_trunc('minute', $1)
-        ELSE date_trunc('day', $1)
-    END
+BEGIN
+    IF value IS NULL OR fmt IS NULL THEN
+        RETURN NULL;
+    END IF;
+    CASE upper(fmt)
+    WHEN 'CC', 'SCC' THEN
+        RETURN make_timestamp(((extract(year FROM value)::integer - 1) / 100) * 100 + 1, 1, 1, 0, 0, 0);
+    WHEN 'SYYYY', 'YYYY', 'YEAR', 'SYEAR', 'YYY', 'YY', 'Y' THEN
+        RETURN date_trunc('year', value);
+    WHEN 'IYYY', 'IYY', 'IY', 'I' THEN
+        RETURN date_trunc('week', make_timestamp(extract(isoyear FROM value)::integer, 1, 4, 0, 0, 0));
+    WHEN 'Q' THEN
+        RETURN date_trunc('quarter', value);
+    WHEN 'MONTH', 'MON', 'MM', 'RM' THEN
+        RETURN date_trunc('month', value);
+    WHEN 'WW' THEN
+        RETURN date_trunc('year', value) + ((extract(doy FROM value)::integer - 1) / 7) * interval '7 days';
+    WHEN 'IW' THEN
+        RETURN date_trunc('week', value);
+    WHEN 'W' THEN
+        RETURN date_trunc('month', value) + ((extract(day FROM value)::integer - 1) / 7) * interval '7 days';
+    WHEN 'DDD', 'DD', 'J' THEN
+        RETURN date_trunc('day', value);
+    WHEN 'DAY', 'DY', 'D' THEN
+        RETURN date_trunc('day', value) - extract(dow FROM value)::integer * interval '1 day';
+    WHEN 'HH', 'HH12', 'HH24' THEN
+        RETURN date_trunc('hour', value);
+    WHEN 'MI' THEN
+        RETURN date_trunc('minute', value);
+    ELSE
+        RAISE EXCEPTION 'ORA-01899: bad precision specifier (TRUNC format ''%'')', fmt;
+    END CASE;
+END
 $$;
 
 -- A bound value PostgreSQL could not type: a number when it reads as one.
@@ -439,3 +513,52 @@ AS $$
     SELECT EXISTS (SELECT 1 FROM oracle.enabled_role e, pg_stat_get_activity(pg_backend_pid()) a
                     WHERE e.pid = a.pid AND e.backend_start = a.backend_start AND e.role_name = $1)
 $$;
+
+-- ---- Answers Oracle gives where PostgreSQL's differ -------------------------
+
+-- Division of whole numbers is exact, as on NUMBER (7/2 is 3.5, 1/24 a
+-- twenty-fourth of a day).
+DO $$
+DECLARE
+    pair text[];
+BEGIN
+    FOREACH pair SLICE 1 IN ARRAY ARRAY[['integer', 'integer'], ['bigint', 'bigint'], ['integer', 'bigint'],
+                                        ['bigint', 'integer'], ['smallint', 'smallint']] LOOP
+        EXECUTE format('CREATE OR REPLACE FUNCTION oracle.divide(%s, %s) RETURNS numeric '
+                       'LANGUAGE sql IMMUTABLE PARALLEL SAFE '
+                       'AS $f$ SELECT $1::numeric OPERATOR(pg_catalog./) $2::numeric $f$', pair[1], pair[2]);
+        EXECUTE format('CREATE OPERATOR oracle./ (LEFTARG = %s, RIGHTARG = %s, FUNCTION = oracle.divide)',
+                       pair[1], pair[2]);
+    END LOOP;
+END
+$$;
+
+
+-- A date concatenated with text takes the session's date format, as
+-- TO_CHAR(date) does.
+CREATE OR REPLACE FUNCTION oracle.concat_date_text(timestamp, text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text(oracle.to_char($1), $2) $$;
+CREATE OR REPLACE FUNCTION oracle.concat_text_date(text, timestamp) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, oracle.to_char($2)) $$;
+CREATE OPERATOR oracle.|| (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle.concat_date_text);
+CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle.concat_text_date);
+
+-- Text functions: an empty result is NULL. (TRIM is SQL syntax that
+-- PostgreSQL binds to its own functions; the translation wraps it.)
+CREATE OR REPLACE FUNCTION oracle.ltrim(value text, chars text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.ltrim($1, $2), '') $$;
+CREATE OR REPLACE FUNCTION oracle.rtrim(value text, chars text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.rtrim($1, $2), '') $$;
+CREATE OR REPLACE FUNCTION oracle.initcap(text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.initcap($1), '') $$;
+CREATE OR REPLACE FUNCTION oracle.translate(value text, source text, target text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.translate($1, $2, $3), '') $$;
+CREATE OR REPLACE FUNCTION oracle.concat(text, text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.regexp_replace(value text, pattern text, replacement text DEFAULT '')
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT nullif(pg_catalog.regexp_replace($1, $2, coalesce($3, ''), 'g'), '') $$;
+
+
+

@@ -125,7 +125,8 @@ const std::vector<TranslationCase> translationCases = {
     {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 2)",
      {"select count(*) from (select 1 from talvo_fis.empresa LIMIT 0  ) subq_1"}, {}, {}, QStringLiteral("0")},
     {"select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
-     {"select count(*) from (select 1 from talvo_fis.empresa LIMIT ?  ) subq_1"}, {"n"}, {{"n", 3}}, QStringLiteral("3")},
+     {"select count(*) from (select 1 from talvo_fis.empresa LIMIT GREATEST(0, FLOOR(CAST(? AS numeric)))  ) subq_1"},
+     {"n"}, {{"n", 3}}, QStringLiteral("3")},
     {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 1 union all "
      "select 1 from talvo_fis.empresa where rownum < 3)",
      {"select count(*) from ((select 1 from talvo_fis.empresa LIMIT 1)  union all "
@@ -145,7 +146,7 @@ const std::vector<TranslationCase> translationCases = {
     {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n)\n/* Clausula WHERE */\n"
      "WHERE Upper(\"RAZAO_SOCIAL\") LIKE :Valor\n/* Clausula ORDER BY */\nORDER BY \"CODIGO_EMPRESA\"",
      {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n) subq_1\n \n"
-      "WHERE Upper(\"razao_social\") LIKE ?\n \nORDER BY \"codigo_empresa\""},
+      "WHERE Upper(\"razao_social\") LIKE ? ESCAPE ''\n \nORDER BY \"codigo_empresa\""},
      {"Valor"}, {{"Valor", u8("%JOÃO%")}}, QStringLiteral("5")},
     // Literals, quoted names and comments are left alone
     {"select 'from dual :x sysdate' \"Sysdate\" /* rownum = 1 :y ? */ from dual -- :z?",
