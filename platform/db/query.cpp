@@ -557,6 +557,35 @@ QString Field::name() const
     return m_query->m_fieldNames.at(m_index);
 }
 
+FieldType Field::dataType() const
+{
+    // Numeric columns count as floating-point, as the host's driver maps
+    // its numbers.
+    switch (m_query->m_prepared.back()->query.record().field(m_index).metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return FieldType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldType::LargeInt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::QByteArray:
+        return FieldType::Bytes;
+    default:
+        return FieldType::Text;
+    }
+}
+
 QVariant Field::value() const
 {
     if (!m_query->m_active || m_query->m_eof)
