@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 15;
 
     QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-host"));
     host.setDatabaseName(QString::fromLocal8Bit(argv[1]));
