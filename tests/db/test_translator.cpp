@@ -539,7 +539,7 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
         {QStringLiteral("SET ROLE talvo_user IDENTIFIED BY \"%1\"").arg(password), nullptr},
     };
     for (const Attempt &a : attempts) {
-        SCOPED_TRACE(a.sql.toStdString());
+        SCOPED_TRACE(a.error ? a.error : "accepted"); // never the statement: it holds the password
         for (const db::TranslatedStatement &st : db::OracleTranslator::translate(a.sql))
             EXPECT_FALSE(st.sql.contains(password) || st.sql.contains(QStringLiteral("senha")));
         db::Query q;
@@ -551,7 +551,7 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
             const QString all = QString::fromUtf8(e.what()) + e.details();
             ASSERT_NE(a.error, nullptr) << all.toStdString();
             EXPECT_TRUE(all.contains(QString::fromLatin1(a.error))) << all.toStdString();
-            EXPECT_FALSE(all.contains(QStringLiteral("senhaerrada")) || all.contains(digest)) << all.toStdString();
+            EXPECT_FALSE(all.contains(QStringLiteral("senhaerrada")) || all.contains(digest));
         }
         EXPECT_EQ(enabled(), a.error == nullptr);
     }
@@ -565,7 +565,7 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
     const QString shown = other.exec(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1")
                                          .arg(pid.toInt())).toString();
     EXPECT_TRUE(shown.contains(QStringLiteral("set_role"))) << shown.toStdString();
-    EXPECT_FALSE(shown.contains(password)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(password));
 
     // Inside the host's transaction a refused password leaves it usable.
     exec("BEGIN");
