@@ -557,7 +557,6 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
     }
     // What the server shows of the session's last statement holds no password.
     const QVariant pid = scalar("SELECT pg_backend_pid()");
-    exec("SELECT 1"); // makes the check below about the role statement
     db::Query again;
     again.setSql(QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY \"%1\"").arg(password));
     again.execSql();
