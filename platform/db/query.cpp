@@ -317,10 +317,8 @@ void Query::prepareStatements()
 // commits or rolls back a transaction that is already there.
 //
 // Statements are prepared once per server session (StatementCache) and run
-// by EXECUTE with their values, in as few round trips as the driver allows:
-// one for a statement without rows, also inside a transaction; for rows, one
-// outside a transaction and two inside (the savepoint first, since the Qt
-// driver keeps only the first result of a message).
+// by EXECUTE with their values; savepoint, new PREPAREs, the statements and
+// the release go to the server as one message: one round trip.
 void Query::runStatements(bool expectRows)
 {
     prepareStatements();
@@ -407,14 +405,18 @@ QString Query::runOnPostgres(QSqlDatabase &connection, bool expectRows)
         if (const QString error = pg::exec(connection, trip.join(QStringLiteral(";\n"))); !error.isEmpty())
             return failed(error);
     } else {
-        QStringList first = setup + runs.mid(0, runs.size() - 1);
-        if (!first.isEmpty()) {
-            if (const QString error = pg::exec(connection, first.join(QStringLiteral(";\n"))); !error.isEmpty())
-                return failed(error);
-        }
+        // The rows are the last statement's: the driver holds every result of
+        // the message, and the query steps on to that one.
+        QStringList trip = setup + runs;
+        if (inBlock)
+            trip << release;
         QSqlQuery &q = m_prepared.back()->query;
-        if (!q.exec(inBlock ? runs.back() + QStringLiteral(";\n") + release : runs.back()))
+        if (!q.exec(trip.join(QStringLiteral(";\n"))))
             return failed(q.lastError().text());
+        for (qsizetype before = setup.size() + runs.size() - 1; before > 0; --before) {
+            if (!q.nextResult())
+                return failed(q.lastError().text());
+        }
     }
     QStringList dropped;
     for (const auto &[key, name] : newlyPrepared)
