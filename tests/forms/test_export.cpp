@@ -145,7 +145,7 @@ TEST_F(ExportTest, WorkbookHoldsTheHeaderRowAndTypedCells)
     EXPECT_EQ(book.sheets, (QStringList{u"Relatório"_qs, u"Sheet2"_qs}));
     EXPECT_TRUE(book.secondSheetEmpty);
     const QMap<QString, QString> expected{
-        {u"A1"_qs, u"s:texto"_qs}, {u"B1"_qs, u"s:inteiro"_qs}, {u"C1"_qs, u"s:valor"_qs}, {u"D1"_qs, u"s:data"_qs},
+        {u"A1"_qs, u"s:TEXTO"_qs}, {u"B1"_qs, u"s:INTEIRO"_qs}, {u"C1"_qs, u"s:VALOR"_qs}, {u"D1"_qs, u"s:DATA"_qs},
         {u"A2"_qs, u"s:abc"_qs},   {u"B2"_qs, u"n:42"_qs},      {u"C2"_qs, u"n:1234.5"_qs}, {u"D2"_qs, u"d:45366"_qs},
         // Nulls: numbers and dates 0, texts left empty.
         {u"B3"_qs, u"n:0"_qs},     {u"C3"_qs, u"n:0"_qs},       {u"D3"_qs, u"d:0"_qs},
@@ -230,8 +230,8 @@ TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
     const ReadWorkbook book = readWorkbook(file);
     EXPECT_EQ(book.sheets, QStringList{u"Sheet1"_qs});
     const QMap<QString, QString> expected{
-        {u"A1"_qs, u"s:nome_do_campo"_qs}, {u"B1"_qs, u"s:n"_qs}, {u"C1"_qs, u"s:d"_qs},
-        {u"D1"_qs, u"s:i"_qs},             {u"E1"_qs, u"s:dt"_qs},
+        {u"A1"_qs, u"s:NOME_DO_CAMPO"_qs}, {u"B1"_qs, u"s:N"_qs}, {u"C1"_qs, u"s:D"_qs},
+        {u"D1"_qs, u"s:I"_qs},             {u"E1"_qs, u"s:DT"_qs},
         {u"A2"_qs, u"s:um texto bem comprido"_qs}, {u"B2"_qs, u"n:12.5"_qs}, {u"C2"_qs, u"d:45323"_qs},
         {u"D2"_qs, u"n:7"_qs},             {u"E2"_qs, u"d:45366"_qs},
     };
