@@ -404,6 +404,13 @@ QStringList Query::fieldNames() const
     return m_fieldNames;
 }
 
+QMetaType Query::fieldType(int index) const
+{
+    if (!m_active || index < 0 || index >= fieldCount())
+        return {};
+    return m_prepared.back()->query.record().field(index).metaType();
+}
+
 QString Query::describeParams() const
 {
     QStringList parts;
@@ -467,6 +474,20 @@ bool Field::isNull() const
 {
     const QVariant v = value();
     return !v.isValid() || v.isNull();
+}
+
+bool Field::isNumeric() const
+{
+    switch (m_query->m_prepared.back()->query.record().field(m_index).metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString Field::asString() const

@@ -59,6 +59,8 @@ public:
     FieldType dataType() const;
     QVariant value() const;
     bool isNull() const;
+    /// A number column (NUMERIC ones arrive as exact text).
+    bool isNumeric() const;
     /// Text form: numbers in plain decimal notation, dates as ISO text.
     QString asString() const;
     qint64 asInteger() const;
@@ -121,6 +123,9 @@ public:
     Field fieldByName(const QString &name) const;
     std::optional<Field> findField(const QString &name) const;
     QStringList fieldNames() const;
+    /// The declared type of column `index` (numbers read as Double, whatever
+    /// text form their values arrive in).
+    QMetaType fieldType(int index) const;
 
     /// The statements last sent to the server, after translation.
     QStringList sentStatements() const { return m_sent; }
