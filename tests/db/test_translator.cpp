@@ -399,18 +399,21 @@ TEST_F(OracleStandIn, ScratchListAndSessionTableArePrivateToTheSession)
                   QStringLiteral("2,7"));
         EXPECT_EQ(scalar("SELECT string_agg(name, ',') FROM talvo.talvo_session"), QStringLiteral("*BDE*LANGUAGE"));
     }
-    // The other session's rows go with it, once the server has seen it end.
+    // The other session's rows go once the server has seen it end, at the
+    // first write of a later session.
     const QDeadlineTimer deadline(10000);
     int left = -1;
     while (left != 0 && !deadline.hasExpired()) {
-        insert(4);
+        OtherSession later;
+        later.exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (3, 1)"));
         left = scalar("SELECT count(*) FROM talvo.clausula_in_dados "
-                      "WHERE sessao <> current_setting('talvo.sessao_privada')").toInt();
+                      "WHERE chave = 2 AND sessao <> current_setting('talvo.sessao_privada')").toInt();
     }
     EXPECT_EQ(left, 0);
+    insert(4);
     EXPECT_EQ(ours(), QStringLiteral("1,2,3,4"));
     clear.execSql();
-    exec("DELETE FROM talvo.talvo_session");
+    exec("DELETE FROM talvo.talvo_session; DELETE FROM talvo.clausula_in_dados WHERE chave = 3");
 }
 
 TEST_F(OracleStandIn, HeadCompanyOfBranchCompanyOrUnknownCode)
