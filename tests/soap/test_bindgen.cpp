@@ -2,6 +2,7 @@
 #include "generator.h"
 #include "parser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -55,8 +56,8 @@ std::string generateError(const QTemporaryDir &dir, const std::string &binding)
     write(dir.filePath(u"small.binding"_qs), binding);
     bindgen::GeneratorOptions options;
     options.description = dir.filePath(u"small.binding"_qs).toStdString();
-    options.header = dir.filePath(u"out/small.h"_qs).toStdString();
-    options.source = dir.filePath(u"out/small.cpp"_qs).toStdString();
+    options.outDir = dir.filePath(u"out"_qs).toStdString();
+    options.name = "small";
     try {
         bindgen::generate(options);
     } catch (const std::exception &e) {
@@ -69,10 +70,15 @@ TEST(Bindgen, ValidDescriptionGeneratesStampedFiles)
 {
     QTemporaryDir dir;
     ASSERT_EQ(generateError(dir, validBinding), "");
-    QFile header(dir.filePath(u"out/small.h"_qs));
-    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
-    const QByteArray text = header.readAll();
-    EXPECT_TRUE(text.contains("generated, do not edit"));
+    // The headers of all namespaces together.
+    QByteArray text;
+    for (const QFileInfo &file : QDir(dir.filePath(u"out/bindings/small"_qs)).entryInfoList({u"*.h"_qs})) {
+        QFile header(file.filePath());
+        ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+        const QByteArray part = header.readAll();
+        EXPECT_TRUE(part.contains("generated, do not edit")) << file.fileName().toStdString();
+        text += part;
+    }
     // Element classes take the plain names, type classes the numbered ones.
     EXPECT_TRUE(text.contains("class Motorista : public ::talvo::bindings::small::Motorista3"));
     EXPECT_TRUE(text.contains("class Motorista2 : public ::talvo::bindings::small::Motorista4"));

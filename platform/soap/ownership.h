@@ -1,0 +1,36 @@
+#pragma once
+
+#include "soap/dynarray.h"
+#include "soap/remotable.h"
+
+namespace soap {
+
+/// Frees an object a data object owned (null is skipped). Every generated
+/// destructor frees through here.
+void releaseObject(TRemotable *object);
+
+/// Called with each object releaseObject() is about to free; tests count and
+/// order the frees with it. Null: no hook.
+using ReleaseHook = void (*)(const TRemotable *object);
+void setReleaseHook(ReleaseHook hook);
+
+/// Takes an owned object out of its field, sets the field to null, frees it.
+template<typename T>
+void freeObject(T *&field)
+{
+    T *object = field;
+    field = nullptr;
+    releaseObject(object);
+}
+
+/// Frees every item of an owned array of objects in index order, each slot set
+/// to null before its item is freed (null slots skipped), then clears the array.
+template<typename T>
+void freeObjects(DynArray<T *> &array)
+{
+    for (std::size_t i = 0; i < array.length(); ++i)
+        freeObject(array[i]);
+    array.clear();
+}
+
+} // namespace soap
