@@ -1,7 +1,6 @@
 #pragma once
 
 #include "soap/dynarray.h"
-#include "soap/remotable.h"
 #include "soap/typeinfo.h"
 
 #include <cstddef>
@@ -9,12 +8,12 @@
 namespace soap {
 
 /// Type-erased access to an array of objects, for code that walks data
-/// objects by their type information.
+/// objects by their type information. Items travel as void *: the item
+/// class's type information converts them (TypeInfo::upcast, downcast).
 struct ObjectArrayOps {
     std::size_t (*length)(const void *array);
-    TRemotable *(*item)(const void *array, std::size_t index);
-    /// Stores `item` (which must be of the array's item class, or null).
-    void (*setItem)(void *array, std::size_t index, TRemotable *item);
+    void *(*item)(const void *array, std::size_t index);
+    void (*setItem)(void *array, std::size_t index, void *item);
     void (*setLength)(void *array, std::size_t length);
 };
 
@@ -23,8 +22,8 @@ const ObjectArrayOps *objectArrayOps()
 {
     static constexpr ObjectArrayOps ops{
         [](const void *a) { return static_cast<const DynArray<T *> *>(a)->length(); },
-        [](const void *a, std::size_t i) -> TRemotable * { return (*static_cast<const DynArray<T *> *>(a))[i]; },
-        [](void *a, std::size_t i, TRemotable *item) { (*static_cast<DynArray<T *> *>(a))[i] = static_cast<T *>(item); },
+        [](const void *a, std::size_t i) -> void * { return (*static_cast<const DynArray<T *> *>(a))[i]; },
+        [](void *a, std::size_t i, void *item) { (*static_cast<DynArray<T *> *>(a))[i] = static_cast<T *>(item); },
         [](void *a, std::size_t n) { static_cast<DynArray<T *> *>(a)->setLength(n); },
     };
     return &ops;

@@ -3,7 +3,7 @@
 namespace soap {
 
 TypeInfo classInfo(const char16_t *name, TypeInfoFunction base, const PropertyEntry *properties, std::size_t count,
-                   TRemotable *(*create)(), FieldRef (*field)(TRemotable &, std::size_t))
+                   const ClassFunctions &functions)
 {
     TypeInfo info;
     info.name = QString::fromUtf16(name);
@@ -13,8 +13,10 @@ TypeInfo classInfo(const char16_t *name, TypeInfoFunction base, const PropertyEn
     for (std::size_t i = 0; i < count; ++i)
         info.properties.push_back(
             {QString::fromUtf16(properties[i].name), properties[i].flags, properties[i].kind, properties[i].type});
-    info.create = create;
-    info.field = field;
+    info.create = functions.create;
+    info.field = functions.field;
+    info.upcast = functions.upcast;
+    info.downcast = functions.downcast;
     return info;
 }
 

@@ -51,6 +51,10 @@ struct TypeInfo {
     TRemotable *(*create)() = nullptr;
     /// Class: the field (and specified flag) of its own element `index`.
     FieldRef (*field)(TRemotable &object, std::size_t index) = nullptr;
+    /// Class: converts a pointer to an object of the class, held as void *
+    /// where the class may be incomplete, to its remotable base and back.
+    TRemotable *(*upcast)(void *object) = nullptr;
+    void *(*downcast)(TRemotable *object) = nullptr;
 };
 
 /// How a parameter travels: to the server only, both ways, or back only.
@@ -88,8 +92,16 @@ struct PropertyEntry {
 };
 
 /// Type information built from a generated class's constant tables.
+/// The functions a generated class gives its type information.
+struct ClassFunctions {
+    TRemotable *(*create)();
+    FieldRef (*field)(TRemotable &, std::size_t);
+    TRemotable *(*upcast)(void *);
+    void *(*downcast)(TRemotable *);
+};
+
 TypeInfo classInfo(const char16_t *name, TypeInfoFunction base, const PropertyEntry *properties, std::size_t count,
-                   TRemotable *(*create)(), FieldRef (*field)(TRemotable &, std::size_t));
+                   const ClassFunctions &functions);
 TypeInfo enumerationInfo(const char16_t *name, const char16_t *const *values, std::size_t count);
 TypeInfo arrayInfo(const char16_t *name, const char16_t *itemType);
 TypeInfo simpleInfo(const char16_t *name);

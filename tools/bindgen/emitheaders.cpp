@@ -1,6 +1,8 @@
 // The binding's headers: forward declarations for all, one header per namespace.
 #include "emitter_p.h"
 
+#include <algorithm>
+
 namespace bindgen::detail {
 
 namespace {
@@ -36,8 +38,9 @@ public:
              "namespace " << m_l.cppNs() << " {\n\n";
         for (const auto &t : m_l.binding().types) {
             if (t->decl->kind == TypeKind::Enumeration)
-                o << "enum class " << t->name << " : std::uint8_t;\n";
+                enumeration(o, *t);
         }
+        o << "\n";
         for (const ResolvedType *t : m_l.classOrder()) {
             o << "class " << t->name << ";\n";
             if (!t->elementName.empty())
@@ -71,17 +74,13 @@ public:
         return {m_l.typesHeader(), o.str()};
     }
 
-    EmittedFile namespaceHeader(const Namespace *ns) const
+    EmittedFile chunkHeader(const Layout::Chunk &chunk) const
     {
-        std::vector<const ResolvedType *> classes;
         std::set<std::string> includes{m_l.typesHeader()};
         bool header = false, remotable = false;
-        for (const ResolvedType *t : m_l.classOrder()) {
-            if (t->decl->ns != ns)
-                continue;
-            classes.push_back(t);
-            if (t->base && t->base->decl->ns != ns)
-                includes.insert(m_l.headerOf(t->base->decl->ns));
+        for (const ResolvedType *t : chunk.classes) {
+            if (t->base && m_l.headerOfClass(t->base) != chunk.header)
+                includes.insert(m_l.headerOfClass(t->base));
             header = header || t->header;
             remotable = remotable || (!t->header && !t->base);
         }
@@ -89,14 +88,14 @@ public:
             includes.insert("soap/soapheader.h");
         if (remotable)
             includes.insert("soap/remotable.h");
-        if (usesScalar(classes, Scalar::Variant))
+        if (usesScalar(chunk.classes, Scalar::Variant))
             includes.insert("base/variant.h");
-        if (usesScalar(classes, Scalar::XmlDocument))
+        if (usesScalar(chunk.classes, Scalar::XmlDocument))
             includes.insert("soap/xmldocument.h");
         // Callers fill these elements with new value objects.
-        if (usesScalar(classes, Scalar::Decimal))
+        if (usesScalar(chunk.classes, Scalar::Decimal))
             includes.insert("soap/xsdecimal.h");
-        if (usesScalar(classes, Scalar::DateTime))
+        if (usesScalar(chunk.classes, Scalar::DateTime))
             includes.insert("soap/xsdatetime.h");
 
         std::ostringstream o;
@@ -104,22 +103,21 @@ public:
         for (const std::string &i : includes)
             o << "#include \"" << i << "\"\n";
         o << "\n#include <cstddef>\n\nnamespace " << m_l.cppNs() << " {\n";
-        for (const auto &t : m_l.binding().types) {
-            if (t->decl->kind != TypeKind::Enumeration || t->decl->ns != ns)
-                continue;
-            o << "\nenum class " << t->name << " : std::uint8_t {";
-            std::set<std::string> used;
-            for (std::size_t i = 0; i < t->decl->values.size(); ++i) {
-                std::string e = enumerator(t->decl->values[i]);
-                while (!used.insert(e).second)
-                    e += "_";
-                o << (i ? ", " : " ") << e;
-            }
-            o << " };\n";
-        }
-        for (const ResolvedType *t : classes)
+        for (const ResolvedType *t : chunk.classes)
             classDeclaration(o, *t);
         o << "\n} // namespace " << m_l.cppNs() << "\n";
+        return {chunk.header, o.str()};
+    }
+
+    // A namespace of several chunks, or of enumerations and arrays only.
+    EmittedFile namespaceHeader(const Namespace *ns) const
+    {
+        std::ostringstream o;
+        o << stamp(m_l.options().origin) << "#pragma once\n\n#include \"" << m_l.typesHeader() << "\"\n";
+        for (const Layout::Chunk &c : m_l.chunks()) {
+            if (c.ns == ns)
+                o << "#include \"" << c.header << "\"\n";
+        }
         return {m_l.headerOf(ns), o.str()};
     }
 
@@ -135,6 +133,19 @@ public:
     }
 
 private:
+    static void enumeration(std::ostream &o, const ResolvedType &t)
+    {
+        o << "enum class " << t.name << " : std::uint8_t {";
+        std::set<std::string> used;
+        for (std::size_t i = 0; i < t.decl->values.size(); ++i) {
+            std::string e = enumerator(t.decl->values[i]);
+            while (!used.insert(e).second)
+                e += "_";
+            o << (i ? ", " : " ") << e;
+        }
+        o << " };\n";
+    }
+
     void classDeclaration(std::ostream &o, const ResolvedType &t) const
     {
         const std::string base = t.base ? m_l.qualified(t.base->name)
@@ -189,8 +200,13 @@ std::vector<EmittedFile> emitHeaders(const Layout &layout)
 {
     const HeaderWriter w(layout);
     std::vector<EmittedFile> files{w.umbrella(), w.typesHeader()};
-    for (const Namespace *ns : layout.namespaces())
-        files.push_back(w.namespaceHeader(ns));
+    for (const Layout::Chunk &c : layout.chunks())
+        files.push_back(w.chunkHeader(c));
+    for (const Namespace *ns : layout.namespaces()) {
+        if (std::none_of(layout.chunks().begin(), layout.chunks().end(),
+                         [&](const Layout::Chunk &c) { return c.header == layout.headerOf(ns); }))
+            files.push_back(w.namespaceHeader(ns));
+    }
     return files;
 }
 

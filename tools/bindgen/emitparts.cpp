@@ -15,7 +15,7 @@ public:
         m_includes.insert(m_l.typesHeader());
         for (const ResolvedType *t : m_types) {
             if (t->isComplex())
-                m_includes.insert(m_l.headerOf(t->decl->ns));
+                m_includes.insert(m_l.headerOfClass(t));
         }
         std::ostringstream body;
         for (const ResolvedType *t : m_types) {
@@ -43,14 +43,14 @@ public:
     }
 
 private:
-    // Deleting or walking an object needs its complete class.
-    void needComplete(const FieldType &f)
+    // Nested classes may be incomplete here: their type information frees
+    // them. The runtime's value classes are included.
+    std::string freeArguments(const FieldType &f)
     {
         const FieldType &object = f.type && f.type->decl->kind == TypeKind::Array ? f.type->item : f;
-        if (object.type && object.type->isComplex())
-            m_includes.insert(m_l.headerOf(object.type->decl->ns));
         m_decimal = m_decimal || object.scalar == Scalar::Decimal;
         m_dateTime = m_dateTime || object.scalar == Scalar::DateTime;
+        return object.type ? ", &typeInfo_" + m_l.typeName(object) : std::string();
     }
 
     std::string itemClass(const FieldType &array) const
@@ -64,17 +64,14 @@ private:
         o << "\n" << t.name << "::~" << t.name << "()\n{\n";
         // Arrays of objects first, then object elements, each in element order.
         for (const ResolvedElement &e : t.elements) {
-            if (isObjectArray(e.type)) {
-                needComplete(e.type);
-                o << "    ::soap::freeObjects(F" << e.decl->name << ");\n";
-            }
+            if (isObjectArray(e.type))
+                o << "    ::soap::freeObjects(F" << e.decl->name << freeArguments(e.type) << ");\n";
         }
         for (const ResolvedElement &e : t.elements) {
             if (e.type.scalar == Scalar::XmlDocument) {
                 o << "    F" << e.decl->name << ".reset();\n";
             } else if (isObject(e.type)) {
-                needComplete(e.type);
-                o << "    ::soap::freeObject(F" << e.decl->name << ");\n";
+                o << "    ::soap::freeObject(F" << e.decl->name << freeArguments(e.type) << ");\n";
             }
         }
         o << "}\n";
@@ -89,10 +86,8 @@ private:
             const std::string f = "o.F" + e.decl->name;
             o << "    case " << i << ":\n        return {&" << f << ", "
               << ((e.decl->flags & 1) ? "&" + f + "_Specified" : std::string("nullptr"));
-            if (isObjectArray(e.type)) {
-                needComplete(e.type);
+            if (isObjectArray(e.type))
                 o << ", ::soap::objectArrayOps<" << itemClass(e.type) << ">()";
-            }
             o << "};\n";
         }
         o << "    }\n    return {};\n}\n";
@@ -131,6 +126,13 @@ private:
         }
     }
 
+    static std::string functions(const std::string &cls, const std::string &field)
+    {
+        return "{[]() -> ::soap::TRemotable * { return new " + cls + "; }, " + field +
+               ", [](void *p) -> ::soap::TRemotable * { return static_cast<" + cls +
+               " *>(p); }, [](::soap::TRemotable *p) -> void * { return static_cast<" + cls + " *>(p); }}";
+    }
+
     void typeInfo(std::ostream &o, const ResolvedType &t) const
     {
         const TypeDecl &d = *t.decl;
@@ -150,8 +152,8 @@ private:
             }
             o << "    static const ::soap::TypeInfo info = ::soap::classInfo(" << u16(t.name) << ", "
               << (t.base ? "&typeInfo_" + t.base->name : std::string("nullptr")) << ", "
-              << (n ? "properties" : "nullptr") << ", " << n << ", [] { return static_cast<::soap::TRemotable *>(new "
-              << t.name << "); }, " << (n ? "&" + t.name + "::fieldOf" : std::string("nullptr")) << ");\n";
+              << (n ? "properties" : "nullptr") << ", " << n << ", "
+              << functions(t.name, n ? "&" + t.name + "::fieldOf" : "nullptr") << ");\n";
             break;
         }
         case TypeKind::Enumeration:
@@ -173,8 +175,7 @@ private:
         if (!t.elementName.empty()) {
             o << "\nconst ::soap::TypeInfo &typeInfo_" << t.elementName << "()\n{\n"
               << "    static const ::soap::TypeInfo info = ::soap::classInfo(" << u16(t.elementName) << ", &typeInfo_"
-              << t.name << ", nullptr, 0, [] { return static_cast<::soap::TRemotable *>(new " << t.elementName
-              << "); }, nullptr);\n    return info;\n}\n";
+              << t.name << ", nullptr, 0, " << functions(t.elementName, "nullptr") << ");\n    return info;\n}\n";
         }
     }
 

@@ -159,6 +159,29 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
         }
     }
 
+    // Chunks: the classes of each namespace, a bounded number per header.
+    for (const Namespace *ns : m_namespaces) {
+        std::vector<const ResolvedType *> classes;
+        for (const ResolvedType *t : m_classOrder) {
+            if (t->decl->ns == ns)
+                classes.push_back(t);
+        }
+        const std::size_t count = (classes.size() + maxClassesPerHeader - 1) / maxClassesPerHeader;
+        const std::string stem = m_headers[ns].substr(0, m_headers[ns].size() - 2);
+        for (std::size_t c = 0; c < count; ++c) {
+            Chunk chunk;
+            chunk.ns = ns;
+            chunk.header = count == 1 ? m_headers[ns] : stem + "-" + std::to_string(c + 1) + ".h";
+            const auto first = classes.begin() + static_cast<std::ptrdiff_t>(c * maxClassesPerHeader);
+            const auto last = classes.begin() +
+                              static_cast<std::ptrdiff_t>(std::min(classes.size(), (c + 1) * maxClassesPerHeader));
+            chunk.classes.assign(first, last);
+            for (const ResolvedType *t : chunk.classes)
+                m_classHeaders[t] = chunk.header;
+            m_chunks.push_back(std::move(chunk));
+        }
+    }
+
     // Parts: the types namespace by namespace, cut into shares of about equal
     // weight, so each source stays bounded and most include few headers.
     std::vector<const ResolvedType *> ordered;

@@ -23,13 +23,17 @@ struct EmitOptions {
 /// - `<name>.h`: includes everything below;
 /// - `<name>/types.h`: forward declarations of every class, enumeration and
 ///   array, the type information functions and the start-up;
-/// - `<name>/<namespace>.h`: the enumerations and classes of one namespace;
+/// - `<name>/<namespace>.h`: the classes of one namespace (through
+///   `<namespace>-<n>.h` headers of at most maxClassesPerHeader classes);
 /// - `<name>/part<N>.cpp`: destructors, field access and type information of
 ///   a bounded share of the types, each file including only what it uses;
 /// - `<name>/registration.cpp`: the registration as constant tables that the
 ///   runtime walks, the start-up counter and registerUnits_<binding>().
 /// Throws DescriptionError when a part would exceed the bound on its size.
 std::vector<EmittedFile> emit(const Binding &binding, const EmitOptions &options);
+
+/// The most classes one header declares.
+inline constexpr std::size_t maxClassesPerHeader = 100;
 
 /// The most elements (plus one per type) one part source may hold.
 inline constexpr int maxPartWeight = 2500;

@@ -42,7 +42,18 @@ public:
 
     /// Namespaces with declared types, in the order of their first type.
     const std::vector<const Namespace *> &namespaces() const { return m_namespaces; }
+    /// The header of a namespace: its classes, or the headers of their chunks.
     std::string headerOf(const Namespace *ns) const;
+
+    /// A bounded number of classes of one namespace, declared by one header.
+    struct Chunk {
+        const Namespace *ns = nullptr;
+        std::string header;
+        std::vector<const ResolvedType *> classes;
+    };
+    const std::vector<Chunk> &chunks() const { return m_chunks; }
+    /// The header that declares a complex type.
+    std::string headerOfClass(const ResolvedType *t) const { return m_classHeaders.at(t); }
     /// Paths of the files, as they are included: `bindings/<name>/...`.
     std::string folder() const { return "bindings/" + m_o.name + "/"; }
     std::string typesHeader() const { return folder() + "types.h"; }
@@ -56,6 +67,8 @@ private:
     const EmitOptions &m_o;
     std::vector<const Namespace *> m_namespaces;
     std::map<const Namespace *, std::string> m_headers;
+    std::vector<Chunk> m_chunks;
+    std::map<const ResolvedType *, std::string> m_classHeaders;
     std::vector<const ResolvedType *> m_classOrder;
     std::vector<std::vector<const ResolvedType *>> m_parts;
 };
