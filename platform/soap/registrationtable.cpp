@@ -26,7 +26,7 @@ QString resolve(const NamespaceEntry &ns)
     case NamespaceEntry::Kind::Message:
         return messageNamespace();
     case NamespaceEntry::Kind::Setting:
-        return namespaceSetting(text(ns.argument));
+        return namespaceSetting(text(ns.argument)) + text(ns.path);
     case NamespaceEntry::Kind::Literal:
         break;
     }

@@ -120,6 +120,8 @@ private:
             break;
         case Namespace::Kind::Setting:
             kind = "Setting";
+            if (!ns.path.empty())
+                argument += ", " + u16(ns.path);
             break;
         case Namespace::Kind::Literal:
             break;
