@@ -16,7 +16,15 @@ ToolBar::ToolBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(th
 
 void ToolBar::addButton(ToolButton *button)
 {
-    button->setFixedSize(m_buttonSize);
+    button->setToolButtonStyle(m_buttonStyle);
+    if (m_buttonStyle == Qt::ToolButtonTextBesideIcon) {
+        // Never clipped: at least the button size, wider for a long caption.
+        button->setFixedHeight(m_buttonSize.height());
+        button->setMinimumWidth(m_buttonSize.width());
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    } else {
+        button->setFixedSize(m_buttonSize);
+    }
     addControl(button);
 }
 
