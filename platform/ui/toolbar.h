@@ -18,8 +18,9 @@ public:
 
     void setButtonSize(const QSize &size) { m_buttonSize = size; }
     QSize buttonSize() const { return m_buttonSize; }
-    /// Where the buttons put their caption. Beside the picture, a button
-    /// grows wider than the button size when its caption needs it.
+    /// Where the buttons added from now on put their caption. Beside the
+    /// picture, a button is wider than the button size when its caption
+    /// needs it.
     void setButtonStyle(Qt::ToolButtonStyle style) { m_buttonStyle = style; }
 
     /// Adds `button` at the end, sized to the tool bar's button size.
