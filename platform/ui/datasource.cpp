@@ -73,6 +73,13 @@ QVariant DataSource::value(int row, const QString &fieldName) const
     return m_rows.at(row).at(column);
 }
 
+QVariant DataSource::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fieldNames.size())
+        return {};
+    return m_rows.at(row).at(column);
+}
+
 int DataSource::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

@@ -28,6 +28,8 @@ public:
     int fieldIndex(const QString &fieldName) const;
     /// The value of `fieldName` in `row`; invalid for an unknown field.
     QVariant value(int row, const QString &fieldName) const;
+    /// The value in `row` and `column` as the query gave it; invalid outside.
+    QVariant value(int row, int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -3,6 +3,7 @@
 #include <modalhelper.h>
 #include <reportfixture.h>
 
+#include <preview.h>
 #include <printform5.h>
 #include <relatorioexportar.h>
 
@@ -42,8 +43,6 @@ QByteArray unzipped(const QString &file, const QString &member)
     EXPECT_TRUE(unzip.waitForFinished(10000));
     return unzip.readAllStandardOutput();
 }
-
-// Field names come as the stand-in database spells them (lower case).
 
 // A workbook read back from its XML: sheet names, and each sheet's cells by
 // reference as "s:text", "n:number", "d:serial" (a number with a date
@@ -369,6 +368,29 @@ TEST_F(ExportDialogTest, PdfGetsItsSuffixAppendedAndAsksBeforeReplacing)
     QFile pdf(path(u"outro.pdf.pdf"_qs));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST_F(ExportDialogTest, PreviewRunsModallyAndIsReleasedAlsoWhenItFails)
+{
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        report.setBeforePrint([fails] {
+            if (fails)
+                throw talvo::Error(u"Falha ao gerar"_qs);
+        });
+        QPointer<TF_Preview> shown;
+        ModalHelper helper([&](QWidget *modal) {
+            shown = qobject_cast<TF_Preview *>(modal);
+            modal->close();
+        });
+        ui::dispatch([&] { form->Preview(form.get(), report); });
+        ASSERT_TRUE(helper.fired());
+        EXPECT_EQ(shown.data(), F_Preview.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(errors, fails ? QStringList{u"Falha ao gerar"_qs} : QStringList{});
+        errors.clear();
+    }
 }
 
 } // namespace
