@@ -7,6 +7,7 @@ const std::vector<Shot> &shots()
         {"base_forms", shotBaseForms},
         {"error_dialog", shotErrorDialog},
         {"inconsistencies", shotInconsistencies},
+        {"report_forms", shotReportForms},
     };
     return table;
 }

@@ -20,3 +20,6 @@ const std::vector<Shot> &shots();
 void shotBaseForms(Camera &camera);
 void shotErrorDialog(Camera &camera);
 void shotInconsistencies(Camera &camera);
+
+// shots_reports.cpp: the report base forms and the export dialog.
+void shotReportForms(Camera &camera);
