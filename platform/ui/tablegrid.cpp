@@ -208,7 +208,12 @@ TableGrid::TableGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::dataChanged, this, repaintFooter);
 }
 
-TableGrid::~TableGrid() = default;
+TableGrid::~TableGrid()
+{
+    // QWidget's destructor may still hide the view, which asks the model for
+    // headers after the grid's own members are gone.
+    m_view->setModel(nullptr);
+}
 
 void TableGrid::setDataSource(DataSource *source)
 {
