@@ -87,14 +87,57 @@ void Application::createHandle()
 
 void Application::handleException(const std::exception &error)
 {
-    if (m_hook) {
-        m_hook(error);
+    if (!m_hook) {
+        showDefaultError(error);
         return;
     }
+    // A hook that fails (its message lookup needs the database) must not
+    // hide the error: the default box shows it, and the hook's failure.
+    try {
+        m_hook(error);
+    } catch (const talvo::SilentAbort &) {
+    } catch (const std::exception &hookError) {
+        showDefaultError(error, &hookError);
+    } catch (...) {
+        showDefaultError(error);
+    }
+}
+
+namespace {
+
+QString textOf(const std::exception &error)
+{
     const auto *own = dynamic_cast<const talvo::Error *>(&error);
-    const QString text = own ? own->message() : QString::fromLocal8Bit(error.what());
+    return own ? own->message() : QString::fromLocal8Bit(error.what());
+}
+
+} // namespace
+
+void showDefaultError(const std::exception &error, const std::exception *alsoFailed)
+{
+    QString text = textOf(error);
+    if (alsoFailed)
+        text += QStringLiteral("\n\n") + textOf(*alsoFailed);
     showMessage(MessageKind::Error, text, MessageButton::Ok, QStringLiteral("Error"));
 }
+
+namespace {
+
+// After the unload destroyed the application object, a late error goes to
+// the default box: recreating the object would leave one nobody frees.
+void report(const std::exception &error)
+{
+    try {
+        if (Application::exists())
+            Application::instance().handleException(error);
+        else
+            showDefaultError(error);
+    } catch (...) {
+        // The error box itself failed: nothing more can be shown.
+    }
+}
+
+} // namespace
 
 void dispatch(const std::function<void()> &handler)
 {
@@ -102,16 +145,9 @@ void dispatch(const std::function<void()> &handler)
         handler();
     } catch (const talvo::SilentAbort &) {
     } catch (const std::exception &error) {
-        try {
-            Application::instance().handleException(error);
-        } catch (...) {
-            // The error dialog itself failed: nothing more can be shown.
-        }
+        report(error);
     } catch (...) {
-        try {
-            Application::instance().handleException(talvo::Error(QStringLiteral("Unknown error")));
-        } catch (...) {
-        }
+        report(talvo::Error(QStringLiteral("Unknown error")));
     }
 }
 

@@ -46,7 +46,8 @@ public:
     void setExceptionHook(ExceptionHook hook) { m_hook = std::move(hook); }
     void removeExceptionHook() { m_hook = nullptr; }
     bool hasExceptionHook() const { return bool(m_hook); }
-    /// Sends an error to the hook, or to the default error box without one.
+    /// Sends an error to the hook, or to the default error box without one
+    /// or when the hook fails.
     void handleException(const std::exception &error);
 
     ~Application() override;
@@ -60,6 +61,11 @@ private:
     std::unique_ptr<QWidget> m_window;
     ExceptionHook m_hook;
 };
+
+/// The default error box: the error's message, captioned "Error"; with
+/// `alsoFailed`, the text of the error that kept the hook from showing it
+/// follows.
+void showDefaultError(const std::exception &error, const std::exception *alsoFailed = nullptr);
 
 /// The one dispatch point of the library's event handlers: a silent abort is
 /// swallowed, any other error goes to the application's hook; nothing

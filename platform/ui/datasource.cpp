@@ -104,13 +104,14 @@ QVariant DataSource::data(const QModelIndex &index, int role) const
         return value;
     }
     if (role == Qt::TextAlignmentRole) {
+        // Plain ints: no type instantiated here goes into Qt's registry.
         switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::Double:
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+            return int(Qt::AlignRight | Qt::AlignVCenter);
         default:
-            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
     }
     return {};

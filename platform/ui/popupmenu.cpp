@@ -8,10 +8,7 @@ namespace ui {
 
 namespace {
 
-constexpr char handlerProperty[] = "talvoHandler";
 constexpr char menuProperty[] = "talvoPopupMenu";
-
-using Handler = std::function<void()>;
 
 QKeySequence normalized(const QKeySequence &key)
 {
@@ -27,6 +24,14 @@ QKeySequence normalized(const QKeySequence &key)
 
 PopupMenu::PopupMenu(QWidget *parent) : QMenu(parent) {}
 
+PopupMenu::~PopupMenu()
+{
+    for (const QPointer<QWidget> &control : std::as_const(m_attachedTo)) {
+        if (control && PopupMenu::of(control) == this)
+            control->setProperty(menuProperty, QVariant());
+    }
+}
+
 QAction *PopupMenu::addItem(const QString &objectName, const QString &caption, const QKeySequence &shortcut,
                             std::function<void()> handler)
 {
@@ -35,7 +40,7 @@ QAction *PopupMenu::addItem(const QString &objectName, const QString &caption, c
     item->setShortcut(shortcut);
     // Shown in the menu, but taken only through the form's routing.
     item->setShortcutContext(Qt::WidgetShortcut);
-    item->setProperty(handlerProperty, QVariant::fromValue(Handler(std::move(handler))));
+    m_handlers[item] = std::move(handler);
     connect(item, &QAction::triggered, this, [item] { dispatch([item] { runItem(item); }); });
     return item;
 }
@@ -52,14 +57,22 @@ QAction *PopupMenu::itemForKey(const QKeySequence &key) const
 
 void PopupMenu::runItem(QAction *item)
 {
-    const Handler handler = item->property(handlerProperty).value<Handler>();
-    if (handler)
-        handler();
+    auto *menu = qobject_cast<PopupMenu *>(item->parent());
+    if (!menu)
+        return;
+    const auto found = menu->m_handlers.find(item);
+    if (found == menu->m_handlers.end() || !found->second)
+        return;
+    // A copy: the handler may remove the item.
+    const std::function<void()> handler = found->second;
+    handler();
 }
 
 void PopupMenu::attachTo(QWidget *control)
 {
-    control->setProperty(menuProperty, QVariant::fromValue(QPointer<PopupMenu>(this)));
+    // QObject* is one of Qt's own types; the menu clears it when it goes.
+    control->setProperty(menuProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    m_attachedTo.append(control);
     control->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(control, &QWidget::customContextMenuRequested, this,
             [this, control](const QPoint &at) { popup(control->mapToGlobal(at)); });
@@ -67,7 +80,7 @@ void PopupMenu::attachTo(QWidget *control)
 
 PopupMenu *PopupMenu::of(const QWidget *control)
 {
-    return control->property(menuProperty).value<QPointer<PopupMenu>>().data();
+    return qobject_cast<PopupMenu *>(control->property(menuProperty).value<QObject *>());
 }
 
 } // namespace ui

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QMenu>
+#include <QPointer>
 
 #include <functional>
+#include <unordered_map>
 
 namespace ui {
 
@@ -12,11 +15,16 @@ namespace ui {
 /// shortcuts are taken by the form's keyboard routing (FormKeyboard) while
 /// the focus is in that control: the focused control's menu first, then its
 /// containers', then the form's.
+///
+/// Handlers and attachments live in members and in properties of Qt's own
+/// types: a type of the library in a QVariant would enter Qt's process-wide
+/// type registry and outlive the unloaded library there.
 class PopupMenu : public QMenu
 {
     Q_OBJECT
 public:
     explicit PopupMenu(QWidget *parent = nullptr);
+    ~PopupMenu() override;
 
     /// Adds an item named `objectName`; clicking it or its shortcut runs
     /// `handler` through the dispatch point.
@@ -33,6 +41,10 @@ public:
     void attachTo(QWidget *control);
     /// The context menu attached to `control`, or nullptr.
     static PopupMenu *of(const QWidget *control);
+
+private:
+    std::unordered_map<const QAction *, std::function<void()>> m_handlers;
+    QList<QPointer<QWidget>> m_attachedTo;
 };
 
 } // namespace ui

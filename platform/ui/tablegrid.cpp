@@ -99,7 +99,7 @@ public:
         if (role == Qt::DisplayRole)
             return m_grid->m_columns.at(std::size_t(section)).caption;
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::AlignCenter);
+            return int(Qt::AlignCenter); // an int: no type of ours in a QVariant
         return {};
     }
 

@@ -1,4 +1,4 @@
-#include <forms/numedit.h>
+#include <numedit.h>
 
 #include <QLocale>
 #include <QTest>

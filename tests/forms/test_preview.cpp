@@ -1,7 +1,7 @@
 #include "reportfixture.h"
 
-#include <forms/numedit.h>
-#include <forms/preview.h>
+#include <numedit.h>
+#include <preview.h>
 
 #include <base/error.h>
 #include <report/printdialogservice.h>

@@ -208,6 +208,21 @@ TEST_F(ErroTest, BeforeDBSyncTheDefaultBoxShowsTheErrorAndLibExitRemovesTheHook)
     library::LibEntryPoint();
 }
 
+TEST_F(ErroTest, FailingMessageLookupFallsBackToTheDefaultBoxWithBothTexts)
+{
+    db().exec(QStringLiteral("alter function talvo.pkg_erro__mensagem_erro(text) rename to mensagem_fora"));
+    ui::ScriptedMessages messages;
+    raiseInFormEvent(talvo::Error(QStringLiteral("ORA-00001: unique constraint violated")));
+    db().exec(QStringLiteral("alter function talvo.mensagem_fora(text) rename to pkg_erro__mensagem_erro"));
+
+    ASSERT_EQ(messages.shown().size(), 1);
+    const ui::ShownMessage &shown = messages.shown().front();
+    EXPECT_EQ(shown.kind, ui::MessageKind::Error);
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("ORA-00001: unique constraint violated\n\n"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("mensagem_erro"))) << shown.text.toStdString();
+    EXPECT_FALSE(F_Erro->isVisible());
+}
+
 TEST_F(ErroTest, MarkerInTheMiddleTakesTheAccountingPath)
 {
     addPending(901, QStringLiteral("NFE"));

@@ -2,9 +2,15 @@
 
 #include <pluginloader.h>
 
+#include <QMetaType>
+#include <QPointer>
+#include <QVariant>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <functional>
 
 namespace {
 
@@ -33,6 +39,34 @@ TEST(PluginTest, LoadHandOverExitUnload)
     }
     EXPECT_FALSE(pluginResident());
     EXPECT_TRUE(db.hostConnection().isOpen());
+}
+
+// Qt's type registry is process-wide: a type the library put there would
+// point into the unmapped object after the unload.
+TEST(PluginTest, QtTypeRegistryIsIntactAfterTheUnload)
+{
+    auto &db = talvo::test::TestDatabase::instance();
+    {
+        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        plugin.DBSync(db.hostHandle());
+        plugin.LibExit();
+        plugin.unload();
+    }
+    ASSERT_FALSE(pluginResident());
+
+    EXPECT_FALSE(QMetaType::fromName("QPointer<ui::PopupMenu>").isValid());
+    const QVariant handler = QVariant::fromValue(std::function<void()>([] {}));
+    EXPECT_TRUE(handler.value<std::function<void()>>() != nullptr);
+    const int hostType = qRegisterMetaType<std::function<void()>>();
+    EXPECT_GE(hostType, int(QMetaType::User)) << hostType;
+    // Every custom type registered up to the host's can still be read.
+    for (int id = QMetaType::User; id <= hostType; ++id) {
+        if (!QMetaType::isRegistered(id))
+            continue;
+        const QMetaType type(id);
+        EXPECT_NE(type.name(), nullptr);
+        EXPECT_GE(type.sizeOf(), 0);
+    }
 }
 
 TEST(PluginTest, WrongHandleComesBackToTheHostAsAnException)
