@@ -385,6 +385,13 @@ QStringList Query::fieldNames() const
     return m_fieldNames;
 }
 
+QMetaType Query::fieldType(int index) const
+{
+    if (!m_active || index < 0 || index >= fieldCount())
+        return {};
+    return m_prepared.back()->query.record().field(index).metaType();
+}
+
 QString Query::describeParams() const
 {
     QStringList parts;

@@ -116,6 +116,9 @@ public:
     Field fieldByName(const QString &name) const;
     std::optional<Field> findField(const QString &name) const;
     QStringList fieldNames() const;
+    /// The declared type of column `index` (numbers read as Double, whatever
+    /// text form their values arrive in).
+    QMetaType fieldType(int index) const;
 
     /// The statements last sent to the server, after translation.
     QStringList sentStatements() const { return m_sent; }

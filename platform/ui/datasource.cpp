@@ -79,6 +79,13 @@ void DataSource::setValue(int row, const QString &fieldName, const QVariant &val
     Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
+QVariant DataSource::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fieldNames.size())
+        return {};
+    return m_rows.at(row).at(column);
+}
+
 int DataSource::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

@@ -34,6 +34,8 @@ public:
     /// or closing the query drops it.
     int editRow() const { return m_editRow; }
     void setEditRow(int row) { m_editRow = row; }
+    /// The value in `row` and `column` as the query gave it; invalid outside.
+    QVariant value(int row, int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -3,6 +3,9 @@
 #include "datasource.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -44,8 +47,42 @@ void DBGrid::rebuildColumns()
         m_columns.push_back(std::make_unique<DBGridColumn>(this, i, names.at(i)));
     if (m_selectedIndex >= columnCount())
         m_selectedIndex = 0;
-    if (model() && model()->rowCount() > 0)
-        setCurrentIndex(model()->index(0, m_selectedIndex));
+    if (model() && model()->rowCount() > 0) {
+        // A fresh multiple selection starts empty.
+        if (m_multiSelect)
+            selectionModel()->setCurrentIndex(model()->index(0, m_selectedIndex), QItemSelectionModel::NoUpdate);
+        else
+            setCurrentIndex(model()->index(0, m_selectedIndex));
+    }
+}
+
+void DBGrid::setMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+QList<int> DBGrid::selectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QItemSelectionModel::SelectionFlags DBGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // Moving without Shift leaves no row selected.
+    if (m_multiSelect && event && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            return QItemSelectionModel::Clear;
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 int DBGrid::selectedIndex() const
