@@ -62,10 +62,10 @@ QStringList relatorioSql()
     };
 }
 
-QFont fonte(int points, bool bold = false)
+QFont fonte(double points, bool bold = false)
 {
     QFont font = report::Component::defaultFont();
-    font.setPointSize(points);
+    font.setPointSizeF(points);
     font.setBold(bold);
     return font;
 }
@@ -81,19 +81,19 @@ struct Coluna {
 };
 
 constexpr Coluna colunas[] = {
-    {u"No Nota", u"NOTA_ENTRADA", 14, true, false},
-    {u"Data Período", u"ORDENACAO", 17, false, false},
-    {u"Fornecedor", u"CODIGO_FORNECEDOR", 15, true, false},
+    {u"No Nota", u"NOTA_ENTRADA", 13, true, false},
+    {u"Data Período", u"ORDENACAO", 18, false, false},
+    {u"Fornecedor", u"CODIGO_FORNECEDOR", 17, true, false},
     {u"CPF/CNPJ", u"CGC", 27, false, false},
-    {u"Razão Social", u"RAZAO_SOCIAL", 50, false, false},
-    {u"Retenção", u"CODIGO_RETENCAO", 13, true, false},
+    {u"Razão Social", u"RAZAO_SOCIAL", 42, false, false},
+    {u"Retenção", u"CODIGO_RETENCAO", 14, true, false},
     {u"Emissão", u"DATA_EMISSAO", 16, false, false},
     {u"Entrada", u"DATA_ENTRADA", 16, false, false},
     {u"Data Livro", u"DATA_LIVRO", 16, false, false},
-    {u"Venc. Parcelas Título", u"VENCIMENTOS_NOTA", 36, false, false},
-    {u"Pagamento Imposto", u"DATA_PAGAMENTO", 24, false, false},
-    {u"Base Cálculo", u"BASE_CALCULO", 20, true, true},
-    {u"Valor Imposto", u"IMPOSTO_CREDITADO", 20, true, true},
+    {u"Venc. Parcelas Título", u"VENCIMENTOS_NOTA", 34, false, false},
+    {u"Pagamento Imposto", u"DATA_PAGAMENTO", 28, false, false},
+    {u"Base Cálculo", u"BASE_CALCULO", 21, true, true},
+    {u"Valor Imposto", u"IMPOSTO_CREDITADO", 21, true, true},
 };
 
 // The left edge of every column (1 mm between columns).
@@ -175,10 +175,10 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     };
     double topo = 16;
     for (const Parametro &parametro : parametros) {
-        rotulo(cabecalho, QStringLiteral("ppLabel") + QString::fromUtf16(parametro.nome).mid(4), QRectF(0, topo, 33, 4),
+        rotulo(cabecalho, QStringLiteral("ppLabel") + QString::fromUtf16(parametro.nome).mid(4), QRectF(0, topo, 38, 4),
                QString::fromUtf16(parametro.titulo), negrito);
         form.*parametro.membro = &rotulo(cabecalho, QString::fromUtf16(parametro.nome),
-                                         QRectF(34, topo, 180, 4), QString(), normal);
+                                         QRectF(39, topo, 180, 4), QString(), normal);
         topo += 3.6;
     }
     form.myCheckBox1 = &cabecalho.add<report::CheckBox>(QStringLiteral("myCheckBox1"), QRectF(largura - 50, 30, 3.5, 3.5));
@@ -191,23 +191,23 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     // Group 1: the tax.
     report::Group &imposto = relatorio.addGroup(QStringLiteral("DESCRICAO_IMPOSTO"));
     imposto.header().setHeight(6);
-    rotulo(imposto.header(), QStringLiteral("ppLabelImposto"), QRectF(0, 1.5, 14, 4), QStringLiteral("Imposto:"),
+    rotulo(imposto.header(), QStringLiteral("ppLabelImposto"), QRectF(0, 1.5, 19, 4), QStringLiteral("Imposto:"),
            fonte(9, true));
-    imposto.header().add<report::DataField>(QStringLiteral("ppDBDescricaoImposto"), QRectF(15, 1.5, 120, 4),
+    imposto.header().add<report::DataField>(QStringLiteral("ppDBDescricaoImposto"), QRectF(20, 1.5, 120, 4),
                                             QStringLiteral("DESCRICAO_IMPOSTO"))
         .setFont(fonte(9, true));
 
     // Group 2: the company, with the column headings.
     report::Group &empresa = relatorio.addGroup(QStringLiteral("CODIGO_EMPRESA"));
     empresa.header().setHeight(11);
-    rotulo(empresa.header(), QStringLiteral("ppLabelEmpresa"), QRectF(0, 1, 14, 4), QStringLiteral("Empresa:"), negrito);
-    empresa.header().add<report::DataField>(QStringLiteral("ppDBRazaoSocialEmpresa"), QRectF(15, 1, 150, 4),
+    rotulo(empresa.header(), QStringLiteral("ppLabelEmpresa"), QRectF(0, 1, 19, 4), QStringLiteral("Empresa:"), negrito);
+    empresa.header().add<report::DataField>(QStringLiteral("ppDBRazaoSocialEmpresa"), QRectF(20, 1, 150, 4),
                                             QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
         .setFont(normal);
     for (const Coluna &coluna : colunas) {
         const Posicao p = posicao(coluna);
         rotulo(empresa.header(), QStringLiteral("ppTitulo") + QString::fromUtf16(coluna.campo),
-               QRectF(p.esquerda, 6, p.largura, 4), QString::fromUtf16(coluna.titulo), fonte(7, true),
+               QRectF(p.esquerda, 6, p.largura, 4), QString::fromUtf16(coluna.titulo), fonte(6.5, true),
                coluna.direita ? Qt::AlignRight : Qt::AlignLeft);
     }
     empresa.header().add<report::Line>(QStringLiteral("ppLineTitulos"), QRectF(0, 10.5, largura, 0.5));

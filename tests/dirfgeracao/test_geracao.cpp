@@ -76,6 +76,18 @@ void carregaDemo()
     }
 }
 
+// With TALVO_SCREENSHOT_DIR set (scripts/screenshots.sh), a picture of
+// `widget` goes there.
+void retrata(QWidget *widget, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    QTest::qWait(50);
+    EXPECT_TRUE(widget->grab().save(QDir(pasta).filePath(nome)));
+}
+
 class GeracaoTest : public ::testing::Test
 {
 protected:
@@ -182,6 +194,7 @@ TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
         EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
         for (const report::Page &page : preview->ppViewer1->pages().pages)
             paginas << page.texts().join(u' ');
+        retrata(preview, QStringLiteral("dirf_notas_correcao_preview.png"));
         preview->close();
     });
     gera(form);
@@ -330,6 +343,7 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
     const ui::DataSource *linhas = form->Grid_RetidoFonte->dataSource();
     QTRY_VERIFY(linhas->rowCount() > 0);
     EXPECT_TRUE(form->Grid_RetidoFonte->footerText(QStringLiteral("IMPOSTO_CREDITADO")).startsWith(u' '));
+    retrata(form, QStringLiteral("dirf_correcao.png"));
 
     const int nota = linhas->value(0, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt();
     const int tipo = linhas->value(0, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt();
@@ -372,6 +386,7 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
         for (const report::Page &page : preview->ppViewer1->pages().pages)
             previsto << page.texts().join(u' ');
         filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        retrata(preview, QStringLiteral("dirf_conferencia_preview.png"));
         preview->close();
     });
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
