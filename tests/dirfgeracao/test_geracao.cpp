@@ -427,6 +427,28 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     EXPECT_EQ(m_messages.shown().last().kind, ui::MessageKind::Information);
     QTRY_VERIFY(F_RConferenciaDIRF.isNull());
 
+    // No branch: the label stays empty and only the head company is listed.
+    form->DBLkCEmpresa->setKeyValue(1);
+    form->MemoFilial->clear();
+    QString filiais = QStringLiteral("-");
+    QString textos;
+    talvo::test::ModalHelper fecha([&](QWidget *modal) {
+        auto *preview = qobject_cast<TF_Preview *>(modal);
+        if (!preview)
+            return;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
+        for (const report::Page &page : preview->ppViewer1->pages().pages)
+            textos += page.texts().join(u' ');
+        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        preview->close();
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(fecha.fired());
+    EXPECT_EQ(filiais, QString());
+    EXPECT_EQ(chave(1), QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(textos.contains(QStringLiteral("Comercial Horizonte Ltda")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("Filial Campinas")));
+
     m_messages.clear();
     form->DBLkCEmpresa->setKeyValue(QVariant());
     QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
