@@ -131,7 +131,7 @@ void TF_DIRF::setUpGenerationParts()
             }
             return codigos;
         },
-        QColor(255, 255, 202));
+        QColor(255, 255, 202), QStringLiteral("Código"));
     Grid_RetidoFonte->setOnEdited([linhas](int row, const QString &, const QVariant &codigo) {
         correcao::gravaRetencao(*linhas, row, codigo);
     });

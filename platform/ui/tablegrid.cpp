@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -154,6 +155,17 @@ public:
         list->setObjectName(QStringLiteral("LookupList"));
         if (lookup->items)
             list->addItems(lookup->items());
+        if (!lookup->heading.isEmpty()) {
+            // The list drops down as a one-column table under its heading.
+            auto *table = new QTableView(list);
+            table->verticalHeader()->hide();
+            table->horizontalHeader()->setStretchLastSection(true);
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->setMinimumWidth(table->horizontalHeader()->fontMetrics().horizontalAdvance(lookup->heading) + 40);
+            list->setView(table);
+            if (auto *items = qobject_cast<QStandardItemModel *>(list->model()))
+                items->setHorizontalHeaderLabels({lookup->heading});
+        }
         connect(list, &QComboBox::activated, this, [this, list] {
             auto *self = const_cast<LookupDelegate *>(this);
             Q_EMIT self->commitData(list);
@@ -259,9 +271,10 @@ void TableGrid::setColumnFormatter(const QString &fieldName, std::function<QStri
     m_model->columnsChanged();
 }
 
-void TableGrid::setLookupColumn(const QString &fieldName, std::function<QStringList()> items, const QColor &background)
+void TableGrid::setLookupColumn(const QString &fieldName, std::function<QStringList()> items, const QColor &background,
+                                const QString &listHeading)
 {
-    m_lookups.insert(fieldName.toUpper(), Lookup{std::move(items), background});
+    m_lookups.insert(fieldName.toUpper(), Lookup{std::move(items), background, listHeading});
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed);
     m_model->columnsChanged();

@@ -71,8 +71,10 @@ public:
     /// Makes the column of `fieldName` the user's to change, by choosing from
     /// a drop-down list of the texts `items` gives when the list opens; a
     /// choice is handed to the edit handler at once. Its cells have the
-    /// `background` colour. Only lookup columns can be edited.
-    void setLookupColumn(const QString &fieldName, std::function<QStringList()> items, const QColor &background);
+    /// `background` colour; a `listHeading` heads the drop-down list. Only
+    /// lookup columns can be edited.
+    void setLookupColumn(const QString &fieldName, std::function<QStringList()> items, const QColor &background,
+                         const QString &listHeading = {});
 
 private:
     class ColumnModel;
@@ -82,6 +84,7 @@ private:
     struct Lookup {
         std::function<QStringList()> items;
         QColor background;
+        QString heading;
     };
     struct Sum {
         QString fieldName;

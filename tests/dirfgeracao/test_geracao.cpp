@@ -29,6 +29,7 @@
 #include <ui/toolbutton.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -353,6 +354,11 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
     QTest::keyClick(view, Qt::Key_F2);
     QComboBox *lista = nullptr;
     QTRY_VERIFY((lista = view->findChild<QComboBox *>(QStringLiteral("LookupList"))) != nullptr);
+    if (qEnvironmentVariableIsSet("TALVO_SCREENSHOT_DIR")) {
+        lista->showPopup();
+        retrata(lista->view()->window(), QStringLiteral("dirf_correcao_lista.png"));
+        lista->hidePopup();
+    }
     const int codigo5952 = lista->findText(QStringLiteral("5952"));
     ASSERT_GT(codigo5952, 0);
     lista->setCurrentIndex(codigo5952 - 1);
