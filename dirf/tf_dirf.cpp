@@ -157,9 +157,9 @@ TF_DIRF::TF_DIRF(QWidget *parent) : TF_Print_Form5(parent)
 
     CheckCPF = named(new ui::TCheckCPF(this), QStringLiteral("CheckCPF"));
     SaveDialog1 = named(new ui::SaveDialog(this), QStringLiteral("SaveDialog1"));
-    SaveDialog1->DefaultExt = QStringLiteral("TXT");
-    SaveDialog1->Filter = QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*");
-    SaveDialog1->InitialDir = QStringLiteral("C:\\");
+    SaveDialog1->setDefaultExt(QStringLiteral("TXT"));
+    SaveDialog1->setFilter(QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*"));
+    SaveDialog1->setInitialDir(QStringLiteral("C:\\"));
 
     buildPanel();
     buildPages();
@@ -647,9 +647,9 @@ void TF_DIRF::Edt_ResponsavelExit()
 
 void TF_DIRF::SpeedButton2Click()
 {
-    SaveDialog1->FileName = QStringLiteral("DIRF.txt");
+    SaveDialog1->setFileName(QStringLiteral("DIRF.txt"));
     if (SaveDialog1->Execute())
-        Edt_SalvarEm->setText(SaveDialog1->FileName);
+        Edt_SalvarEm->setText(SaveDialog1->fileName());
 }
 
 QString TF_DIRF::LeiauteDirf(int AnoReferencia, int AnoCalendario)

@@ -2,6 +2,7 @@
 
 #include "databaseerror.h"
 #include "handleregistry.h"
+#include "pgconnection.h"
 #include "query.h"
 
 #include <QSqlDriver>
@@ -87,13 +88,13 @@ void Database::attach(quint32 handle)
     if (m_ownConnectionOpen)
         close();
     m_handle = handle;
-    m_inTransaction = false;
+    m_ownTransaction = false;
 }
 
 void Database::detach()
 {
     m_handle = 0;
-    m_inTransaction = false;
+    m_ownTransaction = false;
 }
 
 bool Database::isConnected() const
@@ -117,7 +118,7 @@ void Database::close()
     if (m_ownConnectionOpen) {
         QSqlDatabase::database(ownConnectionName(), false).close();
         m_ownConnectionOpen = false;
-        m_inTransaction = false;
+        m_ownTransaction = false;
     }
 }
 
@@ -131,11 +132,18 @@ void Database::closeDataSets()
 
 QSqlDatabase Database::connection()
 {
+    if (!isConnected())
+        connectByItself();
+    return liveConnection();
+}
+
+QSqlDatabase Database::liveConnection() const
+{
     if (m_handle != 0)
         return QSqlDatabase::database(HandleRegistry::instance().connectionFor(m_handle, m_sessionName), false);
-    if (!m_ownConnectionOpen)
-        connectByItself();
-    return QSqlDatabase::database(ownConnectionName(), false);
+    if (m_ownConnectionOpen)
+        return QSqlDatabase::database(ownConnectionName(), false);
+    return {};
 }
 
 bool Database::needsOracleTranslation()
@@ -143,28 +151,38 @@ bool Database::needsOracleTranslation()
     return connection().driverName() == u"QPSQL";
 }
 
+bool Database::inTransaction() const
+{
+    const QSqlDatabase c = liveConnection();
+    if (pg::nativeHandle(c))
+        return pg::inTransactionBlock(c);
+    return m_ownTransaction;
+}
+
 void Database::startTransaction()
 {
-    if (m_inTransaction)
+    if (inTransaction())
         throw DatabaseError(QStringLiteral("A transaction is already active"));
     QSqlDatabase c = connection();
     if (!c.transaction())
         throw DatabaseError(c.lastError().text(), QStringLiteral("start transaction"));
-    m_inTransaction = true;
+    m_ownTransaction = true;
 }
 
 void Database::commit()
 {
+    if (!std::exchange(m_ownTransaction, false))
+        return;
     QSqlDatabase c = connection();
-    m_inTransaction = false;
     if (!c.commit())
         throw DatabaseError(c.lastError().text(), QStringLiteral("commit"));
 }
 
 void Database::rollback()
 {
+    if (!std::exchange(m_ownTransaction, false))
+        return;
     QSqlDatabase c = connection();
-    m_inTransaction = false;
     if (!c.rollback())
         throw DatabaseError(c.lastError().text(), QStringLiteral("rollback"));
 }
@@ -202,7 +220,7 @@ void Database::connectByItself()
     }
     c.setPassword({});
     m_ownConnectionOpen = true;
-    m_inTransaction = false;
+    m_ownTransaction = false;
     if (!m_afterConnect)
         return;
     try {

@@ -14,6 +14,10 @@ namespace db {
 struct TranslatedStatement {
     QString sql;
     QStringList parameters;
+    /// The names Oracle gives the result's columns (unquoted names in upper
+    /// case, quoted ones as written, an expression as its text); empty when
+    /// the text does not tell them (a star in the select list, no query).
+    QStringList columnNames;
     bool operator==(const TranslatedStatement &) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include "database.h"
 #include "databaseerror.h"
 #include "oracletranslator.h"
+#include "pgconnection.h"
 
 #include <QLocale>
 #include <QSqlDatabase>
@@ -114,6 +115,21 @@ QString plainNumber(QString text)
     return text == u"-0" ? QStringLiteral("0") : text;
 }
 
+// The result's column names as Oracle returns them: those the statement's
+// text tells, else PostgreSQL's with an unquoted (all lower-case) name in
+// upper case.
+QStringList oracleFieldNames(const QStringList &fromText, const QSqlRecord &record)
+{
+    if (fromText.size() == record.count())
+        return fromText;
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        names << (name == name.toLower() ? name.toUpper() : name);
+    }
+    return names;
+}
+
 } // namespace
 
 Query::Query(QObject *parent) : QObject(parent) {}
@@ -190,7 +206,7 @@ void Query::prepareStatements()
     if (db.needsOracleTranslation()) {
         statements = OracleTranslator::translate(text);
     } else {
-        statements.push_back({text, OracleTranslator::parameterNames(text)});
+        statements.push_back({text, OracleTranslator::parameterNames(text), {}});
     }
     for (TranslatedStatement &st : statements) {
         auto prepared = std::make_unique<Prepared>(Prepared{std::move(st), QSqlQuery(connection)});
@@ -207,28 +223,34 @@ namespace {
 
 // Oracle undoes only a failed statement (or a failed anonymous block as a
 // whole); PostgreSQL aborts the surrounding transaction, and runs the parts
-// of a block one by one. A savepoint inside a transaction, or a transaction
-// of its own around a block of several statements, restores Oracle's
-// behaviour.
+// of a block one by one. Inside any transaction block (the host's too) a
+// savepoint restores Oracle's behaviour, and it is released also after a
+// rollback to it; outside one, a block of several statements gets a
+// transaction of its own. The library never begins, commits or rolls back a
+// transaction that is already there.
 class StatementUnit
 {
 public:
-    StatementUnit(QSqlDatabase connection, bool inTransaction, bool severalStatements)
-        : m_connection(std::move(connection))
+    enum class Kind { None, Savepoint, Transaction };
+
+    StatementUnit(QSqlDatabase connection, Kind kind) : m_connection(std::move(connection))
     {
-        if (inTransaction)
-            m_kind = run(QStringLiteral("SAVEPOINT talvo_statement")) ? Kind::Savepoint : Kind::None;
-        else if (severalStatements)
-            m_kind = m_connection.transaction() ? Kind::Transaction : Kind::None;
+        if (kind == Kind::Savepoint)
+            m_kind = run(QStringLiteral("SAVEPOINT talvo_statement")) ? kind : Kind::None;
+        else if (kind == Kind::Transaction)
+            m_kind = m_connection.transaction() ? kind : Kind::None;
     }
 
     ~StatementUnit()
     {
         if (m_kind == Kind::Savepoint)
-            run(QStringLiteral("ROLLBACK TO SAVEPOINT talvo_statement"));
+            run(QStringLiteral("ROLLBACK TO SAVEPOINT talvo_statement; RELEASE SAVEPOINT talvo_statement"));
         else if (m_kind == Kind::Transaction)
             m_connection.rollback();
     }
+
+    StatementUnit(const StatementUnit &) = delete;
+    StatementUnit &operator=(const StatementUnit &) = delete;
 
     bool commit()
     {
@@ -241,8 +263,6 @@ public:
     }
 
 private:
-    enum class Kind { None, Savepoint, Transaction };
-
     bool run(const QString &sql)
     {
         QSqlQuery q(m_connection);
@@ -259,12 +279,14 @@ void Query::runStatements(bool expectRows)
 {
     Database &db = database();
     const bool postgres = db.needsOracleTranslation();
+    QSqlDatabase connection = db.connection();
     std::optional<StatementUnit> unit;
-    if (postgres && db.inTransaction())
-        unit.emplace(db.connection(), true, false);
+    const bool inBlock = postgres && pg::inTransactionBlock(connection);
+    if (inBlock)
+        unit.emplace(connection, StatementUnit::Kind::Savepoint);
     prepareStatements();
-    if (postgres && !unit && m_prepared.size() > 1)
-        unit.emplace(db.connection(), false, true);
+    if (postgres && !inBlock && m_prepared.size() > 1)
+        unit.emplace(connection, StatementUnit::Kind::Transaction);
 
     m_sent.clear();
     for (const auto &prepared : m_prepared) {
@@ -279,7 +301,7 @@ void Query::runStatements(bool expectRows)
     if (expectRows && (m_prepared.empty() || !m_prepared.back()->query.isSelect()))
         fail(QStringLiteral("The statement returned no result set"), m_sql.join(u'\n'));
     if (unit && !unit->commit())
-        fail(db.connection().lastError().text(), m_sql.join(u'\n'));
+        fail(connection.lastError().text(), m_sql.join(u'\n'));
 }
 
 void Query::open()
@@ -287,10 +309,7 @@ void Query::open()
     close();
     runStatements(true);
     QSqlQuery &q = m_prepared.back()->query;
-    const QSqlRecord record = q.record();
-    m_fieldNames.clear();
-    for (int i = 0; i < record.count(); ++i)
-        m_fieldNames << record.fieldName(i);
+    m_fieldNames = oracleFieldNames(m_prepared.back()->statement.columnNames, q.record());
     m_active = true;
     m_attachedTo->addDataSet(this);
     m_row = 0;
@@ -415,6 +434,35 @@ QString Field::name() const
     return m_query->m_fieldNames.at(m_index);
 }
 
+FieldType Field::dataType() const
+{
+    // Numeric columns count as floating-point, as the host's driver maps
+    // its numbers.
+    switch (m_query->m_prepared.back()->query.record().field(m_index).metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+        return FieldType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldType::LargeInt;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::QByteArray:
+        return FieldType::Bytes;
+    default:
+        return FieldType::Text;
+    }
+}
+
 QVariant Field::value() const
 {
     if (!m_query->m_active || m_query->m_eof)
@@ -426,6 +474,20 @@ bool Field::isNull() const
 {
     const QVariant v = value();
     return !v.isValid() || v.isNull();
+}
+
+bool Field::isNumeric() const
+{
+    switch (m_query->m_prepared.back()->query.record().field(m_index).metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString Field::asString() const

@@ -44,6 +44,9 @@ private:
     QVariant m_value;
 };
 
+/// The declared type of a column, as the database layer maps it.
+enum class FieldType { Text, Integer, LargeInt, Float, Date, DateTime, Boolean, Bytes };
+
 /// A column of the current row of an open query.
 class TALVO_DB_EXPORT Field
 {
@@ -52,8 +55,12 @@ public:
 
     QString name() const;
     int index() const { return m_index; }
+    /// The column's declared type (also when the current value is null).
+    FieldType dataType() const;
     QVariant value() const;
     bool isNull() const;
+    /// A number column (NUMERIC ones arrive as exact text).
+    bool isNumeric() const;
     /// Text form: numbers in plain decimal notation, dates as ISO text.
     QString asString() const;
     qint64 asInteger() const;

@@ -40,7 +40,7 @@ QAction *PopupMenu::addItem(const QString &objectName, const QString &caption, c
     item->setShortcut(shortcut);
     // Shown in the menu, but taken only through the form's routing.
     item->setShortcutContext(Qt::WidgetShortcut);
-    setItemHandler(item, std::move(handler));
+    m_handlers[item] = std::move(handler);
     connect(item, &QAction::triggered, this, [item] { dispatch([item] { runItem(item); }); });
     return item;
 }
@@ -57,7 +57,6 @@ QAction *PopupMenu::itemForKey(const QKeySequence &key) const
 
 void PopupMenu::setItemHandler(QAction *item, std::function<void()> handler)
 {
-    // The handler lives in the menu that owns the item.
     if (auto *menu = qobject_cast<PopupMenu *>(item->parent()))
         menu->m_handlers[item] = std::move(handler);
 }

@@ -2,57 +2,55 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace ui {
 
 namespace {
 
-class FileDialogs : public SaveDialogService
+class RealFileDialog : public FileDialogService
 {
 public:
-    std::optional<QString> run(const SaveDialog &dialog) override
+    QString askSaveFileName(const SaveDialog &saveDialog) override
     {
-        QFileDialog box;
-        box.setAcceptMode(QFileDialog::AcceptSave);
-        box.setFileMode(QFileDialog::AnyFile);
-        box.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
-        if (!dialog.Title.isEmpty())
-            box.setWindowTitle(dialog.Title);
+        QFileDialog dialog(nullptr, QString(), QString(), QString());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
         // A folder of another system ("C:\") is no folder here.
-        if (!dialog.InitialDir.isEmpty() && QDir(dialog.InitialDir).exists())
-            box.setDirectory(dialog.InitialDir);
-        box.setNameFilters(SaveDialog::qtFilters(dialog.Filter));
-        box.setDefaultSuffix(dialog.DefaultExt);
-        box.selectFile(dialog.FileName);
-        if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
-            return std::nullopt;
-        return box.selectedFiles().constFirst();
+        if (!saveDialog.initialDir().isEmpty() && QDir(saveDialog.initialDir()).exists())
+            dialog.setDirectory(saveDialog.initialDir());
+        if (!saveDialog.filter().isEmpty())
+            dialog.setNameFilters(SaveDialog::qtFilters(saveDialog.filter()));
+        dialog.setDefaultSuffix(saveDialog.defaultExt());
+        dialog.selectFile(saveDialog.fileName());
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                       : QString();
     }
 };
 
-SaveDialogService *installed = nullptr;
+FileDialogService *installed = nullptr;
 
 } // namespace
 
-SaveDialogService &SaveDialogService::current()
+FileDialogService &FileDialogService::current()
 {
-    static FileDialogs dialogs;
-    return installed ? *installed : dialogs;
+    static RealFileDialog real;
+    return installed ? *installed : real;
 }
 
-void SaveDialogService::install(SaveDialogService *service)
+void FileDialogService::install(FileDialogService *service)
 {
     installed = service;
 }
 
-SaveDialog::SaveDialog(QObject *parent) : QObject(parent) {}
-
 bool SaveDialog::Execute()
 {
-    const std::optional<QString> chosen = SaveDialogService::current().run(*this);
-    if (!chosen)
+    QString chosen = FileDialogService::current().askSaveFileName(*this);
+    if (chosen.isEmpty())
         return false;
-    FileName = *chosen;
+    if (QFileInfo(chosen).suffix().isEmpty() && !m_defaultExt.isEmpty())
+        chosen += u'.' + m_defaultExt;
+    m_fileName = chosen;
     return true;
 }
 
@@ -71,20 +69,23 @@ QStringList SaveDialog::qtFilters(const QString &filter)
     return result;
 }
 
-ScriptedSaveDialogs::ScriptedSaveDialogs() : m_previous(installed)
+ScriptedFileDialog::ScriptedFileDialog() : m_previous(installed)
 {
-    SaveDialogService::install(this);
+    install(this);
 }
 
-ScriptedSaveDialogs::~ScriptedSaveDialogs()
+ScriptedFileDialog::~ScriptedFileDialog()
 {
-    SaveDialogService::install(m_previous);
+    install(m_previous);
 }
 
-std::optional<QString> ScriptedSaveDialogs::run(const SaveDialog &dialog)
+QString ScriptedFileDialog::askSaveFileName(const SaveDialog &dialog)
 {
-    m_shown << Shown{dialog.FileName, dialog.DefaultExt, dialog.Filter, dialog.InitialDir};
-    return m_answers.isEmpty() ? std::nullopt : m_answers.takeFirst();
+    ++m_calls;
+    m_proposedName = dialog.fileName();
+    m_proposedExt = dialog.defaultExt();
+    m_proposedFilter = dialog.filter();
+    return m_answer;
 }
 
 } // namespace ui

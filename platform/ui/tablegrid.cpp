@@ -3,10 +3,11 @@
 #include "application.h"
 #include "datasource.h"
 
+#include <base/formatsettings.h>
+
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -334,9 +335,8 @@ QString TableGrid::formatCount(const QString &displayFormat, qlonglong count)
     }
     QString number = QString::number(count < 0 ? -count : count);
     if (displayFormat.mid(start).contains(u',')) {
-        // Grouped by thousands with the locale's separator (the C locale's
-        // own number options would omit it).
-        const QString separator = QLocale().groupSeparator();
+        // Grouped by thousands with the display locale's separator.
+        const QString separator = talvo::formatSettings().displayLocale.groupSeparator();
         for (qsizetype at = number.size() - 3; at > 0; at -= 3)
             number.insert(at, separator);
     }

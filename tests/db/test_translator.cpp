@@ -6,6 +6,9 @@
 #include <db/query.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +313,7 @@ TEST_F(OracleStandIn, ScratchListTakesTextInTheColumnsType)
     clear.execSql();
     for (const Row &r : rows) {
         SCOPED_TRACE(r.stored);
+        clear.execSql();
         db::Query ins;
         ins.setSql(QStringList{QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , "), u8(r.column),
                                QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
@@ -317,7 +321,7 @@ TEST_F(OracleStandIn, ScratchListTakesTextInTheColumnsType)
         ins.param(QStringLiteral("DADOS")).setText(r.value.toString());
         ins.execSql();
         const QString stored = scalar("SELECT coalesce(trim_scale(numero)::text, data::text, caracter) "
-                                      "FROM talvo.clausula_in WHERE chave = 2 ORDER BY ctid DESC LIMIT 1")
+                                      "FROM talvo.clausula_in WHERE chave = 2")
                                    .toString();
         EXPECT_EQ(stored, u8(r.stored));
     }
@@ -328,6 +332,84 @@ TEST_F(OracleStandIn, ScratchListTakesTextInTheColumnsType)
     EXPECT_EQ(list.field(0).asInteger(), 0);
     clear.execSql();
     EXPECT_EQ(scalar("SELECT count(*) FROM talvo.clausula_in WHERE chave = 2").toInt(), 0);
+}
+
+// Another session of the same database, as a second host would open it.
+class OtherSession
+{
+public:
+    OtherSession()
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        c.setDatabaseName(TestDatabase::instance().name());
+        EXPECT_TRUE(c.open());
+    }
+    ~OtherSession()
+    {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QVariant exec(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+private:
+    const QString name = QStringLiteral("other-session");
+};
+
+TEST_F(OracleStandIn, ScratchListAndSessionTableArePrivateToTheSession)
+{
+    auto insert = [](int value) {
+        db::Query ins;
+        ins.setSql(QStringList{QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , "), QStringLiteral("NUMERO ) "),
+                               QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
+        ins.param(QStringLiteral("CHAVE")).setInteger(2);
+        ins.param(QStringLiteral("DADOS")).setText(QString::number(value));
+        ins.execSql();
+    };
+    auto ours = [] {
+        db::Query list;
+        list.setSql(QStringLiteral("SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 2 GROUP BY NUMERO ORDER BY 1"));
+        list.open();
+        QStringList values;
+        for (; !list.eof(); list.next())
+            values << list.field(0).asString();
+        return values.join(u',');
+    };
+    db::Query clear;
+    clear.setSql(QStringLiteral("DELETE TALVO.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    clear.param(QStringLiteral("Chave")).setInteger(2);
+    clear.execSql();
+    for (int value : {1, 2, 3})
+        insert(value);
+    exec("INSERT INTO talvo.talvo_session VALUES ('*BDE*LANGUAGE', 1, '3')");
+    {
+        OtherSession other;
+        EXPECT_EQ(other.exec(QStringLiteral("SELECT count(*) FROM talvo.clausula_in")).toInt(), 0);
+        other.exec(QStringLiteral("DELETE FROM talvo.clausula_in WHERE chave = 2; "
+                                  "DELETE FROM talvo.talvo_session"));
+        other.exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (2, 2), (2, 7)"));
+        EXPECT_EQ(ours(), QStringLiteral("1,2,3"));
+        EXPECT_EQ(other.exec(QStringLiteral("SELECT string_agg(numero::text, ',' ORDER BY numero) "
+                                            "FROM talvo.clausula_in WHERE chave = 2")).toString(),
+                  QStringLiteral("2,7"));
+        EXPECT_EQ(scalar("SELECT string_agg(name, ',') FROM talvo.talvo_session"), QStringLiteral("*BDE*LANGUAGE"));
+    }
+    // The other session's rows go with it, once the server has seen it end.
+    const QDeadlineTimer deadline(10000);
+    int left = -1;
+    while (left != 0 && !deadline.hasExpired()) {
+        insert(4);
+        left = scalar("SELECT count(*) FROM talvo.clausula_in_dados "
+                      "WHERE sessao <> current_setting('talvo.sessao_privada')").toInt();
+    }
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(ours(), QStringLiteral("1,2,3,4"));
+    clear.execSql();
+    exec("DELETE FROM talvo.talvo_session");
 }
 
 TEST_F(OracleStandIn, HeadCompanyOfBranchCompanyOrUnknownCode)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+struct pg_conn;
+
+namespace db::pg {
+
+/// The libpq connection behind a Qt connection of the PostgreSQL driver;
+/// nullptr for another driver or a closed connection.
+pg_conn *nativeHandle(const QSqlDatabase &connection);
+
+/// True inside a transaction block on the server, whoever opened it (the
+/// host included), also when that block has already failed.
+bool inTransactionBlock(const QSqlDatabase &connection);
+
+/// Identifies the server session behind the connection: the same value for
+/// as long as that session lives, a new one after a reconnect.
+quint64 sessionKey(const QSqlDatabase &connection);
+
+} // namespace db::pg
