@@ -120,7 +120,9 @@ protected:
     {
         QStringList values;
         QSqlQuery query(db().hostConnection());
-        query.exec(QStringLiteral("select numero from talvo.clausula_in where chave = %1 order by ctid").arg(numero));
+        query.exec(QStringLiteral("select numero from talvo.clausula_in_dados where chave = %1 "
+                                  "and sessao = current_setting('talvo.sessao_privada', true) order by ctid")
+                       .arg(numero));
         while (query.next())
             values << query.value(0).toString();
         return values;
