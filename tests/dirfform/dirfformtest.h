@@ -48,12 +48,12 @@ protected:
 
     static talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); }
 
-    /// The numbers stored under a scratch key, in order of insertion.
+    /// The numbers stored under a scratch key in this session, ascending.
     static QStringList key(int chave)
     {
         QStringList values;
         QSqlQuery query(db().hostConnection());
-        query.exec(QStringLiteral("select numero from talvo.clausula_in where chave = %1 order by ctid").arg(chave));
+        query.exec(QStringLiteral("select numero from talvo.clausula_in where chave = %1 order by numero").arg(chave));
         while (query.next())
             values << query.value(0).toString();
         return values;

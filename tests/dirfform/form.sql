@@ -3,7 +3,7 @@
 -- each check of the person responsible, one active and one inactive
 -- supplier, a tax type with and one without retention at source. The
 -- server's clock stands at 10/03/2025 12:00:00.
-TRUNCATE talvo.clausula_in, talvo_fis.filial, talvo_rh.funcionario, talvo_mat.fornecedor, talvo_ven.entidade,
+TRUNCATE talvo.clausula_in_dados, talvo_fis.filial, talvo_rh.funcionario, talvo_mat.fornecedor, talvo_ven.entidade,
          talvo_fis.tipo_imposto, talvo_fis.empresa CASCADE;
 
 INSERT INTO talvo_fis.empresa (codigo_empresa, razao_social, tipo_pessoa) VALUES
