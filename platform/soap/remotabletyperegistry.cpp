@@ -86,6 +86,12 @@ std::optional<XmlTypeName> TRemotableTypeRegistry::xmlNameOf(const TypeInfo &typ
     return std::nullopt;
 }
 
+std::vector<TRemotableTypeRegistry::TypeEntry> TRemotableTypeRegistry::types() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_types;
+}
+
 std::optional<QString> TRemotableTypeRegistry::arrayItemName(const TypeInfo &cls, const QString &property) const
 {
     QMutexLocker lock(&m_mutex);

@@ -47,12 +47,16 @@ public:
     /// class (first registration), if any.
     std::optional<QString> arrayItemName(const TypeInfo &cls, const QString &property) const;
 
-private:
+    /// A class, enumeration or array registration.
     struct TypeEntry {
         const TypeInfo *type = nullptr;
         bool isClass = false;
         XmlTypeName xml;
     };
+    /// Every RegisterXSClass and RegisterXSInfo, in order.
+    std::vector<TypeEntry> types() const;
+
+private:
     struct PropEntry {
         const TypeInfo *cls = nullptr;
         QString property;

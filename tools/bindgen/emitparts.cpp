@@ -88,6 +88,8 @@ private:
               << ((e.decl->flags & 1) ? "&" + f + "_Specified" : std::string("nullptr"));
             if (isObjectArray(e.type))
                 o << ", ::soap::objectArrayOps<" << itemClass(e.type) << ">()";
+            else if (e.type.type && e.type.type->isComplex())
+                o << ", nullptr, ::soap::objectSlotOps<" << m_l.qualified(m_l.typeName(e.type)) << ">()";
             o << "};\n";
         }
         o << "    }\n    return {};\n}\n";
