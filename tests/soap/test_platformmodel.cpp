@@ -321,7 +321,7 @@ TEST_F(PlatformModel, OneLocalNameInSeveralNamespacesResolvesByNamespace)
     EXPECT_EQ(propertyNames(classFor("Dominio.ObjetosDeValor.Embarcador.CTe", "UnidadeMedida")),
               (QStringList{u"Codigo"_qs, u"Descricao"_qs}));
     // The customer's orders under the plain XML names.
-    const QString customer = dc("Dominio.ObjetosDeValor.WebService.Rest.Cliente");
+    const QString customer = dc("Dominio.ObjetosDeValor.WebService.Rest.ClienteEspecifico");
     EXPECT_EQ(soap::remTypeRegistry().classFor(customer, u"Pedido"_qs), &pm::Pedido5::staticTypeInfo());
     EXPECT_EQ(soap::remTypeRegistry().xmlNameOf(pm::typeInfo_ArrayOfPedido2())->name, u"ArrayOfPedido"_qs);
 }
