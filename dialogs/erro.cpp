@@ -64,7 +64,6 @@ TF_Erro::TF_Erro(QWidget *parent) : ui::Form(parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
-    Image1->setPixmap(backgroundPicture(size()));
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -76,7 +75,8 @@ TF_Erro::TF_Erro(QWidget *parent) : ui::Form(parent)
     Memo1->setGeometry(104, 20, 358, 136);
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable with the mouse, but no caret: the text cannot be edited.
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette navy = Memo1->palette();
     navy.setColor(QPalette::Text, QColor(0, 0, 128));
     navy.setColor(QPalette::Base, Qt::white);
@@ -107,6 +107,15 @@ TF_Erro::TF_Erro(QWidget *parent) : ui::Form(parent)
 }
 
 TF_Erro::~TF_Erro() = default;
+
+void TF_Erro::showEvent(QShowEvent *event)
+{
+    // Painted when first shown, not at load: painting may start the GUI
+    // thread pool, whose threads would outlive the unload.
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(backgroundPicture(size()));
+    ui::Form::showEvent(event);
+}
 
 QString TF_Erro::errorText(const std::exception &error)
 {

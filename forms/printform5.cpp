@@ -4,71 +4,44 @@
 
 #include <datamodulelibrary.h>
 
-#include <report/printdialogservice.h>
 #include <report/report.h>
 #include <ui/application.h>
-#include <ui/formkeyboard.h>
 #include <ui/languagedispatcher.h>
 #include <ui/messageservice.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
 #include <ui/translation.h>
 
-#include <QCoreApplication>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QStyle>
 #include <QTextEdit>
 
 namespace {
 
-ui::ToolButton *toolButton(ui::ToolBar *bar, const QString &name, const QString &caption, const QString &hint,
-                           const QIcon &picture)
-{
-    auto *button = new ui::ToolButton(bar);
-    button->setObjectName(name);
-    button->setCaption(caption);
-    button->setHint(hint);
-    button->setPicture(picture);
-    bar->addButton(button);
-    return button;
-}
-
 const QString baseCaption = QStringLiteral("Relatorio");
 
 } // namespace
 
-TF_Print_Form5::TF_Print_Form5(QWidget *parent) : TF_Global_Form5(parent)
+TF_Print_Form5::TF_Print_Form5(QWidget *parent)
+    : PrintFormBase(QSize(70, 26), QStringLiteral("Exibir o relatório em vídeo"), QStringLiteral("Imprimir o relatório"),
+                    parent)
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
-    setWindowTitle(baseCaption);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(481, 199);
 
     QStyle *look = style();
-    B_Visualiza = toolButton(ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
-                             QStringLiteral("Exibir o relatório em vídeo"),
-                             look->standardIcon(QStyle::SP_FileDialogContentsView));
-    B_Imprime = toolButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                           QStringLiteral("Imprimir o relatório"), look->standardIcon(QStyle::SP_DriveFDIcon));
-    B_Exportar = toolButton(ToolBar1, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
-                            QStringLiteral("Exportar"), look->standardIcon(QStyle::SP_DialogSaveButton));
+    B_Exportar = addToolButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), QStringLiteral("Exportar"),
+                               look->standardIcon(QStyle::SP_DialogSaveButton));
     B_Exportar->hide();
-    B_Envia = toolButton(ToolBar1, QStringLiteral("B_Envia"), QStringLiteral("&Envia"),
-                         QStringLiteral("Enviar E-mail"), look->standardIcon(QStyle::SP_ArrowRight));
+    B_Envia = addToolButton(QStringLiteral("B_Envia"), QStringLiteral("&Envia"), QStringLiteral("Enviar E-mail"),
+                            look->standardIcon(QStyle::SP_ArrowRight));
     B_Envia->hide();
-    B_Sair = toolButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
-                        look->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
+                           look->standardIcon(QStyle::SP_DialogCloseButton));
     B_Sair->setOnClick([this] { B_SairClick(); });
     ToolButton1 = ToolBar1->addDivider(QStringLiteral("ToolButton1"));
 
-    m_keyboard = new ui::FormKeyboard(this);
-    m_keyboard->setKeyPreview(true);
-    m_keyboard->setOnKeyPress([this](QChar &key) { FormKeyPress(key); });
-    connect(this, &ui::Form::formShown, this, [this] { ui::dispatch([this] { FormShow(); }); });
-
     createTranslation();
-    FormCreate();
 }
 
 TF_Print_Form5::~TF_Print_Form5() = default;
@@ -129,58 +102,14 @@ void TF_Print_Form5::createTranslation()
         t.linkTo(DataModule_Library->siLangDispatcher_Main);
 }
 
-void TF_Print_Form5::FormCreate()
-{
-    QCoreApplication::processEvents();
-    EventoVisualizaFilho = [this](QObject *Sender) { B_VisualizaClick(Sender); };
-    EventoImprimeFilho = [this](QObject *Sender) { B_ImprimeClick(Sender); };
-    B_Visualiza->setOnClick([this] { ExecutaVisualizaFilho(B_Visualiza); });
-    B_Imprime->setOnClick([this] { ExecutaImprimeFilho(B_Imprime); });
-}
-
-void TF_Print_Form5::ExecutaVisualizaFilho(QObject *Sender)
-{
-    m_guard.run(EventoVisualizaFilho, Sender);
-}
-
-void TF_Print_Form5::ExecutaImprimeFilho(QObject *Sender)
-{
-    m_guard.run(EventoImprimeFilho, Sender);
-}
-
-void TF_Print_Form5::FormShow() {}
-
-void TF_Print_Form5::B_VisualizaClick(QObject *) {}
-
-void TF_Print_Form5::B_ImprimeClick(QObject *) {}
-
-void TF_Print_Form5::B_SairClick()
-{
-    close();
-}
-
 void TF_Print_Form5::ToolButton6Click()
 {
     close();
 }
 
-void TF_Print_Form5::B_ConfiguraClick()
+bool TF_Print_Form5::keepsEnter(const QWidget *control) const
 {
-    QPrinter printer;
-    report::PrintDialogService::current().exec(printer, report::PrintDialogRequest{});
-}
-
-void TF_Print_Form5::FormKeyPress(QChar &Key)
-{
-    if (Key != QChar(u'\r'))
-        return;
-    QWidget *control = m_keyboard->activeControl();
-    if (forms::moveGridColumnOnEnter(control))
-        return;
-    if (qobject_cast<QPlainTextEdit *>(control) || qobject_cast<QTextEdit *>(control))
-        return;
-    Key = QChar();
-    ui::FormKeyboard::selectNext(this);
+    return qobject_cast<const QPlainTextEdit *>(control) || qobject_cast<const QTextEdit *>(control);
 }
 
 void TF_Print_Form5::Preview(QObject *, report::Report &Report)

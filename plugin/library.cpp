@@ -4,6 +4,8 @@
 #include <dedadosparajson.h>
 #include <erro.h>
 #include <formatsettings.h>
+#include <pesquisaglobal2.h>
+#include <pesquisaglobal5.h>
 #include <rotinas.h>
 
 #include <base/error.h>
@@ -107,6 +109,10 @@ void LibInit()
     ui::ComponentPack::initialize();
     ui::Application &application = ui::Application::instance();
     // Creation order matters: LibExit frees in the same order.
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
+    application.own(F_PesquisaGlobal2);
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    application.own(F_PesquisaGlobal5);
     F_Erro = new TF_Erro;
     application.own(F_Erro);
     DataModule_Library = new TDataModule_Library;
@@ -125,6 +131,8 @@ void DBSync(quint32 handle)
 void LibExit()
 {
     ui::Application::instance().removeExceptionHook();
+    freeGlobal(F_PesquisaGlobal2);
+    freeGlobal(F_PesquisaGlobal5);
     freeGlobal(F_Erro);
     freeGlobal(DataModule_Library);
     ui::ComponentPack::finalize();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace db {
@@ -59,6 +60,8 @@ public:
     FieldType dataType() const;
     QVariant value() const;
     bool isNull() const;
+    /// A number column (NUMERIC ones arrive as exact text).
+    bool isNumeric() const;
     /// Text form: numbers in plain decimal notation, dates as ISO text.
     QString asString() const;
     qint64 asInteger() const;
@@ -121,6 +124,9 @@ public:
     Field fieldByName(const QString &name) const;
     std::optional<Field> findField(const QString &name) const;
     QStringList fieldNames() const;
+    /// The declared type of column `index` (numbers read as Double, whatever
+    /// text form their values arrive in).
+    QMetaType fieldType(int index) const;
 
     /// The statements last sent to the server, after translation.
     QStringList sentStatements() const { return m_sent; }
@@ -138,6 +144,9 @@ private:
     Database &database() const;
     void prepareStatements();
     void runStatements(bool expectRows);
+    /// Runs the statements; the failure's text, or an empty one.
+    QString runOnPostgres(QSqlDatabase &connection, bool expectRows);
+    void runWithPrivateValues(QSqlDatabase &connection);
     [[noreturn]] void fail(const QString &driverText, const QString &statement) const;
     QString describeParams() const;
 
@@ -146,6 +155,7 @@ private:
     std::vector<Param> m_params;
     std::vector<std::unique_ptr<Prepared>> m_prepared;
     bool m_preparedValid = false;
+    bool m_postgres = false;
     QStringList m_sent;
     bool m_active = false;
     bool m_eof = true;

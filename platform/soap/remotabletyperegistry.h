@@ -36,6 +36,8 @@ public:
     void RegisterExternalPropName(const TypeInfo &cls, const QString &property, const QString &options);
 
     std::vector<RegistrationCall> calls() const;
+    /// Every registered class, enumeration and array, in registration order.
+    std::vector<const TypeInfo *> types() const;
 
     /// The class first registered under the namespace and XML name, or null.
     const TypeInfo *classFor(const QString &nameSpace, const QString &xmlName) const;
@@ -47,16 +49,12 @@ public:
     /// class (first registration), if any.
     std::optional<QString> arrayItemName(const TypeInfo &cls, const QString &property) const;
 
-    /// A class, enumeration or array registration.
+private:
     struct TypeEntry {
         const TypeInfo *type = nullptr;
         bool isClass = false;
         XmlTypeName xml;
     };
-    /// Every RegisterXSClass and RegisterXSInfo, in order.
-    std::vector<TypeEntry> types() const;
-
-private:
     struct PropEntry {
         const TypeInfo *cls = nullptr;
         QString property;

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLibraryInfo>
+#include <QLocale>
 
 namespace ui {
 
@@ -29,6 +31,15 @@ void Application::destroyInstance()
 {
     delete theInstance;
     theInstance = nullptr;
+}
+
+Application::Application()
+{
+    // Qt's standard dialogs (print, file) speak Brazilian Portuguese, as the
+    // library's own forms do.
+    if (m_qtTranslations.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        m_qtTranslationsInstalled = QCoreApplication::installTranslator(&m_qtTranslations);
 }
 
 Application::~Application()
@@ -139,16 +150,18 @@ void report(const std::exception &error)
 
 } // namespace
 
-void dispatch(const std::function<void()> &handler)
+bool dispatch(const std::function<void()> &handler)
 {
     try {
         handler();
+        return true;
     } catch (const talvo::SilentAbort &) {
     } catch (const std::exception &error) {
         report(error);
     } catch (...) {
         report(talvo::Error(QStringLiteral("Unknown error")));
     }
+    return false;
 }
 
 HourglassCursor::HourglassCursor()

@@ -11,7 +11,8 @@ namespace ui {
 
 /// The link between a query and the data-aware controls that show it: a
 /// table model whose rows are the query's rows, read once each time the query
-/// opens and emptied when it closes. The query is not owned.
+/// opens and emptied when it closes. The query is not owned. Dates and
+/// numbers show under the library's format settings, numbers right-aligned.
 class DataSource : public QAbstractTableModel
 {
     Q_OBJECT
@@ -27,11 +28,24 @@ public:
     int fieldIndex(const QString &fieldName) const;
     /// The value of `fieldName` in `row`; invalid for an unknown field.
     QVariant value(int row, const QString &fieldName) const;
+    /// Changes the value of `fieldName` in `row` in the rows read (not in the
+    /// database); unknown rows and fields are ignored.
+    void setValue(int row, const QString &fieldName, const QVariant &value);
+    /// The row whose change is still pending (edit mode), or -1. Reloading
+    /// or closing the query drops it.
+    int editRow() const { return m_editRow; }
+    void setEditRow(int row) { m_editRow = row; }
+    /// The value in `row` and `column` as the query gave it; invalid outside.
+    QVariant value(int row, int column) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    /// A value as grids show it: dates in the short date format, numbers with
+    /// the display locale's decimal separator.
+    static QString displayText(const QVariant &value, bool numeric);
 
 private:
     void reload();
@@ -39,7 +53,9 @@ private:
 
     QPointer<db::Query> m_query;
     QStringList m_fieldNames;
+    QList<bool> m_numeric;
     QList<QVariantList> m_rows;
+    int m_editRow = -1;
 };
 
 } // namespace ui

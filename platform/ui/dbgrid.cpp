@@ -1,8 +1,12 @@
 #include "dbgrid.h"
 
+#include "application.h"
 #include "datasource.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -17,7 +21,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section >= 0 && section < columnCount())
-            Q_EMIT titleClick(column(section));
+            dispatch([this, section] { Q_EMIT titleClick(column(section)); });
     });
 }
 
@@ -42,10 +46,46 @@ void DBGrid::rebuildColumns()
     const QStringList &names = m_dataSource->fieldNames();
     for (int i = 0; i < names.size(); ++i)
         m_columns.push_back(std::make_unique<DBGridColumn>(this, i, names.at(i)));
+    // Each column as wide as its title and values, so nothing is cut.
+    resizeColumnsToContents();
     if (m_selectedIndex >= columnCount())
         m_selectedIndex = 0;
-    if (model() && model()->rowCount() > 0)
-        setCurrentIndex(model()->index(0, m_selectedIndex));
+    if (model() && model()->rowCount() > 0) {
+        // A fresh multiple selection starts empty.
+        if (m_multiSelect)
+            selectionModel()->setCurrentIndex(model()->index(0, m_selectedIndex), QItemSelectionModel::NoUpdate);
+        else
+            setCurrentIndex(model()->index(0, m_selectedIndex));
+    }
+}
+
+void DBGrid::setMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+QList<int> DBGrid::selectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QItemSelectionModel::SelectionFlags DBGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // Moving without Shift leaves no row selected.
+    if (m_multiSelect && event && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            return QItemSelectionModel::Clear;
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 int DBGrid::selectedIndex() const

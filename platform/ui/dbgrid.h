@@ -31,7 +31,8 @@ private:
 
 /// The framework's data-aware grid: one row per row of its data source's
 /// query, one column per field. Clicking a column title emits
-/// `titleClick`; the selected column is the current cell's column.
+/// `titleClick` (through the dispatch point); the selected column is the
+/// current cell's column.
 class DBGrid : public QTableView
 {
     Q_OBJECT
@@ -45,6 +46,15 @@ public:
     int columnCount() const { return int(m_columns.size()); }
     DBGridColumn &column(int index) const { return *m_columns.at(std::size_t(index)); }
 
+    /// Multiple-row selection: a click selects the clicked row alone, Ctrl
+    /// with a click adds or removes a row, Shift with an arrow extends the
+    /// selection, an arrow alone moves and empties it. Reopening the query
+    /// empties it too.
+    void setMultiSelect(bool on);
+    bool multiSelect() const { return m_multiSelect; }
+    /// The selected rows in grid order.
+    QList<int> selectedRows() const;
+
     /// The selected column, also while the grid has no rows.
     int selectedIndex() const;
     void setSelectedIndex(int column);
@@ -54,11 +64,14 @@ Q_SIGNALS:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
     void rebuildColumns();
 
     int m_selectedIndex = 0;
+    bool m_multiSelect = false;
     DataSource *m_dataSource = nullptr;
     std::vector<std::unique_ptr<DBGridColumn>> m_columns;
 };

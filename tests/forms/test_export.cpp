@@ -3,6 +3,7 @@
 #include <modalhelper.h>
 #include <reportfixture.h>
 
+#include <preview.h>
 #include <printform5.h>
 #include <relatorioexportar.h>
 
@@ -42,8 +43,6 @@ QByteArray unzipped(const QString &file, const QString &member)
     EXPECT_TRUE(unzip.waitForFinished(10000));
     return unzip.readAllStandardOutput();
 }
-
-// Field names come as the stand-in database spells them (lower case).
 
 // A workbook read back from its XML: sheet names, and each sheet's cells by
 // reference as "s:text", "n:number", "d:serial" (a number with a date
@@ -221,8 +220,8 @@ TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
 {
     query->setSql(QStringList{
         u"select 'um texto bem comprido' \"NOME_DO_CAMPO\", '12,5' \"N\", '01/02/2024' \"D\", 7 \"I\", "
-        "to_date('15/03/2024', 'dd/mm/yyyy') \"DT\" from dual"_qs,
-        u"union all select null, null, null, null, null from dual"_qs});
+        "to_date('15/03/2024', 'dd/mm/yyyy') \"DT\", 'inf' \"X\" from dual"_qs,
+        u"union all select null, null, null, null, null, null from dual"_qs});
     query->open();
     const QString file = path(u"a.xlsx"_qs);
     form->exportar_excel(*query, file, 0);
@@ -234,6 +233,7 @@ TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
         {u"D1"_qs, u"s:I"_qs},             {u"E1"_qs, u"s:DT"_qs},
         {u"A2"_qs, u"s:um texto bem comprido"_qs}, {u"B2"_qs, u"n:12.5"_qs}, {u"C2"_qs, u"d:45323"_qs},
         {u"D2"_qs, u"n:7"_qs},             {u"E2"_qs, u"d:45366"_qs},
+        {u"F1"_qs, u"s:X"_qs},             {u"F2"_qs, u"s:inf"_qs},
     };
     EXPECT_EQ(book.cells, expected);
     // Name + 3, then value + 10 where the value is longer than that.
@@ -369,6 +369,29 @@ TEST_F(ExportDialogTest, PdfGetsItsSuffixAppendedAndAsksBeforeReplacing)
     QFile pdf(path(u"outro.pdf.pdf"_qs));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST_F(ExportDialogTest, PreviewRunsModallyAndIsReleasedAlsoWhenItFails)
+{
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        report.setBeforePrint([fails] {
+            if (fails)
+                throw talvo::Error(u"Falha ao gerar"_qs);
+        });
+        QPointer<TF_Preview> shown;
+        ModalHelper helper([&](QWidget *modal) {
+            shown = qobject_cast<TF_Preview *>(modal);
+            modal->close();
+        });
+        ui::dispatch([&] { form->Preview(form.get(), report); });
+        ASSERT_TRUE(helper.fired());
+        EXPECT_EQ(shown.data(), F_Preview.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(errors, fails ? QStringList{u"Falha ao gerar"_qs} : QStringList{});
+        errors.clear();
+    }
 }
 
 } // namespace

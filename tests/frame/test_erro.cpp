@@ -15,10 +15,14 @@
 #include <ui/toolbutton.h>
 
 #include <report/pagemodel.h>
+#include <report/textmeasure.h>
 #include <report/printdialogservice.h>
 #include <report/report.h>
 
 #include <QDate>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -34,13 +38,13 @@ namespace {
 
 using talvo::test::ModalHelper;
 
-// Makes the window active and gives `control` the focus, as a user's click
-// would, so that keys reach it.
-void focus(QWidget *control)
+// Gives `control` the focus inside its window, as a user's click would. The
+// form's keyboard routes keys by the window's own focus child, so nothing
+// waits for the window system to activate the window.
+bool focus(QWidget *control)
 {
-    control->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
     control->setFocus(Qt::OtherFocusReason);
+    return control->window()->focusWidget() == control;
 }
 
 void processDeferredDeletes()
@@ -154,8 +158,7 @@ TEST_F(ErroTest, EnterThroughFechar1ClosesTheDialog)
         SCOPED_TRACE(row.label);
         bool focused = false;
         ModalHelper helper([&](QWidget *) {
-            focus(F_Erro->Memo1);
-            focused = QApplication::focusWidget() == F_Erro->Memo1;
+            focused = focus(F_Erro->Memo1);
             QTest::keyClick(F_Erro->Memo1, row.key, row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         });
         raiseInFormEvent(talvo::Error(QStringLiteral("qualquer erro")));
@@ -175,7 +178,6 @@ TEST_F(ErroTest, ScreenshotOfATwoLineMessage)
     QImage picture;
     int lines = 0;
     ModalHelper helper([&](QWidget *) {
-        QTest::qWait(50);
         picture = F_Erro->grab().toImage();
         lines = F_Erro->Memo1->document()->firstBlock().layout()->lineCount();
         F_Erro->SpeedButton1Click();
@@ -237,7 +239,7 @@ TEST_F(ErroTest, MarkerInTheMiddleTakesTheAccountingPath)
         caption = form->windowTitle();
         rows = form->cxGrid1->view()->model()->rowCount();
         footer = form->cxGrid1->footerText(QStringLiteral("CODIGO_EMPRESA"));
-        focus(form->cxGrid1->view());
+        EXPECT_TRUE(focus(form->cxGrid1->view()));
         QTest::keyClick(form->cxGrid1->view(), Qt::Key_Escape);
     });
     raiseInFormEvent(db::DatabaseError(
@@ -259,9 +261,9 @@ TEST_F(ErroTest, MarkerInTheMiddleTakesTheAccountingPath)
 
 TEST_F(ErroTest, NothingRecordedShowsNoFormAndStillClears)
 {
-    ModalHelper helper([](QWidget *modal) { modal->close(); }, 300);
+    // A form shown would be modal inside Translate, and the helper would see it.
+    ModalHelper helper([](QWidget *modal) { modal->close(); });
     F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE")));
-    QTest::qWait(350);
     EXPECT_FALSE(helper.fired());
     EXPECT_EQ(clears(), 1);
     processDeferredDeletes();
@@ -348,6 +350,52 @@ TEST_F(ErroTest, InconsistencyReportListsTheRowsUnderCompanyAndPeriodAndPrints)
     EXPECT_EQ(dialog.calls(), 1);
     EXPECT_EQ(form.Relatorio->deviceType(), report::DeviceType::Printer);
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(ErroTest, MessageShowsNoCaretAndTheMenuNamesEnter)
+{
+    EXPECT_FALSE(F_Erro->Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_TRUE(F_Erro->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(F_Erro->Fechar1->text(), QStringLiteral("Fechar\tEnter"));
+    EXPECT_EQ(F_Erro->Copiarinformaestcnicas1->text(), QStringLiteral("Copiar informações técnicas"));
+}
+
+// Every value of a usual kind fits its column, and the page number stands
+// right after its label.
+TEST_F(ErroTest, InconsistencyReportColumnsHoldTheirValues)
+{
+    TF_ProcessarContabilizacaoInconsistencia form;
+    const report::TextMeasure measure;
+    const auto &especie = form.Relatorio->component<report::Component>(QStringLiteral("ppDBESPECIE"));
+    EXPECT_LE(measure.width(especie.font(), QStringLiteral("DUPLICATA A PAGAR")), especie.rect().width());
+    const auto &data = form.Relatorio->component<report::Component>(QStringLiteral("ppDBDATA"));
+    EXPECT_LE(measure.width(data.font(), QStringLiteral("28/02/2026")), data.rect().width());
+    const auto &label = form.Relatorio->component<report::Component>(QStringLiteral("ppLabelPagina"));
+    const auto &page = form.Relatorio->component<report::Component>(QStringLiteral("ppSystemVariablePagina"));
+    EXPECT_LE(measure.width(label.font(), QStringLiteral("Pag.:")), label.rect().width());
+    EXPECT_LT(page.rect().left() - label.rect().right(), 1.0);
+    EXPECT_TRUE(page.alignment() & Qt::AlignLeft);
+}
+
+TEST_F(ErroTest, PrintDialogSpeaksPortugueseAndOffersAPdfFileWithoutAPrinter)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    EXPECT_TRUE(ui::Application::instance().hasQtTranslations());
+    QString title;
+    bool toFile = false;
+    ModalHelper helper([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        toFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+        dialog->reject();
+    });
+    QPrinter printer;
+    EXPECT_FALSE(report::PrintDialogService::current().exec(printer, {1, false}));
+    EXPECT_TRUE(helper.fired());
+    EXPECT_EQ(title, QStringLiteral("Imprimir"));
+    EXPECT_TRUE(toFile);
 }
 
 } // namespace

@@ -25,6 +25,45 @@ const QStringList startupOrder = {
 // Port types whose bindings are built elsewhere; present once they exist.
 const QStringList builtElsewhere = {u"ICargas"_qs, u"INFe"_qs, u"ICTe"_qs, u"IMDFe"_qs};
 
+// The type an element holds: a scalar's word, or the declared type's name.
+QString elementType(const soap::PropertyInfo &p)
+{
+    static const char16_t *const scalars[] = {u"string",  u"Integer", u"Int64",    u"SmallInt", u"Byte",
+                                              u"Boolean", u"Double",  u"decimal",  u"dateTime", u"Variant",
+                                              u"XML document"};
+    if (p.kind == soap::ValueKind::ObjectArray)
+        return u"array of "_qs + (p.type ? p.type().name : QString());
+    if (p.type)
+        return p.type().name;
+    const auto kind = static_cast<std::size_t>(p.kind);
+    return kind < std::size(scalars) ? QString::fromUtf16(scalars[kind]) : QString();
+}
+
+// "Name: extends Base, element: Type [flags], ..." for a class, "Name: items" for an array,
+// "Name: values" for an enumeration: what the registrations name only.
+QString layout(const soap::TypeInfo &t)
+{
+    QStringList parts;
+    switch (t.kind) {
+    case soap::TypeInfo::Kind::Class:
+        if (t.base)
+            parts << u"extends "_qs + t.base->name;
+        for (const soap::PropertyInfo &p : t.properties)
+            parts << p.name + u": "_qs + elementType(p) + u" ["_qs + QString::number(p.flags) + u']';
+        break;
+    case soap::TypeInfo::Kind::Array:
+        parts << u"of "_qs + t.itemType;
+        break;
+    case soap::TypeInfo::Kind::Enumeration:
+        parts << t.values;
+        break;
+    case soap::TypeInfo::Kind::Simple:
+        parts << u"string"_qs;
+        break;
+    }
+    return u"  "_qs + t.name + u": "_qs + parts.join(u", "_qs);
+}
+
 // Every namespace setting the bindings read, fixed so that the dump does not
 // depend on the environment.
 void fixNamespaceSettings()
@@ -64,6 +103,9 @@ TEST(LibraryRegistrations, LoadRegistersEveryBindingInStartUpOrderAndUnloadFrees
         ASSERT_TRUE(dump.open(QIODevice::WriteOnly | QIODevice::Truncate));
         for (const soap::RegistrationCall &c : journal)
             dump.write(c.toString().toUtf8() + '\n');
+        dump.write("\nTypes as registered:\n");
+        for (const soap::TypeInfo *t : soap::remTypeRegistry().types())
+            dump.write(layout(*t).toUtf8() + '\n');
         dump.close();
         EXPECT_TRUE(talvo::test::matchesReference(dumpPath, u"tests/soap/data/registrations.txt"_qs));
 

@@ -24,27 +24,22 @@ namespace {
 
 using Log = std::vector<QString>;
 
-class LoggingMensagem : public ap::RetornoMensagem2
+// Records its tag when its destruction starts, so the log shows the order in
+// which a container frees what it owns.
+template <typename Base>
+class Logging : public Base
 {
 public:
-    LoggingMensagem(Log &log, QString tag) : m_log(log), m_tag(std::move(tag)) {}
-    ~LoggingMensagem() override { m_log.push_back(m_tag); }
+    Logging(Log &log, QString tag) : m_log(log), m_tag(std::move(tag)) {}
+    ~Logging() override { m_log.push_back(m_tag); }
 
 private:
     Log &m_log;
     QString m_tag;
 };
 
-class LoggingDocumento : public ap::SMPPontoDocumentoSMPModeloIntegracao2
-{
-public:
-    LoggingDocumento(Log &log, QString tag) : m_log(log), m_tag(std::move(tag)) {}
-    ~LoggingDocumento() override { m_log.push_back(m_tag); }
-
-private:
-    Log &m_log;
-    QString m_tag;
-};
+using LoggingMensagem = Logging<ap::RetornoMensagem2>;
+using LoggingDocumento = Logging<ap::SMPPontoDocumentoSMPModeloIntegracao2>;
 
 // Element names of a class, its bases' first.
 QStringList wireOrder(const soap::TypeInfo &info)

@@ -19,7 +19,11 @@ namespace pm = talvo::bindings::platform;
 
 namespace {
 
-using Entry = soap::TRemotableTypeRegistry::TypeEntry;
+// A registered class with its XML name.
+struct Entry {
+    const soap::TypeInfo *type;
+    soap::XmlTypeName xml;
+};
 
 // Each element with the class that declares it (a base's elements come after
 // the class's own, in the order destruction reaches them).
@@ -53,9 +57,9 @@ protected:
         soap::addRuntimeUnit(m_load);
         pm::registerUnits_platform(m_load);
         m_load.startupAll();
-        for (const Entry &e : soap::remTypeRegistry().types()) {
-            if (e.isClass)
-                m_classes.push_back(e);
+        for (const soap::TypeInfo *t : soap::remTypeRegistry().types()) {
+            if (t->kind == soap::TypeInfo::Kind::Class)
+                m_classes.push_back({t, *soap::remTypeRegistry().xmlNameOf(*t)});
         }
     }
     void TearDown() override { m_load.shutdownAll(); }

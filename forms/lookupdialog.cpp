@@ -1,0 +1,313 @@
+#include "lookupdialog.h"
+
+#include "consultform5.h"
+
+#include <formatsettings.h>
+
+#include <base/error.h>
+#include <db/query.h>
+#include <ui/application.h>
+#include <ui/datasource.h>
+#include <ui/dbgrid.h>
+#include <ui/formkeyboard.h>
+#include <ui/popupmenu.h>
+#include <ui/toolbar.h>
+#include <ui/toolbutton.h>
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+ui::ToolButton *toolButton(ui::ToolBar *bar, const QString &name, const QString &caption, QStyle::StandardPixmap icon)
+{
+    auto *button = new ui::ToolButton(bar);
+    button->setObjectName(name);
+    button->setCaption(caption);
+    button->setPicture(bar->style()->standardIcon(icon));
+    bar->addButton(button);
+    return button;
+}
+
+QRadioButton *caseOption(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *option = new QRadioButton(caption, parent);
+    option->setObjectName(name);
+    return option;
+}
+
+} // namespace
+
+LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QWidget *parent)
+    : TF_Global_Form5(parent)
+{
+    setObjectName(name);
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    makeSizeable();
+    resize(620, 400);
+
+    B_OK = toolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
+    B_OK->setOnClick([this] { B_OKClick(); });
+    B_Cancela = toolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
+                           QStyle::SP_DialogCancelButton);
+    B_Cancela->setOnClick([this] { B_CancelaClick(); });
+
+    // The search panel: column, operator, text, case options.
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    m_searchRow = new QHBoxLayout(Panel1);
+    m_searchRow->setContentsMargins(6, 4, 6, 4);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumWidth(120);
+    ComboBox2 = new QComboBox(Panel1);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(operators);
+    Word_Search = new QLineEdit(Panel1);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->installEventFilter(this);
+    RadioMaiuscula = caseOption(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
+    RadioMinuscula = caseOption(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
+    RadioIdentico = caseOption(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
+    RadioMaiuscula->setChecked(true);
+    m_searchRow->addWidget(ComboBox1);
+    m_searchRow->addWidget(ComboBox2);
+    m_searchRow->addWidget(Word_Search, 1);
+    m_searchRow->addWidget(RadioMaiuscula);
+    m_searchRow->addWidget(RadioMinuscula);
+    m_searchRow->addWidget(RadioIdentico);
+    clientLayout()->addWidget(Panel1);
+
+    Query = new db::Query(QStringLiteral("Data_Base"), this);
+    Query->setObjectName(QStringLiteral("Query"));
+    DataSource1 = new ui::DataSource(this);
+    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    DataSource1->setQuery(Query);
+    DBGrid1 = new ui::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setDataSource(DataSource1);
+    clientLayout()->addWidget(DBGrid1, 1);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { DBGrid1DblClick(); }));
+    connect(DBGrid1, &ui::DBGrid::titleClick, this,
+            [this](ui::DBGridColumn &column) { ui::dispatch([&] { DBGrid1TitleClick(column); }); });
+
+    PopupMenu1 = new ui::PopupMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
+                                     QKeySequence(Qt::Key_F3), [this] { Pesquisar1Click(); });
+    PopupMenu1->addSeparator();
+    OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
+                              [this] { OK1Click(); });
+    Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
+                                   QKeySequence(Qt::Key_Escape), [this] { Cancela1Click(); });
+    PopupMenu1->attachTo(this);
+    PopupMenu1->attachTo(DBGrid1);
+
+    PopupMenu2 = new ui::PopupMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Localizar1 = PopupMenu2->addItem(QStringLiteral("Localizar1"), QStringLiteral("&Localizar"),
+                                     QKeySequence(Qt::Key_Return), [this] { Localizar1Click(); });
+
+    m_keyboard = new ui::FormKeyboard(this);
+}
+
+LookupDialog::~LookupDialog() = default;
+
+void LookupDialog::B_OKClick()
+{
+    setModalResult(mrOk);
+}
+
+void LookupDialog::B_CancelaClick()
+{
+    setModalResult(mrCancel);
+}
+
+void LookupDialog::DBGrid1DblClick()
+{
+    B_OK->runClick();
+}
+
+void LookupDialog::OK1Click()
+{
+    B_OK->runClick();
+}
+
+void LookupDialog::Cancela1Click()
+{
+    B_Cancela->runClick();
+}
+
+void LookupDialog::Pesquisar1Click()
+{
+    runSearch();
+}
+
+void LookupDialog::Localizar1Click()
+{
+    runSearch();
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void LookupDialog::DBGrid1TitleClick(ui::DBGridColumn &Column)
+{
+    ui::HourglassCursor hourglass;
+    // The frame always holds both markers, so only the ordering changes.
+    Query->setSql(TF_Consult_Form5::sqlOrderedBy(Query->sql(), Column.fieldName()));
+    Query->open();
+}
+
+lookupsql::Predicate LookupDialog::Predicado(const QString &operador, const QString &valor) const
+{
+    return lookupsql::predicate(operador, valor);
+}
+
+void LookupDialog::writeFrame(const QString &sql, const QString &orderField)
+{
+    Query->close();
+    Query->setSql(lookupsql::frame(sql, orderField));
+}
+
+void LookupDialog::prepareSearch(pgStyle style, int defaultField, int defaultOperator, bool hideRowid)
+{
+    m_searchOffered = style == pgWordSearch;
+    searchButton()->setVisible(m_searchOffered);
+    Panel1->setVisible(m_searchOffered);
+    Pesquisar1->setEnabled(m_searchOffered);
+    if (!m_searchOffered)
+        return;
+    ComboBox1->clear();
+    ComboBox1->addItems(Query->fieldNames());
+    ComboBox1->setCurrentIndex(defaultField >= 1 && defaultField <= ComboBox1->count() ? defaultField - 1 : -1);
+    if (hideRowid) {
+        for (int i = ComboBox1->count() - 1; i >= 0; --i) {
+            if (ComboBox1->itemText(i).toUpper() == u"ROWID") {
+                // The preselection stays; a preselected ROWID leaves none.
+                const bool wasSelected = ComboBox1->currentIndex() == i;
+                ComboBox1->removeItem(i);
+                if (wasSelected)
+                    ComboBox1->setCurrentIndex(-1);
+                break;
+            }
+        }
+    }
+    ComboBox2->setCurrentIndex(defaultOperator >= 1 && defaultOperator <= ComboBox2->count() ? defaultOperator - 1
+                                                                                            : -1);
+}
+
+lookupsql::CaseMode LookupDialog::caseMode() const
+{
+    if (RadioMinuscula->isChecked())
+        return lookupsql::CaseMode::Lower;
+    if (RadioIdentico->isChecked())
+        return lookupsql::CaseMode::Identical;
+    return lookupsql::CaseMode::Upper;
+}
+
+void LookupDialog::openFiltered()
+{
+    const auto [expression, value] = lookupsql::caseApplied(caseMode(), ComboBox1->currentText(), Word_Search->text());
+    const lookupsql::Predicate predicate = Predicado(ComboBox2->currentText(), value);
+    Query->setSql(lookupsql::withCondition(Query->sql(), expression, predicate.comparison));
+    Query->param(lookupsql::searchParam).setText(predicate.value);
+    Query->open();
+}
+
+void LookupDialog::acceptSingleRow()
+{
+    const int rows = DataSource1->rowCount();
+    if (rows == 1) {
+        if (DBGrid1->multiSelect())
+            DBGrid1->selectRow(0);
+        B_OK->runClick();
+    } else if (rows >= 2) {
+        makeCurrent(0);
+        throw talvo::SilentAbort();
+    }
+}
+
+void LookupDialog::makeCurrent(int row)
+{
+    const QModelIndex index = DataSource1->index(row, DBGrid1->selectedIndex());
+    DBGrid1->selectionModel()->setCurrentIndex(
+        index, DBGrid1->multiSelect() ? QItemSelectionModel::NoUpdate
+                                      : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QVariant LookupDialog::currentValue(int column) const
+{
+    if (column < 0 || column >= Query->fieldCount())
+        throw talvo::Error(QStringLiteral("List index out of bounds (%1)").arg(column));
+    const QModelIndex current = DBGrid1->currentIndex();
+    return typedValue(current.isValid() ? current.row() : 0, column);
+}
+
+void LookupDialog::hideRowidColumns()
+{
+    for (int i = 0; i < DBGrid1->columnCount(); ++i)
+        DBGrid1->setColumnHidden(i, DBGrid1->column(i).fieldName().toUpper() == u"ROWID");
+}
+
+LookupDialog::QueryCloser::QueryCloser(db::Query *query) : m_query(query) {}
+
+LookupDialog::QueryCloser::~QueryCloser()
+{
+    if (m_query)
+        m_query->close();
+}
+
+QVariant LookupDialog::typedValue(int row, int column) const
+{
+    const QVariant value = DataSource1->value(row, column);
+    if (isNull(value))
+        return {};
+    // Exact numbers arrive as text; the caller gets a number.
+    if (value.typeId() == QMetaType::QString && Query->fieldType(column).id() == QMetaType::Double) {
+        const QString text = value.toString();
+        bool whole = false;
+        const qlonglong integer = text.toLongLong(&whole);
+        return whole ? QVariant(integer) : QVariant(text.toDouble());
+    }
+    return value;
+}
+
+QString LookupDialog::valueText(const QVariant &value)
+{
+    if (isNull(value))
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FloatToStr(value.toDouble());
+    case QMetaType::QDate:
+        return DateTimeToStr(value.toDate().startOfDay());
+    case QMetaType::QDateTime:
+        return DateTimeToStr(value.toDateTime());
+    default:
+        return value.toString();
+    }
+}
+
+void LookupDialog::Word_SearchKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        runSearch();
+}
+
+bool LookupDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Word_Search && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        ui::dispatch([&] { Word_SearchKeyDown(key); });
+    }
+    return TF_Global_Form5::eventFilter(watched, event);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The SQL of the lookup dialogs, without widgets: the frame around the
+/// caller's SELECT, the search condition and the operator rules.
+namespace lookupsql {
+
+inline const QString whereMarker = QStringLiteral("/* Clausula WHERE */");
+inline const QString orderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+/// The name of the parameter that carries the search value.
+inline const QString searchParam = QStringLiteral("PESQUISA");
+
+enum class CaseMode { Upper, Lower, Identical };
+
+/// A comparison and the value bound to its parameter.
+struct Predicate {
+    QString comparison;
+    QString value;
+};
+
+/// `name` as a quoted identifier: in double quotes, inner quotes doubled.
+QString quoted(const QString &name);
+/// Delphi's Trim: blanks and control characters off both ends.
+QString trimmed(const QString &text);
+
+/// "SELECT * FROM (", the caller's SQL as one item, ")", the two markers and,
+/// when `orderField` is not empty, "ORDER BY" with the trimmed name quoted.
+QStringList frame(const QString &sql, const QString &orderField = {});
+
+/// The comparison and bound value for an operator text of the lists:
+/// "Contendo", "Iniciado", "Finalizado" become LIKE with "%" around the
+/// trimmed value; the six comparison operators stand for themselves. An
+/// unknown operator gives an empty comparison.
+Predicate predicate(const QString &operatorText, const QString &value);
+
+/// The column expression and the value as the case mode turns them: only the
+/// letters a-z/A-Z change, so "ç" stays as typed.
+std::pair<QString, QString> caseApplied(CaseMode mode, const QString &column, const QString &text);
+
+/// `sql` with the condition of a search: the WHERE marker and an earlier
+/// condition line (everything from the last WHERE marker up to the last
+/// ORDER BY marker) are replaced by the marker and
+/// "WHERE <expression> <comparison> :PESQUISA".
+QStringList withCondition(QStringList sql, const QString &expression, const QString &comparison);
+
+} // namespace lookupsql

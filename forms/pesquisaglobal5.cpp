@@ -1,0 +1,89 @@
+#include "pesquisaglobal5.h"
+
+#include <db/query.h>
+#include <ui/application.h>
+#include <ui/dbgrid.h>
+#include <ui/popupmenu.h>
+#include <ui/toolbar.h>
+#include <ui/toolbutton.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStyle>
+
+TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
+
+namespace {
+
+const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+                            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+                            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+
+} // namespace
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
+    : LookupDialog(QStringLiteral("F_PesquisaGlobal5"), operators, parent)
+{
+    B_Localiza = new ui::ToolButton(ToolBar1);
+    B_Localiza->setObjectName(QStringLiteral("B_Localiza"));
+    B_Localiza->setCaption(QStringLiteral("&Localizar"));
+    B_Localiza->setHint(QStringLiteral("Localiza um registro"));
+    B_Localiza->setPicture(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    B_Localiza->setEnabled(false);
+    B_Localiza->setOnClick([this] { B_LocalizaClick(); });
+    ToolBar1->addButton(B_Localiza);
+
+    Pesquisar1->setText(QStringLiteral("&Localizar"));
+    Localizar1->setText(QStringLiteral("Localizar"));
+    PopupMenu2->attachTo(Word_Search);
+
+    connect(Word_Search, &QLineEdit::textChanged, this, ui::guarded([this] { Word_SearchChange(); }));
+    connect(Query, &db::Query::opened, this, ui::guarded([this] { QueryAfterOpen(); }));
+    connect(this, &ui::Form::formShown, this, ui::guarded([this] { FormShow(); }));
+}
+
+TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
+
+QWidget *TF_PesquisaGlobal5::searchButton() const
+{
+    return B_Localiza;
+}
+
+QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                  pgStyle Style, const QString &OrderField)
+{
+    QueryCloser closer(Query);
+    writeFrame(SQL, OrderField);
+    Query->open();
+    prepareSearch(Style, DefaultField, DefaultOperator, true);
+    if (showModal() != mrOk)
+        return {};
+    return currentValue(ResultField - 1);
+}
+
+void TF_PesquisaGlobal5::B_LocalizaClick()
+{
+    ui::HourglassCursor hourglass;
+    openFiltered();
+    acceptSingleRow();
+}
+
+void TF_PesquisaGlobal5::FormShow()
+{
+    if (searchOffered()) {
+        Word_Search->setFocus(Qt::OtherFocusReason);
+        Word_Search->selectAll();
+    } else {
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TF_PesquisaGlobal5::Word_SearchChange()
+{
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+void TF_PesquisaGlobal5::QueryAfterOpen()
+{
+    hideRowidColumns();
+}

@@ -1,0 +1,125 @@
+#include "pesquisamultiplaselecao5.h"
+
+#include <base/error.h>
+#include <db/query.h>
+#include <ui/application.h>
+#include <ui/datasource.h>
+#include <ui/dbgrid.h>
+#include <ui/popupmenu.h>
+#include <ui/toolbar.h>
+#include <ui/toolbutton.h>
+
+#include <QAction>
+#include <QItemSelection>
+#include <QLineEdit>
+#include <QStyle>
+
+namespace {
+
+const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+                            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+                            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+
+ui::ToolButton *toolButton(ui::ToolBar *bar, const QString &name, const QString &caption, QStyle::StandardPixmap icon)
+{
+    auto *button = new ui::ToolButton(bar);
+    button->setObjectName(name);
+    button->setCaption(caption);
+    button->setPicture(bar->style()->standardIcon(icon));
+    bar->addButton(button);
+    return button;
+}
+
+} // namespace
+
+TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
+    : LookupDialog(QStringLiteral("F_PesquisaMultiplaSelecao5"), operators, parent)
+{
+    QueryConsulta = Query;
+    QueryConsulta->setObjectName(QStringLiteral("QueryConsulta"));
+    DBGrid1->setMultiSelect(true);
+
+    B_SelecionarTudo = toolButton(ToolBar1, QStringLiteral("B_SelecionarTudo"), QStringLiteral("Selecionar &Tudo"),
+                                  QStyle::SP_DialogApplyButton);
+    B_SelecionarTudo->setFixedWidth(100);
+    B_SelecionarTudo->setOnClick([this] { B_SelecionarTudoClick(); });
+    B_Localiza = toolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                            QStyle::SP_FileDialogContentsView);
+    B_Localiza->setHint(QStringLiteral("Localiza um registro"));
+    B_Localiza->setEnabled(false);
+    B_Localiza->setOnClick([this] { B_LocalizaClick(); });
+
+    Pesquisar1->setText(QStringLiteral("&Localizar"));
+    Localizar1->setText(QStringLiteral("Localizar"));
+    PopupMenu2->attachTo(Word_Search);
+
+    connect(Word_Search, &QLineEdit::textChanged, this, ui::guarded([this] { Word_SearchChange(); }));
+    // The column list leaves ROWID out; the grid hides it as well.
+    connect(QueryConsulta, &db::Query::opened, this, ui::guarded([this] { hideRowidColumns(); }));
+    connect(this, &ui::Form::formShown, this, ui::guarded([this] { FormShow(); }));
+}
+
+TF_PesquisaMultiplaSelecao5::~TF_PesquisaMultiplaSelecao5() = default;
+
+QWidget *TF_PesquisaMultiplaSelecao5::searchButton() const
+{
+    return B_Localiza;
+}
+
+std::unique_ptr<QStringList> TF_PesquisaMultiplaSelecao5::Open(const QString &SQL, int ResultField, int DefaultField,
+                                                                int DefaultOperator, pgStyleMultiplaSelecao Style,
+                                                                const QString &OrderField)
+{
+    QueryCloser closer(QueryConsulta);
+    writeFrame(SQL, OrderField);
+    QueryConsulta->open();
+    prepareSearch(Style == pgWordSearchMultiplaSelecao ? pgWordSearch : pgSingle, DefaultField, DefaultOperator,
+                  true);
+    if (showModal() != mrOk)
+        return nullptr;
+
+    const int column = ResultField - 1;
+    const QList<int> rows = DBGrid1->selectedRows();
+    auto list = std::make_unique<QStringList>();
+    if (rows.size() == 1) {
+        *list << valueText(currentValue(column));
+    } else {
+        if (column < 0 || column >= QueryConsulta->fieldCount())
+            throw talvo::Error(QStringLiteral("List index out of bounds (%1)").arg(column));
+        for (int row : rows)
+            *list << valueText(typedValue(row, column));
+    }
+    return list;
+}
+
+void TF_PesquisaMultiplaSelecao5::B_LocalizaClick()
+{
+    ui::HourglassCursor hourglass;
+    openFiltered();
+    acceptSingleRow();
+}
+
+void TF_PesquisaMultiplaSelecao5::FormShow()
+{
+    if (searchOffered()) {
+        Word_Search->setFocus(Qt::OtherFocusReason);
+        Word_Search->selectAll();
+    } else {
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TF_PesquisaMultiplaSelecao5::Word_SearchChange()
+{
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+void TF_PesquisaMultiplaSelecao5::B_SelecionarTudoClick()
+{
+    const int rows = DataSource1->rowCount();
+    if (rows == 0)
+        return;
+    const QItemSelection all(DataSource1->index(0, 0), DataSource1->index(rows - 1, DataSource1->columnCount() - 1));
+    DBGrid1->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    makeCurrent(rows - 1);
+}

@@ -1,0 +1,61 @@
+#include <lookupsql.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace lookupsql;
+
+TEST(LookupSqlTest, OperatorsMapToComparisonAndBoundValue)
+{
+    struct Row {
+        const char *operatorText;
+        QString typed;
+        QString comparison;
+        QString bound;
+    };
+    const Row rows[] = {
+        {"Contendo", QStringLiteral(" ab \t"), QStringLiteral("LIKE"), QStringLiteral("%ab%")},
+        {"Contendo", QString(), QStringLiteral("LIKE"), QStringLiteral("%%")},
+        {"Iniciado", QStringLiteral("ab"), QStringLiteral("LIKE"), QStringLiteral("ab%")},
+        {"Finalizado", QStringLiteral("ab"), QStringLiteral("LIKE"), QStringLiteral("%ab")},
+        {">=", QStringLiteral(" 10 "), QStringLiteral(">="), QStringLiteral("10")},
+        {"<>", QStringLiteral("x' OR '1'='1"), QStringLiteral("<>"), QStringLiteral("x' OR '1'='1")},
+        {"", QStringLiteral("x"), QString(), QStringLiteral("x")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.operatorText);
+        const Predicate p = predicate(QString::fromUtf8(row.operatorText), row.typed);
+        EXPECT_EQ(p.comparison, row.comparison);
+        EXPECT_EQ(p.value, row.bound);
+    }
+}
+
+TEST(LookupSqlTest, CaseModesChangeOnlyPlainLetters)
+{
+    EXPECT_EQ(caseApplied(CaseMode::Upper, QStringLiteral("NOME"), QStringLiteral("açu")),
+              std::make_pair(QStringLiteral("Upper(\"NOME\")"), QStringLiteral("AçU")));
+    EXPECT_EQ(caseApplied(CaseMode::Lower, QStringLiteral("NOME"), QStringLiteral("AÇU")),
+              std::make_pair(QStringLiteral("Lower(\"NOME\")"), QStringLiteral("aÇu")));
+    EXPECT_EQ(caseApplied(CaseMode::Identical, QStringLiteral("A\"B"), QStringLiteral("Xy")),
+              std::make_pair(QStringLiteral("\"A\"\"B\""), QStringLiteral("Xy")));
+}
+
+TEST(LookupSqlTest, FrameAndConditionKeepTheMarkers)
+{
+    const QString select = QStringLiteral("select a,\nb from t");
+    const QStringList framed = frame(select, QStringLiteral("  NOME "));
+    EXPECT_EQ(framed, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"), whereMarker,
+                                   orderByMarker, QStringLiteral("ORDER BY \"NOME\"")}));
+    EXPECT_EQ(frame(select, QStringLiteral("   ")).last(), QStringLiteral("ORDER BY \"\""));
+    EXPECT_EQ(frame(select).last(), orderByMarker);
+
+    // A second search replaces the first condition and keeps the order.
+    QStringList sql = withCondition(framed, QStringLiteral("Upper(\"NOME\")"), QStringLiteral("LIKE"));
+    sql = withCondition(sql, QStringLiteral("\"CODIGO\""), QStringLiteral("="));
+    EXPECT_EQ(sql, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"), whereMarker,
+                                QStringLiteral("WHERE \"CODIGO\" = :PESQUISA"), orderByMarker,
+                                QStringLiteral("ORDER BY \"NOME\"")}));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "lookupstest.h"
+
+#include <pesquisamultiplaselecao5.h>
+
+#include <ui/datasource.h>
+#include <ui/dbgrid.h>
+#include <ui/toolbutton.h>
+
+#include <QLineEdit>
+
+namespace {
+
+class MultiplaSelecao5Test : public LookupsTest
+{
+protected:
+    std::unique_ptr<QStringList> open(std::function<void(QWidget *)> action, int resultField = 1,
+                                      const QString &sql = suppliers)
+    {
+        return whileModal(std::move(action), [&] {
+            return dialog.Open(sql, resultField, 2, 3, pgWordSearchMultiplaSelecao, QStringLiteral("CODIGO"));
+        });
+    }
+
+    void search(const QString &text)
+    {
+        dialog.Word_Search->clear();
+        typeInto(dialog.Word_Search, text);
+        keyTo(dialog.Word_Search, Qt::Key_Return);
+    }
+
+    TF_PesquisaMultiplaSelecao5 dialog;
+};
+
+TEST_F(MultiplaSelecao5Test, CancelReturnsNothingAndOkWithoutSelectionAnEmptyList)
+{
+    EXPECT_EQ(open([&](QWidget *) { keyTo(dialog.DBGrid1, Qt::Key_Escape); }), nullptr);
+    EXPECT_EQ(open([&](QWidget *) { dialog.close(); }), nullptr);
+    const auto list = open([&](QWidget *) { dialog.B_OK->click(); });
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isEmpty());
+}
+
+TEST_F(MultiplaSelecao5Test, DoubleClickReturnsThatRow)
+{
+    const auto list = open([&](QWidget *) { doubleClickRow(dialog.DBGrid1, 2); });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, QStringList{QStringLiteral("3")});
+}
+
+TEST_F(MultiplaSelecao5Test, ClicksAndShiftArrowsSelectRowsInGridOrder)
+{
+    const auto list = open([&](QWidget *) {
+        clickRow(dialog.DBGrid1, 4);
+        clickRow(dialog.DBGrid1, 1, Qt::ControlModifier);
+        clickRow(dialog.DBGrid1, 5, Qt::ControlModifier);
+        clickRow(dialog.DBGrid1, 5, Qt::ControlModifier);  // a second Ctrl+click takes it back
+        EXPECT_EQ(dialog.DBGrid1->selectedRows(), (QList<int>{1, 4}));
+        clickRow(dialog.DBGrid1, 2);  // a plain click selects that row alone
+        keyTo(dialog.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);
+        keyTo(dialog.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);
+        dialog.B_OK->click();
+    });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
+}
+
+TEST_F(MultiplaSelecao5Test, AnArrowAloneEmptiesTheSelection)
+{
+    const auto list = open([&](QWidget *) {
+        clickRow(dialog.DBGrid1, 1);
+        clickRow(dialog.DBGrid1, 2, Qt::ControlModifier);
+        keyTo(dialog.DBGrid1, Qt::Key_Down);
+        EXPECT_TRUE(dialog.DBGrid1->selectedRows().isEmpty());
+        dialog.B_OK->click();
+    });
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isEmpty());
+}
+
+TEST_F(MultiplaSelecao5Test, SelectAllReturnsEveryRowInGridOrder)
+{
+    const auto list = open([&](QWidget *) {
+        clickTitle(dialog.DBGrid1, 1);  // by NOME
+        dialog.B_SelecionarTudo->click();
+        EXPECT_EQ(dialog.DBGrid1->currentIndex().row(), 5);
+        dialog.B_OK->click();
+    });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
+                                  QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("3")}));
+
+    const QString one = suppliers + QStringLiteral(" WHERE codigo = 5");
+    const auto single = open(
+        [&](QWidget *) {
+            dialog.B_SelecionarTudo->click();
+            dialog.B_OK->click();
+        },
+        1, one);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(*single, QStringList{QStringLiteral("5")});
+}
+
+TEST_F(MultiplaSelecao5Test, SearchingOrSortingEmptiesTheSelection)
+{
+    open([&](QWidget *) {
+        dialog.B_SelecionarTudo->click();
+        clickTitle(dialog.DBGrid1, 2);
+        EXPECT_TRUE(dialog.DBGrid1->selectedRows().isEmpty());
+        dialog.B_SelecionarTudo->click();
+        search(QStringLiteral("r"));
+        EXPECT_EQ(dialog.DataSource1->rowCount(), 5);
+        EXPECT_TRUE(dialog.DBGrid1->selectedRows().isEmpty());
+        dialog.B_Cancela->click();
+    });
+}
+
+TEST_F(MultiplaSelecao5Test, ASearchFindingOneRowReturnsIt)
+{
+    const auto list = open([&](QWidget *) { search(QStringLiteral("papel")); });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, QStringList{QStringLiteral("4")});
+}
+
+TEST_F(MultiplaSelecao5Test, ANullCellGivesAnEmptyItem)
+{
+    const auto list = open(
+        [&](QWidget *) {
+            clickRow(dialog.DBGrid1, 3);
+            clickRow(dialog.DBGrid1, 4, Qt::ControlModifier);
+            dialog.B_OK->click();
+        },
+        3);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, (QStringList{QStringLiteral("RECIFE"), QString()}));
+}
+
+TEST_F(MultiplaSelecao5Test, AResultFieldOutsideTheColumnsFailsAfterClosing)
+{
+    talvo::test::ModalHelper helper([&](QWidget *) { dialog.B_OK->click(); });
+    EXPECT_ANY_THROW(dialog.Open(suppliers, 9, 2, 3, pgWordSearchMultiplaSelecao, {}));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+} // namespace
