@@ -151,14 +151,14 @@ void TF_GeraArquivoDirf::Pr_GravaDECPJ()
     q.param(QStringLiteral("DATA_EVENTO")).setDateTime(Data_Evento);
     q.open();
     const qint64 natureza = q.fieldByName(QStringLiteral("NATUREZA_DECLARANTE")).asInteger();
-    if (texto(q, "CPF_RESPONSAVEL").trimmed().isEmpty())
+    if (talvo::trimBlanks(texto(q, "CPF_RESPONSAVEL")).isEmpty())
         falhaVerificacao(QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!"));
-    if (texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL").trimmed() == u"S"
+    if (talvo::trimBlanks(texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL")) == u"S"
         && natureza != 0 && natureza != 1 && natureza != 3 && natureza != 8)
         falhaVerificacao(QStringLiteral(
             "Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" com a opção \"Sim\" "
             "só é permitido quando a Natureza do Declarante, igual a \"0\", \"1\", \"3\" ou \"8\" !"));
-    if (texto(q, "FUNDACAO_PUBLICA_DIREITO").trimmed() == u"S" && natureza != 1 && natureza != 2 && natureza != 8)
+    if (talvo::trimBlanks(texto(q, "FUNDACAO_PUBLICA_DIREITO")) == u"S" && natureza != 1 && natureza != 2 && natureza != 8)
         falhaVerificacao(QStringLiteral(
             "Atenção! O Campo \"Fundação pública de direito privado instituída pela União, Estados, Municípios "
             "ou Distrito Federal\" com a opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a "
