@@ -202,13 +202,28 @@ void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
     m_pares.clear();
     abreValores(Id_Entidade, QStringLiteral("0"));
     db::Query &q = *m_qValores;
+    // One row per value row under each key, sent together; a code that is no
+    // number ends the run with the rows before it (and its entity) stored.
+    QList<double> entidades;
+    QList<double> codigos;
+    const auto grava = [&] {
+        InsereClausulaInNumeros(10, entidades);
+        InsereClausulaInNumeros(20, codigos);
+    };
     for (; !q.eof(); q.next()) {
         const double idEntidade = q.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
-        InsereClausulaIn(10, idEntidade);
-        const double codigoReceita = numero(texto(q, "CODIGO_RECEITA"));
-        InsereClausulaIn(20, codigoReceita);
+        entidades << idEntidade;
+        double codigoReceita = 0;
+        try {
+            codigoReceita = numero(texto(q, "CODIGO_RECEITA"));
+        } catch (const talvo::Error &) {
+            grava();
+            throw;
+        }
+        codigos << codigoReceita;
         m_pares.insert({idEntidade, codigoReceita});
     }
+    grava();
 }
 
 void TF_GeraArquivoDirf::Pr_GravaIDREC()
