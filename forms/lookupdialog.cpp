@@ -88,6 +88,8 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
 
     Query = new db::Query(QStringLiteral("Data_Base"), this);
     Query->setObjectName(QStringLiteral("Query"));
+    // A lookup may run over millions of rows: the grid reads as it scrolls.
+    Query->setFetchOnDemand(true);
     DataSource1 = new ui::DataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->setQuery(Query);

@@ -92,6 +92,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : TF_Global_Form5(parent)
 
     Query = new db::Query(QStringLiteral("Data_Base"), this);
     Query->setObjectName(QStringLiteral("Query"));
+    // A lookup may run over millions of rows: the grid reads as it scrolls.
+    Query->setFetchOnDemand(true);
     DataSource1 = new ui::DataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->setQuery(Query);

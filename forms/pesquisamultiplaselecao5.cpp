@@ -116,6 +116,7 @@ void TF_PesquisaMultiplaSelecao5::Word_SearchChange()
 
 void TF_PesquisaMultiplaSelecao5::B_SelecionarTudoClick()
 {
+    DataSource1->fetchAll();
     const int rows = DataSource1->rowCount();
     if (rows == 0)
         return;

@@ -1,11 +1,14 @@
 #include "database.h"
 
+#include "cursorfetch.h"
+
 #include "databaseerror.h"
 #include "handleregistry.h"
 #include "query.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace db {
 
@@ -88,12 +91,16 @@ void Database::attach(quint32 handle)
         close();
     m_handle = handle;
     m_inTransaction = false;
+    m_cursorBlocks = 0;
+    m_cursorBlockOwned = false;
 }
 
 void Database::detach()
 {
     m_handle = 0;
     m_inTransaction = false;
+    m_cursorBlocks = 0;
+    m_cursorBlockOwned = false;
 }
 
 bool Database::isConnected() const
@@ -147,6 +154,12 @@ void Database::startTransaction()
 {
     if (m_inTransaction)
         throw DatabaseError(QStringLiteral("A transaction is already active"));
+    // The block the open cursors began becomes the transaction.
+    if (m_cursorBlockOwned) {
+        m_cursorBlockOwned = false;
+        m_inTransaction = true;
+        return;
+    }
     QSqlDatabase c = connection();
     if (!c.transaction())
         throw DatabaseError(c.lastError().text(), QStringLiteral("start transaction"));
@@ -155,6 +168,7 @@ void Database::startTransaction()
 
 void Database::commit()
 {
+    drainCursors();
     QSqlDatabase c = connection();
     m_inTransaction = false;
     if (!c.commit())
@@ -163,10 +177,48 @@ void Database::commit()
 
 void Database::rollback()
 {
+    drainCursors();
     QSqlDatabase c = connection();
     m_inTransaction = false;
     if (!c.rollback())
         throw DatabaseError(c.lastError().text(), QStringLiteral("rollback"));
+}
+
+void Database::beginCursorBlock()
+{
+    if (m_cursorBlocks++ > 0 || m_inTransaction)
+        return;
+    QSqlDatabase c = connection();
+    // A block the host began on its connection stays the host's.
+    if (db::inTransactionBlock(c))
+        return;
+    QSqlQuery begin(c);
+    if (!begin.exec(QStringLiteral("BEGIN"))) {
+        --m_cursorBlocks;
+        throw DatabaseError(begin.lastError().text(), QStringLiteral("BEGIN"));
+    }
+    m_cursorBlockOwned = true;
+}
+
+void Database::endCursorBlock()
+{
+    if (m_cursorBlocks > 0)
+        --m_cursorBlocks;
+    if (m_cursorBlocks > 0 || !m_cursorBlockOwned)
+        return;
+    m_cursorBlockOwned = false;
+    QSqlQuery commit(connection());
+    if (!commit.exec(QStringLiteral("COMMIT")))
+        throw DatabaseError(commit.lastError().text(), QStringLiteral("COMMIT"));
+}
+
+// Ending the transaction would close the cursors: their rows are read first,
+// as an Oracle cursor reads on across a commit.
+void Database::drainCursors()
+{
+    const QList<Query *> open = m_dataSets;
+    for (Query *query : open)
+        query->drainCursor();
 }
 
 void Database::addDataSet(Query *query)

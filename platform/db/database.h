@@ -63,6 +63,9 @@ public:
     QSqlDatabase connection();
 
     bool inTransaction() const { return m_inTransaction; }
+    /// True inside a transaction or inside the block that open cursors
+    /// need: statements then run under savepoints.
+    bool inTransactionBlock() const { return m_inTransaction || m_cursorBlockOwned; }
     void startTransaction();
     void commit();
     void rollback();
@@ -73,6 +76,11 @@ public:
 private:
     friend class Query;
     void addDataSet(Query *query);
+    // A cursor needs a transaction block; outside one, the first cursor
+    // begins it and the last one to close commits it.
+    void beginCursorBlock();
+    void endCursorBlock();
+    void drainCursors();
     void removeDataSet(Query *query);
     QString ownConnectionName() const;
     void connectByItself();
@@ -84,6 +92,8 @@ private:
     quint32 m_handle = 0;
     bool m_ownConnectionOpen = false;
     bool m_inTransaction = false;
+    int m_cursorBlocks = 0;
+    bool m_cursorBlockOwned = false;
     QList<Query *> m_dataSets;
 };
 

@@ -1,5 +1,6 @@
 #include "query.h"
 
+#include "cursorfetch.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "oracletranslator.h"
@@ -260,7 +261,7 @@ void Query::runStatements(bool expectRows)
     Database &db = database();
     const bool postgres = db.needsOracleTranslation();
     std::optional<StatementUnit> unit;
-    if (postgres && db.inTransaction())
+    if (postgres && db.inTransactionBlock())
         unit.emplace(db.connection(), true, false);
     prepareStatements();
     if (postgres && !unit && m_prepared.size() > 1)
@@ -282,9 +283,68 @@ void Query::runStatements(bool expectRows)
         fail(db.connection().lastError().text(), m_sql.join(u'\n'));
 }
 
+namespace {
+
+constexpr int fetchBlock = 100;
+
+bool isSingleSelect(const std::vector<TranslatedStatement> &statements)
+{
+    if (statements.size() != 1)
+        return false;
+    const QString head = statements.front().sql.trimmed().left(6).toUpper();
+    return head == u"SELECT" || head.startsWith(u"WITH");
+}
+
+} // namespace
+
+bool Query::openCursor()
+{
+    Database &db = database();
+    if (!db.needsOracleTranslation())
+        return false;
+    const std::vector<TranslatedStatement> statements = OracleTranslator::translate(m_sql.join(u'\n'));
+    if (!isSingleSelect(statements))
+        return false;
+    const TranslatedStatement &statement = statements.front();
+    QVariantList values;
+    for (const QString &name : statement.parameters)
+        values << postgresValue(param(name));
+
+    db.beginCursorBlock();
+    try {
+        // Under a savepoint: a failing declaration undoes only itself.
+        StatementUnit unit(db.connection(), true, false);
+        m_sent = QStringList{statement.sql};
+        try {
+            m_cursor = std::make_unique<CursorFetch>(db.connection(), statement.sql, values);
+            m_cursor->fetch(fetchBlock);
+        } catch (const DatabaseError &error) {
+            m_cursor.reset();
+            fail(error.message(), statement.sql);
+        }
+        unit.commit();
+    } catch (...) {
+        m_cursor.reset();
+        db.endCursorBlock();
+        throw;
+    }
+    m_cursorDrained = false;
+    m_attachedTo = &db;
+    return true;
+}
+
 void Query::open()
 {
     close();
+    if (m_fetchOnDemand && openCursor()) {
+        m_fieldNames = m_cursor->fieldNames();
+        m_active = true;
+        m_attachedTo->addDataSet(this);
+        m_row = 0;
+        m_eof = m_cursor->rows().empty();
+        Q_EMIT opened();
+        return;
+    }
     runStatements(true);
     QSqlQuery &q = m_prepared.back()->query;
     const QSqlRecord record = q.record();
@@ -313,8 +373,14 @@ void Query::close()
     m_active = false;
     m_eof = true;
     m_row = -1;
-    if (!m_prepared.empty())
+    if (m_cursor) {
+        const bool blockHeld = !m_cursorDrained;
+        m_cursor.reset();
+        if (Database *db = Database::find(m_databaseName); db && blockHeld)
+            db->endCursorBlock();
+    } else if (!m_prepared.empty()) {
         m_prepared.back()->query.finish();
+    }
     if (Database *db = Database::find(m_databaseName); db && db == m_attachedTo)
         db->removeDataSet(this);
     Q_EMIT closed();
@@ -324,6 +390,12 @@ void Query::next()
 {
     if (!m_active || m_eof)
         return;
+    if (m_cursor) {
+        seek(m_row + 1);
+        if (m_eof)
+            m_row = int(m_cursor->rows().size()) - 1;
+        return;
+    }
     m_eof = !m_prepared.back()->query.next();
     if (!m_eof)
         ++m_row;
@@ -334,6 +406,10 @@ void Query::first()
     if (!m_active)
         return;
     m_row = 0;
+    if (m_cursor) {
+        m_eof = m_cursor->rows().empty();
+        return;
+    }
     m_eof = !m_prepared.back()->query.first();
 }
 
@@ -341,6 +417,13 @@ void Query::seek(int row)
 {
     if (!m_active)
         return;
+    if (m_cursor) {
+        while (row >= 0 && std::size_t(row) >= m_cursor->rows().size() && !m_cursor->done())
+            m_cursor->fetch(fetchBlock);
+        m_eof = row < 0 || std::size_t(row) >= m_cursor->rows().size();
+        m_row = row;
+        return;
+    }
     m_eof = !m_prepared.back()->query.seek(row);
     m_row = row;
 }
@@ -349,7 +432,52 @@ int Query::recordCount() const
 {
     if (!m_active)
         return 0;
+    if (m_cursor) {
+        m_cursor->fetchAll();
+        return int(m_cursor->rows().size());
+    }
     return std::max(0, m_prepared.back()->query.size());
+}
+
+int Query::fetchedCount() const
+{
+    if (!m_active)
+        return 0;
+    return m_cursor ? int(m_cursor->rows().size()) : recordCount();
+}
+
+bool Query::canFetchMore() const
+{
+    return m_active && m_cursor && !m_cursor->done();
+}
+
+int Query::fetchMore(int rows)
+{
+    return canFetchMore() ? m_cursor->fetch(rows) : 0;
+}
+
+void Query::fetchAll()
+{
+    if (canFetchMore())
+        m_cursor->fetchAll();
+}
+
+void Query::drainCursor()
+{
+    if (!m_cursor || m_cursorDrained)
+        return;
+    m_cursor->fetchAll();
+    m_cursor->release();
+    m_cursorDrained = true;
+    if (Database *db = Database::find(m_databaseName))
+        db->endCursorBlock();
+}
+
+const QVariantList *Query::cursorRow(int row) const
+{
+    if (!m_cursor || row < 0 || std::size_t(row) >= m_cursor->rows().size())
+        return nullptr;
+    return &m_cursor->rows().at(std::size_t(row));
 }
 
 int Query::fieldCount() const
@@ -389,6 +517,8 @@ QMetaType Query::fieldType(int index) const
 {
     if (!m_active || index < 0 || index >= fieldCount())
         return {};
+    if (m_cursor)
+        return m_cursor->fieldTypes().at(index);
     return m_prepared.back()->query.record().field(index).metaType();
 }
 
@@ -419,6 +549,10 @@ QVariant Field::value() const
 {
     if (!m_query->m_active || m_query->m_eof)
         return {};
+    if (m_query->m_cursor) {
+        const QVariantList *row = m_query->cursorRow(m_query->m_row);
+        return row ? row->at(m_index) : QVariant();
+    }
     return m_query->m_prepared.back()->query.value(m_index);
 }
 
@@ -444,8 +578,7 @@ QString Field::asString() const
         break;
     }
     // Numeric columns arrive as exact text under the high-precision policy.
-    const QSqlField f = m_query->m_prepared.back()->query.record().field(m_index);
-    if (f.metaType().id() == QMetaType::Double)
+    if (m_query->fieldType(m_index).id() == QMetaType::Double)
         return plainNumber(v.toString());
     return v.toString();
 }

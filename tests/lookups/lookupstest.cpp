@@ -1,5 +1,7 @@
 #include "lookupstest.h"
 
+#include <ui/application.h>
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QTableView>
@@ -23,10 +25,14 @@ void LookupsTest::SetUp()
 {
     m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
     m_database->attach(db().hostHandle());
+    // An unexpected error fails the test instead of waiting in an error box.
+    ui::Application::instance().setExceptionHook(
+        [](const std::exception &error) { ADD_FAILURE() << "error dialog: " << error.what(); });
 }
 
 void LookupsTest::TearDown()
 {
+    ui::Application::instance().removeExceptionHook();
     m_database.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *w : QApplication::topLevelWidgets())
