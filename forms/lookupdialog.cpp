@@ -74,6 +74,7 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->installEventFilter(this);
+    Word_Search->setMinimumWidth(150);
     RadioMaiuscula = caseOption(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
     RadioMinuscula = caseOption(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
     RadioIdentico = caseOption(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
@@ -98,6 +99,8 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setDataSource(DataSource1);
     clientLayout()->addWidget(DBGrid1, 1);
+    // Columns as wide as the rows read so far, so that names show whole.
+    connect(Query, &db::Query::opened, DBGrid1, [this] { DBGrid1->resizeColumnsToContents(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { DBGrid1DblClick(); }));
     connect(DBGrid1, &ui::DBGrid::titleClick, this,
             [this](ui::DBGridColumn &column) { ui::dispatch([&] { DBGrid1TitleClick(column); }); });

@@ -102,6 +102,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : TF_Global_Form5(parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setDataSource(DataSource1);
     clientLayout()->addWidget(DBGrid1, 1);
+    // Columns as wide as the rows read so far, so that names show whole.
+    connect(Query, &db::Query::opened, DBGrid1, [this] { DBGrid1->resizeColumnsToContents(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { DBGrid1DblClick(); }));
     connect(DBGrid1, &ui::DBGrid::titleClick, this,
             [this](ui::DBGridColumn &column) { ui::dispatch([&] { DBGrid1TitleClick(column); }); });

@@ -111,3 +111,9 @@ void LookupsTest::clickTitle(QWidget *view, int column)
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
+
+void LookupsTest::screenshot(QWidget *form, const QString &name)
+{
+    const QString file = QStringLiteral(TALVO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    EXPECT_TRUE(form->grab().save(file)) << qPrintable(file);
+}

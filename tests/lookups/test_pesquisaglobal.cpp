@@ -65,6 +65,7 @@ TEST_F(PesquisaGlobalTest, WordSearchFillsTheParameterAndOkFillsResults)
         [&](QWidget *) {
             EXPECT_EQ(dialog.Query->param(QStringLiteral("WordSearch")).value().toString(), QStringLiteral("%%"));
             EXPECT_EQ(dialog.DataSource1->rowCount(), 6);
+            screenshot(&dialog, QStringLiteral("pesquisaglobal"));
             dialog.RadioButton2->setChecked(true);
             typeInto(dialog.Word_Search, QStringLiteral(" pa "));
             keyTo(dialog.Word_Search, Qt::Key_Return);
