@@ -13,3 +13,26 @@ function(talvo_add_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVO_TEST_NAME=${T_NAME}"
         LABELS "${T_LABELS}")
 endfunction()
+
+# talvo_add_leak_test(NAME <name> TARGET <test binary> [FILTER <gtest filter>])
+#
+# Runs a test binary under valgrind, where valgrind is installed: a definite
+# leak fails it (tests/valgrind.supp lists what belongs to Qt). Labelled slow.
+function(talvo_add_leak_test)
+    cmake_parse_arguments(L "" "NAME;TARGET;FILTER" "" ${ARGN})
+    find_program(VALGRIND valgrind)
+    if(NOT VALGRIND)
+        return()
+    endif()
+    set(filter)
+    if(L_FILTER)
+        set(filter --gtest_filter=${L_FILTER})
+    endif()
+    add_test(NAME ${L_NAME}
+             COMMAND ${VALGRIND} --leak-check=full --errors-for-leak-kinds=definite
+                     --error-exitcode=3 --show-leak-kinds=definite --num-callers=30
+                     --suppressions=${PROJECT_SOURCE_DIR}/tests/valgrind.supp
+                     $<TARGET_FILE:${L_TARGET}> ${filter})
+    set_tests_properties(${L_NAME} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVO_TEST_NAME=${L_NAME}" LABELS slow)
+endfunction()

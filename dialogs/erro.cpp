@@ -64,7 +64,6 @@ TF_Erro::TF_Erro(QWidget *parent) : ui::Form(parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(rect());
-    Image1->setPixmap(backgroundPicture(size()));
 
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
@@ -107,6 +106,15 @@ TF_Erro::TF_Erro(QWidget *parent) : ui::Form(parent)
 }
 
 TF_Erro::~TF_Erro() = default;
+
+void TF_Erro::showEvent(QShowEvent *event)
+{
+    // Painted when first shown, not at load: painting may start the GUI
+    // thread pool, whose threads would outlive the unload.
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(backgroundPicture(size()));
+    ui::Form::showEvent(event);
+}
 
 QString TF_Erro::errorText(const std::exception &error)
 {

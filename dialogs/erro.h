@@ -49,6 +49,9 @@ public:
     /// what() of any other.
     static QString errorText(const std::exception &error);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showUserMessage(const QString &text);
     void processAccountingInconsistencies();

@@ -20,33 +20,6 @@ const char *const colunasMeses[] = {"JANEIRO", "FEVEREIRO", "MARCO", "ABRIL", "M
 
 QString latin(const char *text) { return QString::fromLatin1(text); }
 
-// CPF/CNPJ cleaning: no "/", "." or "-", cut to `tamanho` characters.
-QString limpaDocumento(const QString &expressao, const QString &tamanho)
-{
-    return QStringLiteral("SUBSTR(REPLACE(REPLACE(REPLACE(%1, '/', ''), '.', ''), '-', ''), 1, %2)")
-        .arg(expressao, tamanho);
-}
-
-// Phone cleaning: no "(", ")", "-" or blank, then trimmed.
-QString limpaFone(const QString &expressao)
-{
-    return QStringLiteral("TRIM(REPLACE(REPLACE(REPLACE(REPLACE(%1, '(', ''), ')', ''), '-', ''), ' ', ''))")
-        .arg(expressao);
-}
-
-// The number after the area code: without "/", "." and "-" and without
-// leading zeros, 10 or 11 characters are an area code followed by an 8- or
-// 9-digit number, all of which is kept; other lengths keep the 8 characters
-// from `inicio` on.
-QString numeroFone(const QString &p, int inicio)
-{
-    const QString semSinais = QStringLiteral("REPLACE(REPLACE(REPLACE(%1, '/', ''), '.', ''), '-', '')").arg(p);
-    return QStringLiteral("CASE WHEN LENGTH(LTRIM(%1, '0')) IN (10, 11) THEN SUBSTR(LTRIM(%1, '0'), 3) "
-                          "ELSE SUBSTR(%1, %2, 8) END")
-        .arg(semSinais)
-        .arg(inicio);
-}
-
 // The year rule of supplier invoices: the retention type's date basis puts
 // the invoice in the calendar year by its book date, its issue date, or the
 // settlement of a title that pays the tax.
@@ -259,6 +232,41 @@ QStringList notasDoAno()
 
 } // namespace
 
+// CPF/CNPJ cleaning: no "/", "." or "-", cut to `tamanho` characters.
+QString limpaDocumento(const QString &expressao, const QString &tamanho)
+{
+    return QStringLiteral("SUBSTR(REPLACE(REPLACE(REPLACE(%1, '/', ''), '.', ''), '-', ''), 1, %2)")
+        .arg(expressao, tamanho);
+}
+
+// Phone cleaning: no "(", ")", "-" or blank, then trimmed.
+QString limpaFone(const QString &expressao)
+{
+    return QStringLiteral("TRIM(REPLACE(REPLACE(REPLACE(REPLACE(%1, '(', ''), ')', ''), '-', ''), ' ', ''))")
+        .arg(expressao);
+}
+
+// The number after the area code: without "/", "." and "-" and without
+// leading zeros, 10 or 11 characters are an area code followed by an 8- or
+// 9-digit number, all of which is kept; other lengths keep the 8 characters
+// from `inicio` on.
+QString numeroFone(const QString &p, int inicio)
+{
+    const QString semSinais = QStringLiteral("REPLACE(REPLACE(REPLACE(%1, '/', ''), '.', ''), '-', '')").arg(p);
+    return QStringLiteral("CASE WHEN LENGTH(LTRIM(%1, '0')) IN (10, 11) THEN SUBSTR(LTRIM(%1, '0'), 3) "
+                          "ELSE SUBSTR(%1, %2, 8) END")
+        .arg(semSinais)
+        .arg(inicio);
+}
+
+QString dddFone(const QString &p)
+{
+    return QStringLiteral("CASE WHEN LENGTH(%1) > 8 THEN"
+                          " SUBSTR(CASE WHEN LENGTH(%1) = 10 THEN SUBSTR(%1, 1, 2)"
+                          " ELSE LTRIM(SUBSTR(%1, 1, LENGTH(%1) - 8), '0') END, 1, 2) END")
+        .arg(p);
+}
+
 QStringList dirf()
 {
     return {
@@ -278,10 +286,7 @@ QStringList respo()
         QStringLiteral("SELECT 'RESPO' identificador_registro,"),
         QStringLiteral("       R.cpf,"),
         QStringLiteral("       R.nome,"),
-        QStringLiteral("       CASE WHEN LENGTH(R.fone) > 8 THEN"),
-        QStringLiteral("            SUBSTR(CASE WHEN LENGTH(R.fone) = 10 THEN SUBSTR(R.fone, 1, 2)"),
-        QStringLiteral("                        ELSE LTRIM(SUBSTR(R.fone, 1, LENGTH(R.fone) - 8), '0') END, 1, 2)"),
-        QStringLiteral("       END ddd,"),
+        QStringLiteral("       %1 ddd,").arg(dddFone(QStringLiteral("R.fone"))),
         QStringLiteral("       %1 telefone,").arg(numeroFone(QStringLiteral("R.fone"), 3)),
         QStringLiteral("       ' ' ramal,"),
         QStringLiteral("       %1 fax,").arg(numeroFone(QStringLiteral("R.fax"), 1)),

@@ -7,6 +7,17 @@
 // statement shapes, cuts and formats every value.
 namespace dirfsql {
 
+// Cleaning rules shared by the statements that read documents and phones.
+
+/// `expressao` without "/", "." and "-", cut to `tamanho` characters.
+QString limpaDocumento(const QString &expressao, const QString &tamanho);
+/// The phone text without "(", ")", "-" and blanks, trimmed (P).
+QString limpaFone(const QString &expressao);
+/// The area code of a cleaned phone P; NULL when P has 8 characters or fewer.
+QString dddFone(const QString &p);
+/// The number of a cleaned phone P, from its `inicio`-th character.
+QString numeroFone(const QString &p, int inicio);
+
 QStringList dirf();
 QStringList respo();
 QStringList decpj();

@@ -1,5 +1,7 @@
 #include "numedit.h"
 
+#include <ui/application.h>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -149,8 +151,8 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
 {
     int key = event->key();
     if (m_onKeyDown) {
-        m_onKeyDown(key, event->modifiers());
-        if (key == 0) {
+        // A failed handler ends the key's handling, as a consumed key.
+        if (!ui::dispatch([&] { m_onKeyDown(key, event->modifiers()); }) || key == 0) {
             event->accept();
             return;
         }
@@ -162,8 +164,7 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     if (m_onKeyPress) {
-        m_onKeyPress(typed);
-        if (typed.isNull())
+        if (!ui::dispatch([&] { m_onKeyPress(typed); }) || typed.isNull())
             return;
     }
     typeCharacter(typed);
@@ -285,7 +286,7 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
     setText(fixedText(value()));
     QLineEdit::focusInEvent(event);
     if (m_onEnter)
-        m_onEnter();
+        ui::dispatch(m_onEnter);
     selectAll();
     m_selectOnClick = event->reason() == Qt::MouseFocusReason;
 }
@@ -307,17 +308,26 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
     if (noRange || (m_minValue <= v && v <= m_maxValue)) {
         update();
         if (m_onExit)
-            m_onExit();
+            ui::dispatch(m_onExit);
         return;
     }
     if (m_onOutOfRange)
-        m_onOutOfRange();
+        ui::dispatch(m_onOutOfRange);
     else
         refuse();
+    reclaimFocus();
+}
+
+void TNumEdit::reclaimFocus()
+{
+    // The application already names the next control as focused, but has not
+    // told it yet. Taking the focus back without focus events leaves that
+    // control untouched: it never got the focus, so it sees no exit either.
     m_reclaimingFocus = true;
-    setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::NoFocusReason);
+    QFocusEvent back(QEvent::FocusIn, Qt::OtherFocusReason);
+    focusInEvent(&back);
     m_reclaimingFocus = false;
-    selectAll();
 }
 
 void TNumEdit::hideEvent(QHideEvent *event)

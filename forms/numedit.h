@@ -45,8 +45,8 @@ public:
     /// The text the control draws while it does not have the focus.
     QString formattedText() const;
 
-    // The control's events. Handlers run on the widget's thread inside Qt's
-    // event handling: a form wraps them in its dispatch point.
+    // The control's events. Handlers run inside Qt's event handling, through
+    // the dispatch point: an error goes to the error hook.
     void setOnEnter(std::function<void()> handler) { m_onEnter = std::move(handler); }
     void setOnExit(std::function<void()> handler) { m_onExit = std::move(handler); }
     /// Runs when the focus tries to leave with a value outside the range;
@@ -77,6 +77,7 @@ private:
     bool fitsInBox(const QString &insertion) const;
     QString fixedText(double value) const;
     void refuse();
+    void reclaimFocus();
 
     int m_decimals = 2;
     bool m_showSeparator = true;

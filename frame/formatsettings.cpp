@@ -3,35 +3,14 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace {
-
-FormatSettings fromProcessLocale()
-{
-    FormatSettings settings;
-    settings.decimalSeparator = QLocale::system().decimalPoint().at(0);
-    return settings;
-}
-
-} // namespace
-
-FormatSettings &libraryFormat()
-{
-    static FormatSettings settings = fromProcessLocale();
-    return settings;
-}
-
 void resetLibraryFormat()
 {
-    libraryFormat() = fromProcessLocale();
+    libraryFormat() = FormatSettings();
 }
 
 QString DateTimeToStr(const QDateTime &value)
 {
-    const FormatSettings &f = libraryFormat();
-    QString text = value.date().toString(f.shortDateFormat);
-    if (value.time() != QTime(0, 0))
-        text += u' ' + value.time().toString(f.longTimeFormat);
-    return text;
+    return libraryFormat().dateTimeText(value.date(), value.time());
 }
 
 QString FloatToStr(double value)

@@ -1,21 +1,19 @@
 #pragma once
 
-#include <QChar>
+#include <base/formatsettings.h>
+
 #include <QDateTime>
 #include <QString>
 
-/// The library's own date and number format settings, apart from the host's:
-/// the decimal separator of the process's locale, and the short date format
-/// "dd/mm/yyyy" set at load. Every date or number the library turns into
-/// text or reads from text goes through them.
-struct FormatSettings {
-    QString shortDateFormat = QStringLiteral("dd/MM/yyyy");
-    QString longTimeFormat = QStringLiteral("HH:mm:ss");
-    QChar decimalSeparator = u'.';
-};
+/// The library's format settings (the short date format "dd/mm/yyyy" is set
+/// at load).
+using FormatSettings = talvo::FormatSettings;
 
-FormatSettings &libraryFormat();
-/// Back to the process locale's settings (the state before load).
+inline FormatSettings &libraryFormat()
+{
+    return talvo::formatSettings();
+}
+/// Back to the settings of the process locale (the state before load).
 void resetLibraryFormat();
 
 /// A date as its short date, followed by the time when it is not midnight.

@@ -9,9 +9,25 @@ namespace {
 const QString dataBase = QStringLiteral("Data_Base");
 }
 
-bool TemPermissao(const QString &, const QString &)
+namespace {
+
+std::function<bool(const QString &, const QString &)> &permissionCheck()
 {
-    return true;
+    static std::function<bool(const QString &, const QString &)> check;
+    return check;
+}
+
+} // namespace
+
+void installPermissionCheck(std::function<bool(const QString &acao, const QString &nomeForm)> check)
+{
+    permissionCheck() = std::move(check);
+}
+
+bool TemPermissao(const QString &acao, const QString &nomeForm)
+{
+    const auto &check = permissionCheck();
+    return check ? check(acao, nomeForm) : true;
 }
 
 QString NomeDaEmpresa(double codigoEmpresa)

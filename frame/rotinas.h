@@ -6,14 +6,19 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The routines the library's forms share. Every routine that touches the
 // database runs a query of its own on "Data_Base" in the host's session and
 // frees it before returning, also on failure. None commits.
 
-/// The hook of the user-rights model: every action is allowed.
+/// The hook of the user-rights model: answers the installed check, True
+/// without one.
 bool TemPermissao(const QString &acao, const QString &nomeForm);
+/// The user-rights model behind TemPermissao; without one every check
+/// answers True. An empty function removes it.
+void installPermissionCheck(std::function<bool(const QString &acao, const QString &nomeForm)> check);
 
 /// The company's name in upper case; "<Todas>" for a code of 0 or less;
 /// empty when no company has the code.

@@ -116,6 +116,10 @@ int main(int argc, char **argv)
                 codes << code.trimmed().toDouble();
             status = plugin.GeraArquivoDirfBatch(parser.values(set), codes);
             say(QStringLiteral("DIRF batch finished with status %1").arg(status));
+        } else {
+            // What a person sees: the DIRF form, modal, until it is closed.
+            plugin.Ex_F_DIRF(true);
+            say(QStringLiteral("DIRF form closed"));
         }
         plugin.LibExit();
         say(QStringLiteral("LibExit done"));

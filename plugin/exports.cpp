@@ -3,6 +3,7 @@
 // read.
 
 #include "dirfbatch.h"
+#include "dirfentry.h"
 #include "library.h"
 
 #include <base/error.h>
@@ -15,6 +16,11 @@ extern "C" {
 __attribute__((visibility("default"))) void DBSync(std::intptr_t, std::uint32_t handle, std::intptr_t)
 {
     library::DBSync(handle);
+}
+
+__attribute__((visibility("default"))) void Ex_F_DIRF(std::intptr_t, unsigned char modal)
+{
+    library::Ex_F_DIRF(modal != 0);
 }
 
 __attribute__((visibility("default"))) void LibExit()

@@ -1,6 +1,7 @@
 #include "library.h"
 
 #include <datamodulelibrary.h>
+#include <dedadosparajson.h>
 #include <erro.h>
 #include <formatsettings.h>
 #include <pesquisaglobal.h>
@@ -9,6 +10,16 @@
 #include <rotinas.h>
 
 #include <base/error.h>
+#include <bindings/apisullog.h>
+#include <bindings/atm.h>
+#include <bindings/cep.h>
+#include <bindings/ctf.h>
+#include <bindings/invoicecare.h>
+#include <bindings/mde.h>
+#include <bindings/pamcard.h>
+#include <bindings/ravex.h>
+#include <bindings/safetrace.h>
+#include <bindings/visilog.h>
 #include <soap/registries.h>
 #include <ui/application.h>
 #include <ui/componentpack.h>
@@ -28,6 +39,26 @@ void freeGlobal(T *&global)
     delete instance;
 }
 
+// The SOAP bindings and the bank-slip column map, in the library's start-up
+// order: each uses only the SOAP runtime (the map nothing), so the order of
+// declaration is the order of start-up, and unloading runs it backwards.
+void declareBindingUnits(talvo::UnitSequence &sequence)
+{
+    namespace b = talvo::bindings;
+    b::cep::registerUnits_cep(sequence);
+    b::ravex::registerUnits_ravex(sequence);
+    b::safetrace::registerUnits_safetrace(sequence);
+    // ICargas, INFe, ICTe and IMDFe start here, in that order.
+    b::invoicecare::registerUnits_invoicecare(sequence);
+    b::mde::registerUnits_mde(sequence);
+    b::visilog::registerUnits_visilog(sequence);
+    b::apisullog::registerUnits_apisullog(sequence);
+    b::pamcard::registerUnits_pamcard(sequence);
+    registerUnit_UDeDadosParaJSON(sequence);
+    b::atm::registerUnits_atm(sequence);
+    b::ctf::registerUnits_ctf(sequence);
+}
+
 void declareUnits(talvo::UnitSequence &sequence)
 {
     sequence.add({QStringLiteral("Forms"), {}, {}, [] { ui::Application::destroyInstance(); }});
@@ -37,6 +68,7 @@ void declareUnits(talvo::UnitSequence &sequence)
     // The SOAP runtime starts after the forms so that it shuts down before
     // them; the binding units come after it.
     soap::addRuntimeUnit(sequence);
+    declareBindingUnits(sequence);
 }
 
 } // namespace

@@ -10,22 +10,82 @@ SET search_path = oracle, pg_catalog, "$user", public;
 CREATE TABLE talvo.dual (dummy varchar(1));
 INSERT INTO talvo.dual VALUES ('X');
 
+-- ---- Session-private tables -------------------------------------------------
+
+-- On the host's database the session table and the scratch IN-list are
+-- private to each session (what one session writes, clears or reads there
+-- never reaches another). Here each is a view over a table that keeps
+-- every session's rows under the session's key; the view shows, changes and
+-- deletes the current session's rows only, and an insert takes its key.
+
+-- The session's key: its server process and the moment it started, so that
+-- a later session on a reused process id has another key. An insert takes it
+-- and keeps it in a setting, which the views compare with (a function call
+-- per row would make the generation's statements ten times slower); a
+-- session that never inserted has no setting and no rows. The setting and
+-- the rows that need it are undone together.
+CREATE FUNCTION talvo.sessao_privada() RETURNS text
+LANGUAGE plpgsql STABLE PARALLEL RESTRICTED SET search_path = pg_catalog
+AS $$
+DECLARE
+    chave text := current_setting('talvo.sessao_privada', true);
+BEGIN
+    IF coalesce(chave, '') = '' THEN
+        SELECT a.pid::text || '/' || extract(epoch FROM a.backend_start)::text
+          INTO chave
+          FROM pg_stat_get_activity(pg_backend_pid()) a;
+        PERFORM set_config('talvo.sessao_privada', chave, false);
+    END IF;
+    RETURN chave;
+END
+$$;
+
+-- Whether the session of a key is still connected.
+CREATE FUNCTION talvo.sessao_ativa(p_chave text) RETURNS boolean
+LANGUAGE sql STABLE SET search_path = pg_catalog
+AS $$
+    SELECT EXISTS (SELECT 1 FROM pg_stat_get_activity(split_part($1, '/', 1)::integer) a
+                    WHERE a.pid::text || '/' || extract(epoch FROM a.backend_start)::text = $1)
+$$;
+
+-- Rows of sessions that have ended go when another session writes, as a
+-- session's private rows end with it.
+CREATE FUNCTION talvo.limpa_sessoes_encerradas() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog
+AS $$
+BEGIN
+    EXECUTE format('DELETE FROM %I.%I WHERE sessao <> talvo.sessao_privada() AND NOT talvo.sessao_ativa(sessao)',
+                   TG_TABLE_SCHEMA, TG_TABLE_NAME);
+    RETURN NULL;
+END
+$$;
+
 -- Parameters the host hands to the library ("*BDE*" rows) and others.
-CREATE TABLE talvo.talvo_session (
+CREATE TABLE talvo.talvo_session_dados (
+    sessao  text NOT NULL DEFAULT talvo.sessao_privada(),
     name    varchar(100) NOT NULL,
     n_value numeric,
     c_value varchar(4000)
 );
-CREATE INDEX talvo_session_name ON talvo.talvo_session (name);
+CREATE INDEX talvo_session_dados_name ON talvo.talvo_session_dados (sessao, name);
+CREATE TRIGGER limpa_sessoes_encerradas AFTER INSERT ON talvo.talvo_session_dados
+    FOR EACH STATEMENT EXECUTE FUNCTION talvo.limpa_sessoes_encerradas();
+CREATE VIEW talvo.talvo_session AS
+    SELECT name, n_value, c_value FROM talvo.talvo_session_dados WHERE sessao = current_setting('talvo.sessao_privada', true);
 
 -- Scratch lists of values under a small integer key.
-CREATE TABLE talvo.clausula_in (
+CREATE TABLE talvo.clausula_in_dados (
+    sessao   text NOT NULL DEFAULT talvo.sessao_privada(),
     chave    numeric(10) NOT NULL,
     numero   numeric,
     data     timestamp(0),
     caracter varchar(4000)
 );
-CREATE INDEX clausula_in_chave ON talvo.clausula_in (chave);
+CREATE INDEX clausula_in_dados_chave ON talvo.clausula_in_dados (sessao, chave);
+CREATE TRIGGER limpa_sessoes_encerradas AFTER INSERT ON talvo.clausula_in_dados
+    FOR EACH STATEMENT EXECUTE FUNCTION talvo.limpa_sessoes_encerradas();
+CREATE VIEW talvo.clausula_in AS
+    SELECT chave, numero, data, caracter FROM talvo.clausula_in_dados WHERE sessao = current_setting('talvo.sessao_privada', true);
 
 CREATE TABLE talvo_fis.empresa (
     codigo_empresa numeric(10) PRIMARY KEY,

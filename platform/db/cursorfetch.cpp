@@ -1,11 +1,12 @@
 #include "cursorfetch.h"
 
 #include "databaseerror.h"
+#include "pgconnection.h"
 
 #include <QAtomicInt>
 #include <QDate>
 #include <QDateTime>
-#include <QSqlDriver>
+#include <QSqlField>
 
 #include <libpq-fe.h>
 
@@ -100,11 +101,10 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 PGconn *connectionOf(const QSqlDatabase &connection)
 {
-    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
-    // The driver names the type after libpq's struct.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    PGconn *native = pg::nativeHandle(connection);
+    if (!native)
         throw DatabaseError(QStringLiteral("The connection is not a PostgreSQL connection"));
-    return *static_cast<PGconn *const *>(handle.data());
+    return native;
 }
 
 void check(PGconn *connection, const Result &result, ExecStatusType wanted, const QString &statement)
@@ -115,42 +115,6 @@ void check(PGconn *connection, const Result &result, ExecStatusType wanted, cons
 
 } // namespace
 
-bool inTransactionBlock(const QSqlDatabase &connection)
-{
-    return PQtransactionStatus(connectionOf(connection)) != PQTRANS_IDLE;
-}
-
-QString numberedPlaceholders(const QString &sql)
-{
-    QString out;
-    out.reserve(sql.size() + 8);
-    int number = 0;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            const qsizetype close = sql.indexOf(c, i + 1);
-            const qsizetype end = close < 0 ? sql.size() : close + 1;
-            out += sql.mid(i, end - i);
-            i = end - 1;
-        } else if (c == u'-' && sql.mid(i, 2) == u"--") {
-            const qsizetype close = sql.indexOf(u'\n', i);
-            const qsizetype end = close < 0 ? sql.size() : close;
-            out += sql.mid(i, end - i);
-            i = end - 1;
-        } else if (c == u'/' && sql.mid(i, 2) == u"/*") {
-            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype end = close < 0 ? sql.size() : close + 2;
-            out += sql.mid(i, end - i);
-            i = end - 1;
-        } else if (c == u'?') {
-            out += u'$' + QString::number(++number);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 CursorFetch::CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values)
     : m_connection(connectionOf(connection))
 {
@@ -158,7 +122,7 @@ CursorFetch::CursorFetch(QSqlDatabase connection, const QString &sql, const QVar
     m_name = QStringLiteral("talvo_cursor_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
     auto *pg = static_cast<PGconn *>(m_connection);
 
-    const QString statement = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(m_name) + numberedPlaceholders(sql);
+    const QString statement = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(m_name) + sql;
     std::vector<QByteArray> texts;
     std::vector<const char *> pointers;
     texts.reserve(std::size_t(values.size()));
@@ -214,6 +178,14 @@ int CursorFetch::fetch(int count)
     if (count > 0 && rows < count)
         m_done = true;
     return rows;
+}
+
+QSqlRecord CursorFetch::record() const
+{
+    QSqlRecord columns;
+    for (int i = 0; i < m_fieldNames.size(); ++i)
+        columns.append(QSqlField(m_fieldNames.at(i), m_fieldTypes.at(i)));
+    return columns;
 }
 
 void CursorFetch::fetchAll()

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -17,8 +18,8 @@ namespace db {
 class CursorFetch
 {
 public:
-    /// Declares the cursor for `sql` (placeholders "?") with `values` bound
-    /// as parameters. Throws DatabaseError with the server's text.
+    /// Declares the cursor for `sql` (placeholders $1, $2, ...) with
+    /// `values` bound as parameters, apart from the text. Throws DatabaseError with the server's text.
     CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values);
     ~CursorFetch();
     CursorFetch(const CursorFetch &) = delete;
@@ -31,6 +32,8 @@ public:
 
     const QStringList &fieldNames() const { return m_fieldNames; }
     const QList<QMetaType> &fieldTypes() const { return m_fieldTypes; }
+    /// The columns as the Qt driver describes them (names and types).
+    QSqlRecord record() const;
     const std::vector<QVariantList> &rows() const { return m_rows; }
     /// Closes the cursor on the server (all rows read or not).
     void release();
@@ -45,12 +48,5 @@ private:
     bool m_done = false;
     bool m_released = false;
 };
-
-/// True while the PostgreSQL connection is inside a transaction block.
-bool inTransactionBlock(const QSqlDatabase &connection);
-
-/// `sql` with the positional placeholders "?" numbered "$1", "$2", ...
-/// (outside literals, quoted names and comments).
-QString numberedPlaceholders(const QString &sql);
 
 } // namespace db

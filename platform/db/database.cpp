@@ -1,14 +1,12 @@
 #include "database.h"
 
-#include "cursorfetch.h"
-
 #include "databaseerror.h"
 #include "handleregistry.h"
+#include "pgconnection.h"
 #include "query.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace db {
 
@@ -90,7 +88,7 @@ void Database::attach(quint32 handle)
     if (m_ownConnectionOpen)
         close();
     m_handle = handle;
-    m_inTransaction = false;
+    m_ownTransaction = false;
     m_cursorBlocks = 0;
     m_cursorBlockOwned = false;
 }
@@ -98,7 +96,7 @@ void Database::attach(quint32 handle)
 void Database::detach()
 {
     m_handle = 0;
-    m_inTransaction = false;
+    m_ownTransaction = false;
     m_cursorBlocks = 0;
     m_cursorBlockOwned = false;
 }
@@ -124,7 +122,7 @@ void Database::close()
     if (m_ownConnectionOpen) {
         QSqlDatabase::database(ownConnectionName(), false).close();
         m_ownConnectionOpen = false;
-        m_inTransaction = false;
+        m_ownTransaction = false;
     }
 }
 
@@ -138,11 +136,18 @@ void Database::closeDataSets()
 
 QSqlDatabase Database::connection()
 {
+    if (!isConnected())
+        connectByItself();
+    return liveConnection();
+}
+
+QSqlDatabase Database::liveConnection() const
+{
     if (m_handle != 0)
         return QSqlDatabase::database(HandleRegistry::instance().connectionFor(m_handle, m_sessionName), false);
-    if (!m_ownConnectionOpen)
-        connectByItself();
-    return QSqlDatabase::database(ownConnectionName(), false);
+    if (m_ownConnectionOpen)
+        return QSqlDatabase::database(ownConnectionName(), false);
+    return {};
 }
 
 bool Database::needsOracleTranslation()
@@ -150,52 +155,63 @@ bool Database::needsOracleTranslation()
     return connection().driverName() == u"QPSQL";
 }
 
+bool Database::inTransaction() const
+{
+    const QSqlDatabase c = liveConnection();
+    if (pg::nativeHandle(c))
+        return pg::inTransactionBlock(c);
+    return m_ownTransaction;
+}
+
 void Database::startTransaction()
 {
-    if (m_inTransaction)
-        throw DatabaseError(QStringLiteral("A transaction is already active"));
     // The block the open cursors began becomes the transaction.
     if (m_cursorBlockOwned) {
         m_cursorBlockOwned = false;
-        m_inTransaction = true;
+        m_ownTransaction = true;
         return;
     }
+    if (inTransaction())
+        throw DatabaseError(QStringLiteral("A transaction is already active"));
     QSqlDatabase c = connection();
     if (!c.transaction())
         throw DatabaseError(c.lastError().text(), QStringLiteral("start transaction"));
-    m_inTransaction = true;
+    m_ownTransaction = true;
 }
 
 void Database::commit()
 {
+    if (!m_ownTransaction)
+        return;
     drainCursors();
+    m_ownTransaction = false;
     QSqlDatabase c = connection();
-    m_inTransaction = false;
     if (!c.commit())
         throw DatabaseError(c.lastError().text(), QStringLiteral("commit"));
 }
 
 void Database::rollback()
 {
+    if (!m_ownTransaction)
+        return;
     drainCursors();
+    m_ownTransaction = false;
     QSqlDatabase c = connection();
-    m_inTransaction = false;
     if (!c.rollback())
         throw DatabaseError(c.lastError().text(), QStringLiteral("rollback"));
 }
 
 void Database::beginCursorBlock()
 {
-    if (m_cursorBlocks++ > 0 || m_inTransaction)
+    if (m_cursorBlocks++ > 0)
         return;
     QSqlDatabase c = connection();
-    // A block the host began on its connection stays the host's.
-    if (db::inTransactionBlock(c))
+    // A block that is there (the host's or the library's) holds the cursor.
+    if (pg::inTransactionBlock(c))
         return;
-    QSqlQuery begin(c);
-    if (!begin.exec(QStringLiteral("BEGIN"))) {
+    if (const QString error = pg::exec(c, QStringLiteral("BEGIN")); !error.isEmpty()) {
         --m_cursorBlocks;
-        throw DatabaseError(begin.lastError().text(), QStringLiteral("BEGIN"));
+        throw DatabaseError(error, QStringLiteral("BEGIN"));
     }
     m_cursorBlockOwned = true;
 }
@@ -204,16 +220,14 @@ void Database::endCursorBlock()
 {
     if (m_cursorBlocks > 0)
         --m_cursorBlocks;
-    if (m_cursorBlocks > 0 || !m_cursorBlockOwned)
+    if (m_cursorBlocks > 0 || !std::exchange(m_cursorBlockOwned, false))
         return;
-    m_cursorBlockOwned = false;
-    QSqlQuery commit(connection());
-    if (!commit.exec(QStringLiteral("COMMIT")))
-        throw DatabaseError(commit.lastError().text(), QStringLiteral("COMMIT"));
+    if (const QString error = pg::exec(connection(), QStringLiteral("COMMIT")); !error.isEmpty())
+        throw DatabaseError(error, QStringLiteral("COMMIT"));
 }
 
-// Ending the transaction would close the cursors: their rows are read first,
-// as an Oracle cursor reads on across a commit.
+// Ending the transaction closes the cursors: their rows are read first, as
+// an Oracle cursor reads on across a commit.
 void Database::drainCursors()
 {
     const QList<Query *> open = m_dataSets;
@@ -254,7 +268,7 @@ void Database::connectByItself()
     }
     c.setPassword({});
     m_ownConnectionOpen = true;
-    m_inTransaction = false;
+    m_ownTransaction = false;
     if (!m_afterConnect)
         return;
     try {

@@ -62,11 +62,15 @@ public:
     /// The live connection, connecting by itself first when needed.
     QSqlDatabase connection();
 
-    bool inTransaction() const { return m_inTransaction; }
-    /// True inside a transaction or inside the block that open cursors
-    /// need: statements then run under savepoints.
-    bool inTransactionBlock() const { return m_inTransaction || m_cursorBlockOwned; }
+    /// True inside any transaction block of the connection, also one the
+    /// host opened on the handle it handed over (read from the server's
+    /// state, not remembered). False while not connected.
+    bool inTransaction() const;
+    /// Starts a transaction of the library's own; refused while any is active.
     void startTransaction();
+    /// End the transaction that startTransaction started. A transaction the
+    /// library did not start is the host's to end: then both do nothing (a
+    /// failed statement has already undone itself).
     void commit();
     void rollback();
 
@@ -83,6 +87,8 @@ private:
     void drainCursors();
     void removeDataSet(Query *query);
     QString ownConnectionName() const;
+    /// The connection while attached or connected; an invalid one otherwise.
+    QSqlDatabase liveConnection() const;
     void connectByItself();
 
     QString m_databaseName;
@@ -91,7 +97,7 @@ private:
     std::function<void(Database &)> m_afterConnect;
     quint32 m_handle = 0;
     bool m_ownConnectionOpen = false;
-    bool m_inTransaction = false;
+    bool m_ownTransaction = false;
     int m_cursorBlocks = 0;
     bool m_cursorBlockOwned = false;
     QList<Query *> m_dataSets;

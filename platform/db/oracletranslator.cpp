@@ -1,6 +1,6 @@
 #include "oracletranslator.h"
 
-#include <QCryptographicHash>
+#include "databaseerror.h"
 
 #include <cmath>
 #include <optional>
@@ -35,7 +35,7 @@ namespace db {
 // - BEGIN stmt; ...; END; -> one statement each: DML as it stands, a
 //   procedure call "name[(args)]" as SELECT name(args) of a void function,
 //   NULL; dropped. No DECLARE, variables, INTO or exception handlers.
-// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role functions (below).
+// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role function (below).
 // Oracle functions (NVL, TO_CHAR, ||, TRUNC, ...) are not rewritten: the
 // stand-in schema "oracle", searched before pg_catalog, gives them Oracle's
 // meaning.
@@ -383,6 +383,14 @@ Level rewriteNames(const Level &v)
             if (after < 0 || v[after].kind != Kind::Group)
                 out.push_back(raw(QStringLiteral("()")));
             i += 4;
+        } else if (isWord(t, u"TRIM") && nextSig(v, i) >= 0 && v[nextSig(v, i)].kind == Kind::Group) {
+            // TRIM is syntax PostgreSQL binds to its own functions; Oracle's
+            // empty result is NULL.
+            const qsizetype g = nextSig(v, i);
+            out.push_back(raw(QStringLiteral("NULLIF(TRIM")));
+            out.push_back(v[g]);
+            out.push_back(raw(QStringLiteral(", '')")));
+            i = g;
         } else if (isWord(t, u"SYSDATE")) {
             out.push_back(raw(QStringLiteral("sysdate()")));
         } else if (isWord(t, u"MINUS")) {
@@ -507,10 +515,12 @@ std::optional<Level> rownumLimit(const Level &v, qsizetype from, qsizetype to)
         return Level{raw(QString::number(std::max<qint64>(0, limit)))};
     }
     if (value.kind == Kind::Param) {
+        // A bound limit of zero or less gives no rows, as ROWNUM does.
         if (op.text == u"<=")
-            return Level{value};
+            return Level{raw(QStringLiteral("GREATEST(0, FLOOR(CAST(")), value, raw(QStringLiteral(" AS numeric)))"))};
         if (op.text == u"<")
-            return Level{raw(QStringLiteral("(")), value, raw(QStringLiteral(" - 1)"))};
+            return Level{raw(QStringLiteral("GREATEST(0, CEIL(CAST(")), value,
+                         raw(QStringLiteral(" AS numeric)) - 1)"))};
         return Level{raw(QStringLiteral("(CASE WHEN ")), value, raw(QStringLiteral(" = 1 THEN 1 ELSE 0 END)"))};
     }
     return std::nullopt;
@@ -518,8 +528,33 @@ std::optional<Level> rownumLimit(const Level &v, qsizetype from, qsizetype to)
 
 // Turns a ROWNUM condition of the WHERE clause of the SELECT at [s, e) into a
 // LIMIT of that SELECT (in parentheses when it is one of a set operation).
+bool isAggregate(const Node &n)
+{
+    return isOneOf(n, {u"COUNT", u"SUM", u"AVG", u"MIN", u"MAX", u"LISTAGG", u"STDDEV", u"VARIANCE", u"MEDIAN",
+                       u"WM_CONCAT", u"XMLAGG"});
+}
+
+// ROWNUM numbers the rows before grouping, aggregates and DISTINCT; a LIMIT
+// would cut after them.
+bool limitMeansRownum(const Level &v, qsizetype s, qsizetype e)
+{
+    const qsizetype afterSelect = nextSig(v, s);
+    if (afterSelect >= 0 && afterSelect < e && isOneOf(v[afterSelect], {u"DISTINCT", u"UNIQUE"}))
+        return false;
+    for (qsizetype i = s; i < e; ++i) {
+        if (isOneOf(v[i], {u"GROUP", u"HAVING"}))
+            return false;
+        const qsizetype next = nextSig(v, i);
+        if (isAggregate(v[i]) && next >= 0 && v[next].kind == Kind::Group)
+            return false;
+    }
+    return true;
+}
+
 void limitSegment(Level &v, qsizetype s, qsizetype e, bool wrap)
 {
+    if (!limitMeansRownum(v, s, e))
+        return; // the server refuses ROWNUM then, by name
     qsizetype where = -1;
     for (qsizetype i = s; i < e && where < 0; ++i) {
         if (isWord(v[i], u"WHERE"))
@@ -603,7 +638,16 @@ void limitRownum(Level &v)
             i = next;
         start = i + 1;
     }
-    segments.emplace_back(start, qsizetype(v.size()));
+    qsizetype end = qsizetype(v.size());
+    if (!segments.empty()) { // a final ORDER BY sorts the whole set operation
+        for (qsizetype i = start; i < end; ++i) {
+            if (isWord(v[i], u"ORDER")) {
+                end = i;
+                break;
+            }
+        }
+    }
+    segments.emplace_back(start, end);
     const bool wrap = segments.size() > 1;
     for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
         qsizetype s = it->first;
@@ -626,6 +670,68 @@ void deleteFrom(Level &v)
         v.insert(v.begin() + first + 1, raw(QStringLiteral(" FROM")));
 }
 
+// ---- Set operations, LIKE ---------------------------------------------------
+
+// Oracle evaluates UNION, INTERSECT and MINUS from left to right; PostgreSQL
+// binds INTERSECT tighter. What stands before an INTERSECT that follows
+// another operator goes in parentheses.
+void orderSetOperations(Level &v)
+{
+    const qsizetype first = nextSig(v, -1);
+    if (first < 0 || isWord(v[first], u"WITH"))
+        return;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < qsizetype(v.size()) && start < 0; ++i) {
+        if (isWord(v[i], u"SELECT") || isSubquery(v[i]))
+            start = i;
+    }
+    if (start < 0)
+        return;
+    bool otherBefore = false;
+    for (qsizetype i = start; i < qsizetype(v.size()); ++i) {
+        if (isOneOf(v[i], {u"UNION", u"EXCEPT"})) {
+            otherBefore = true;
+        } else if (isWord(v[i], u"INTERSECT") && otherBefore) {
+            qsizetype end = i;
+            while (end > start && !significant(v[end - 1]))
+                --end;
+            Node g{Kind::Group, {}, Level(v.begin() + start, v.begin() + end), true};
+            v.erase(v.begin() + start, v.begin() + end);
+            v.insert(v.begin() + start, std::move(g));
+            i = start;
+            otherBefore = false;
+        }
+    }
+}
+
+// Oracle's LIKE has no escape character unless ESCAPE names one;
+// PostgreSQL's takes a backslash.
+void escapeLike(Level &v)
+{
+    for (qsizetype i = 0; i < qsizetype(v.size()); ++i) {
+        if (!isWord(v[i], u"LIKE"))
+            continue;
+        qsizetype last = -1;
+        qsizetype j = nextSig(v, i);
+        for (; j >= 0; j = nextSig(v, j)) {
+            const Node &n = v[j];
+            const bool ends = (n.kind == Kind::Punct && n.text != u"||" && n.text != u".")
+                              || isOneOf(n, {u"AND", u"OR", u"THEN", u"ELSE", u"WHEN", u"END", u"ESCAPE", u"ORDER",
+                                             u"GROUP", u"HAVING", u"UNION", u"INTERSECT", u"EXCEPT", u"MINUS",
+                                             u"FROM", u"WHERE", u"CONNECT", u"START", u"LIMIT", u"IS", u"NOT",
+                                             u"IN", u"BETWEEN", u"LIKE", u"AS", u"INTO", u"FOR", u"ON", u"JOIN",
+                                             u"INNER", u"LEFT", u"RIGHT", u"FULL", u"CROSS", u"USING"});
+            if (ends)
+                break;
+            last = j;
+        }
+        if (last < 0 || (j >= 0 && isWord(v[j], u"ESCAPE")))
+            continue;
+        v.insert(v.begin() + last + 1, raw(QStringLiteral(" ESCAPE ''")));
+        i = last + 1;
+    }
+}
+
 void rewriteLevel(Level &v, Context &ctx)
 {
     for (Node &n : v) {
@@ -636,15 +742,132 @@ void rewriteLevel(Level &v, Context &ctx)
     rewriteDual(v);
     aliasSubqueries(v, ctx);
     limitRownum(v);
+    orderSetOperations(v);
+    escapeLike(v);
+}
+
+// ---- Column names as Oracle gives them --------------------------------------
+
+QString unquote(const QString &quoted)
+{
+    return quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("\"\""), QString(u'"'));
+}
+
+// An expression's column name: its text without blanks, in upper case but
+// for quoted names.
+QString compactText(const Level &v)
+{
+    QString out;
+    for (const Node &n : v) {
+        switch (n.kind) {
+        case Kind::Space:
+        case Kind::Comment:
+            break;
+        case Kind::QuotedIdent:
+            out += n.text;
+            break;
+        case Kind::Param:
+            out += u':' + n.text.toUpper();
+            break;
+        case Kind::Group:
+            out += u'(' + compactText(n.children) + (n.closed ? QStringLiteral(")") : QString());
+            break;
+        default:
+            out += n.text.toUpper();
+            break;
+        }
+    }
+    return out;
+}
+
+bool endsValue(const Node &n)
+{
+    switch (n.kind) {
+    case Kind::QuotedIdent:
+    case Kind::Number:
+    case Kind::String:
+    case Kind::Param:
+    case Kind::Group:
+        return true;
+    case Kind::Ident:
+        return !isOneOf(n, {u"SELECT", u"DISTINCT", u"UNIQUE", u"ALL", u"PRIOR", u"NOT", u"AND", u"OR"});
+    default:
+        return false;
+    }
+}
+
+// The column name of one item of a select list; a null text for a star.
+QString itemName(const Level &item)
+{
+    std::vector<qsizetype> sig;
+    for (qsizetype i = 0; i < qsizetype(item.size()); ++i) {
+        if (significant(item[i]))
+            sig.push_back(i);
+    }
+    if (sig.empty() || isPunct(item[sig.back()], u"*"))
+        return {};
+    const Node &last = item[sig.back()];
+    const auto nameOf = [](const Node &n) { return n.kind == Kind::QuotedIdent ? unquote(n.text) : n.text.toUpper(); };
+    const bool nameToken = last.kind == Kind::QuotedIdent
+                           || (last.kind == Kind::Ident && !isOneOf(last, {u"END", u"NULL"}));
+    if (nameToken && sig.size() >= 2) {
+        const Node &before = item[sig[sig.size() - 2]];
+        if (isWord(before, u"AS") || (!isPunct(before, u".") && endsValue(before)))
+            return nameOf(last); // an alias
+    }
+    // A column, possibly qualified: its own name.
+    bool column = nameToken;
+    for (size_t k = 0; column && k < sig.size(); ++k) {
+        const Node &n = item[sig[k]];
+        column = k % 2 == 0 ? (n.kind == Kind::Ident || n.kind == Kind::QuotedIdent) : isPunct(n, u".");
+    }
+    if (column && sig.size() % 2 == 1)
+        return nameOf(last);
+    return compactText(Level(item.begin() + sig.front(), item.begin() + sig.back() + 1));
+}
+
+QStringList columnNames(const Level &v)
+{
+    qsizetype i = nextSig(v, -1);
+    if (i >= 0 && v[i].kind == Kind::Group)
+        return columnNames(v[i].children);
+    while (i >= 0 && !isWord(v[i], u"SELECT"))
+        i = nextSig(v, i);
+    if (i < 0)
+        return {};
+    const qsizetype after = nextSig(v, i);
+    if (after >= 0 && isOneOf(v[after], {u"DISTINCT", u"UNIQUE", u"ALL"}))
+        i = after;
+    QStringList names;
+    Level item;
+    for (++i; i <= qsizetype(v.size()); ++i) {
+        const bool end = i == qsizetype(v.size())
+                         || isOneOf(v[i], {u"FROM", u"INTO", u"UNION", u"INTERSECT", u"MINUS", u"EXCEPT", u"ORDER"})
+                         || isPunct(v[i], u";");
+        if (end || isPunct(v[i], u",")) {
+            const QString name = itemName(item);
+            if (name.isNull())
+                return {};
+            names << name;
+            item.clear();
+            if (end)
+                break;
+        } else {
+            item.push_back(v[i]);
+        }
+    }
+    return names;
 }
 
 TranslatedStatement finish(const Level &tokens, Context &ctx)
 {
     Level level = tree(tokens);
+    const QStringList names = columnNames(level);
     deleteFrom(level);
     rewriteLevel(level, ctx);
     TranslatedStatement out;
     serialize(level, out);
+    out.columnNames = names;
     return out;
 }
 
@@ -681,10 +904,9 @@ bool isSqlStatement(const Level &tokens)
                                       u"ROLLBACK", u"SAVEPOINT", u"LOCK"});
 }
 
-// "SET ROLE r IDENTIFIED BY pw". Only the password's SHA-256 digest goes to
-// the server, so the clear password never stands in a statement text (nor in
-// an error's details). The enabling function never fails; the second
-// statement raises Oracle's error when the role was not enabled.
+// "SET ROLE r IDENTIFIED BY pw": the stand-in's role function checks the
+// password against its salted hash. Role and password go as values apart from
+// the text, so the password stands in no statement text, log or error.
 std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
 {
     std::vector<qsizetype> sig;
@@ -694,21 +916,39 @@ std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
     }
     if (sig.size() < 3 || !isWord(tokens[sig[0]], u"SET") || !isWord(tokens[sig[1]], u"ROLE"))
         return std::nullopt;
-    auto name = [](const Node &n) -> QString {
-        if (n.kind == Kind::QuotedIdent)
-            return n.text.mid(1, n.text.size() - 2).replace(QStringLiteral("\"\""), QString(u'"'));
-        return n.text;
-    };
+    auto name = [](const Node &n) { return n.kind == Kind::QuotedIdent ? unquote(n.text) : n.text; };
     const Node &roleToken = tokens[sig[2]];
     const QString role = roleToken.kind == Kind::QuotedIdent ? name(roleToken) : roleToken.text.toUpper();
-    QString digest = QStringLiteral("NULL");
-    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY")) {
-        const QByteArray hash = QCryptographicHash::hash(name(tokens[sig[5]]).toUtf8(), QCryptographicHash::Sha256);
-        digest = standardLiteral(QString::fromLatin1(hash.toHex()));
-    }
+    QString password;
+    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY"))
+        password = name(tokens[sig[5]]);
     return std::vector<TranslatedStatement>{
-        {QStringLiteral("SELECT oracle.set_role(%1, %2)").arg(standardLiteral(role), digest), {}},
-        {QStringLiteral("SELECT oracle.check_role(%1)").arg(standardLiteral(role)), {}}};
+        {QStringLiteral("SELECT oracle.set_role($1, $2)"), {}, {}, {role, password}}};
+}
+
+// A block here runs statements and procedure calls one by one; PL/SQL of
+// its own (conditions, loops, variables, handlers) is refused before
+// anything is sent, by name, since the parts split on ";" would be nonsense.
+[[noreturn]] void refuseConstruct(const QString &construct)
+{
+    throw DatabaseError(QStringLiteral("PL/SQL %1 is not supported here: a block may only hold SQL statements "
+                                       "and procedure calls")
+                            .arg(construct));
+}
+
+void refusePlSql(const Level &statement)
+{
+    const qsizetype first = nextSig(statement, -1);
+    if (first >= 0 && isOneOf(statement[first], {u"DECLARE", u"BEGIN", u"IF", u"ELSIF", u"ELSE", u"END", u"LOOP",
+                                                 u"WHILE", u"FOR", u"EXCEPTION", u"RAISE", u"RETURN", u"GOTO",
+                                                 u"EXIT", u"CASE", u"OPEN", u"FETCH", u"CLOSE", u"EXECUTE"}))
+        refuseConstruct(statement[first].text.toUpper());
+    for (const Node &n : statement) {
+        if (isPunct(n, u":="))
+            refuseConstruct(QStringLiteral("assignment (:=)"));
+        if (isWord(n, u"EXCEPTION"))
+            refuseConstruct(QStringLiteral("EXCEPTION"));
+    }
 }
 
 std::vector<TranslatedStatement> block(const Level &tokens, qsizetype first, qsizetype last, Context &ctx)
@@ -717,6 +957,7 @@ std::vector<TranslatedStatement> block(const Level &tokens, qsizetype first, qsi
     Level current;
     auto flush = [&]() {
         trimSpace(current);
+        refusePlSql(current);
         const qsizetype s = nextSig(current, -1);
         if (s >= 0 && !(isWord(current[s], u"NULL") && nextSig(current, s) < 0))
             statements.push_back(finish(isSqlStatement(current) ? current : callStatement(current), ctx));
@@ -754,6 +995,8 @@ std::vector<TranslatedStatement> OracleTranslator::translate(const QString &orac
 
     // An anonymous block "BEGIN stmt; ... END;" runs as one statement each.
     const qsizetype first = nextSig(tokens, -1);
+    if (first >= 0 && isWord(tokens[first], u"DECLARE"))
+        refuseConstruct(QStringLiteral("DECLARE"));
     qsizetype last = prevSig(tokens, qsizetype(tokens.size()));
     if (last >= 0 && isPunct(tokens[last], u";"))
         last = prevSig(tokens, last);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace db {
@@ -45,6 +46,9 @@ private:
     QVariant m_value;
 };
 
+/// The declared type of a column, as the database layer maps it.
+enum class FieldType { Text, Integer, LargeInt, Float, Date, DateTime, Boolean, Bytes };
+
 /// A column of the current row of an open query.
 class TALVO_DB_EXPORT Field
 {
@@ -53,8 +57,12 @@ public:
 
     QString name() const;
     int index() const { return m_index; }
+    /// The column's declared type (also when the current value is null).
+    FieldType dataType() const;
     QVariant value() const;
     bool isNull() const;
+    /// A number column (NUMERIC ones arrive as exact text).
+    bool isNumeric() const;
     /// Text form: numbers in plain decimal notation, dates as ISO text.
     QString asString() const;
     qint64 asInteger() const;
@@ -122,7 +130,7 @@ public:
     void next();
     /// Back to the first row (a query that is read more than once).
     void first();
-    /// Number of rows of the result (all rows are read for it).
+    /// Number of rows of the result (all rows are fetched for an open query).
     int recordCount() const;
     int recNo() const { return m_row; }
     void seek(int row);
@@ -155,6 +163,8 @@ private:
     void runStatements(bool expectRows);
     bool openCursor();
     const QVariantList *cursorRow(int row) const;
+    void runOnPostgres(QSqlDatabase &connection, bool expectRows);
+    void runWithPrivateValues(QSqlDatabase &connection);
     [[noreturn]] void fail(const QString &driverText, const QString &statement) const;
     QString describeParams() const;
 
@@ -163,15 +173,16 @@ private:
     std::vector<Param> m_params;
     std::vector<std::unique_ptr<Prepared>> m_prepared;
     bool m_preparedValid = false;
+    bool m_postgres = false;
     QStringList m_sent;
     bool m_active = false;
     bool m_eof = true;
     int m_row = -1;
     QStringList m_fieldNames;
-    Database *m_attachedTo = nullptr;
     bool m_fetchOnDemand = false;
     std::unique_ptr<CursorFetch> m_cursor;
     bool m_cursorDrained = false;
+    Database *m_attachedTo = nullptr;
 };
 
 } // namespace db

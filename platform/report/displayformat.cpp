@@ -1,5 +1,7 @@
 #include "displayformat.h"
 
+#include <base/formatsettings.h>
+
 #include <QLocale>
 #include <QStringList>
 
@@ -9,8 +11,11 @@ namespace report {
 
 namespace {
 
-QChar decimalSeparator() { return QLocale().decimalPoint().at(0); }
-QChar thousandSeparator() { return QLocale().groupSeparator().at(0); }
+// Reports show numbers and month names under the library's display locale,
+// whatever the process locale.
+const QLocale &displayLocale() { return talvo::formatSettings().displayLocale; }
+QChar decimalSeparator() { return displayLocale().decimalPoint().at(0); }
+QChar thousandSeparator() { return displayLocale().groupSeparator().at(0); }
 
 // Splits a format into its sections at the semicolons outside quotes.
 QStringList sections(const QString &format)
@@ -166,7 +171,7 @@ QString formatDateTime(const QString &format, const QDateTime &value)
 {
     const QDate date = value.date();
     const QTime time = value.time();
-    const QLocale locale;
+    const QLocale &locale = displayLocale();
     QString out;
     bool afterHour = false;
     for (int i = 0; i < format.size();) {

@@ -56,6 +56,15 @@ std::vector<RegistrationCall> TRemotableTypeRegistry::calls() const
     return m_calls;
 }
 
+std::vector<const TypeInfo *> TRemotableTypeRegistry::types() const
+{
+    QMutexLocker lock(&m_mutex);
+    std::vector<const TypeInfo *> out;
+    for (const TypeEntry &e : m_types)
+        out.push_back(e.type);
+    return out;
+}
+
 const TypeInfo *TRemotableTypeRegistry::classFor(const QString &nameSpace, const QString &xmlName) const
 {
     QMutexLocker lock(&m_mutex);

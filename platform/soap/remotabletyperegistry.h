@@ -36,6 +36,8 @@ public:
     void RegisterExternalPropName(const TypeInfo &cls, const QString &property, const QString &options);
 
     std::vector<RegistrationCall> calls() const;
+    /// Every registered class, enumeration and array, in registration order.
+    std::vector<const TypeInfo *> types() const;
 
     /// The class first registered under the namespace and XML name, or null.
     const TypeInfo *classFor(const QString &nameSpace, const QString &xmlName) const;

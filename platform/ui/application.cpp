@@ -139,16 +139,18 @@ void report(const std::exception &error)
 
 } // namespace
 
-void dispatch(const std::function<void()> &handler)
+bool dispatch(const std::function<void()> &handler)
 {
     try {
         handler();
+        return true;
     } catch (const talvo::SilentAbort &) {
     } catch (const std::exception &error) {
         report(error);
     } catch (...) {
         report(talvo::Error(QStringLiteral("Unknown error")));
     }
+    return false;
 }
 
 HourglassCursor::HourglassCursor()

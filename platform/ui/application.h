@@ -69,8 +69,10 @@ void showDefaultError(const std::exception &error, const std::exception *alsoFai
 
 /// The one dispatch point of the library's event handlers: a silent abort is
 /// swallowed, any other error goes to the application's hook; nothing
-/// escapes into Qt's event loop.
-void dispatch(const std::function<void()> &handler);
+/// escapes into Qt's event loop. Every component of the library that calls
+/// a handler (or emits a signal a handler may take) does so through here.
+/// Returns false when the handler did not run to its end.
+bool dispatch(const std::function<void()> &handler);
 
 /// Wraps a handler so that connecting it to a signal runs it through
 /// `dispatch`.

@@ -1,5 +1,6 @@
 #include "datasource.h"
 
+#include <base/formatsettings.h>
 #include <db/query.h>
 
 #include <QDateTime>
@@ -24,9 +25,12 @@ void DataSource::reload()
 {
     beginResetModel();
     m_fieldNames.clear();
+    m_numeric.clear();
     m_rows.clear();
     if (m_query && m_query->isActive()) {
         m_fieldNames = m_query->fieldNames();
+        for (int column = 0; column < m_fieldNames.size(); ++column)
+            m_numeric << m_query->field(column).isNumeric();
         copyRows(m_query->fetchedCount());
     }
     endResetModel();
@@ -83,6 +87,7 @@ void DataSource::clear()
 {
     beginResetModel();
     m_fieldNames.clear();
+    m_numeric.clear();
     m_rows.clear();
     endResetModel();
 }
@@ -126,27 +131,41 @@ QVariant DataSource::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fieldNames.size())
         return {};
     const QVariant &value = m_rows.at(index.row()).at(index.column());
-    if (role == Qt::DisplayRole) {
-        // A date column holds dates at midnight: show the date alone.
-        if (value.typeId() == QMetaType::QDateTime) {
-            const QDateTime moment = value.toDateTime();
-            if (moment.time() == QTime(0, 0))
-                return moment.date();
-        }
-        return value;
-    }
+    const bool numeric = m_numeric.value(index.column());
+    if (role == Qt::DisplayRole)
+        return displayText(value, numeric);
     if (role == Qt::TextAlignmentRole) {
         // Plain ints: no type instantiated here goes into Qt's registry.
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Double:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        default:
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        }
+        return numeric ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return {};
+}
+
+QString DataSource::displayText(const QVariant &value, bool numeric)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const talvo::FormatSettings &format = talvo::formatSettings();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        return format.dateTimeText(moment.date(), moment.time());
+    }
+    case QMetaType::QDate:
+        return format.dateTimeText(value.toDate());
+    default:
+        break;
+    }
+    if (numeric) {
+        bool ok = false;
+        const double number = value.toString().toDouble(&ok);
+        if (ok) {
+            QLocale locale = format.displayLocale;
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+            return locale.toString(number, 'g', 15);
+        }
+    }
+    return value.toString();
 }
 
 QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const

@@ -11,7 +11,8 @@ namespace ui {
 
 /// The link between a query and the data-aware controls that show it: a
 /// table model whose rows are the query's rows, read once each time the query
-/// opens and emptied when it closes. The query is not owned.
+/// opens and emptied when it closes. The query is not owned. Dates and
+/// numbers show under the library's format settings, numbers right-aligned.
 class DataSource : public QAbstractTableModel
 {
     Q_OBJECT
@@ -42,6 +43,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    /// A value as grids show it: dates in the short date format, numbers with
+    /// the display locale's decimal separator.
+    static QString displayText(const QVariant &value, bool numeric);
+
 private:
     void reload();
     void clear();
@@ -52,6 +57,7 @@ private:
 
     QPointer<db::Query> m_query;
     QStringList m_fieldNames;
+    QList<bool> m_numeric;
     QList<QVariantList> m_rows;
 };
 

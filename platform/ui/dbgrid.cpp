@@ -1,5 +1,6 @@
 #include "dbgrid.h"
 
+#include "application.h"
 #include "datasource.h"
 
 #include <QHeaderView>
@@ -20,7 +21,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section >= 0 && section < columnCount())
-            Q_EMIT titleClick(column(section));
+            dispatch([this, section] { Q_EMIT titleClick(column(section)); });
     });
 }
 

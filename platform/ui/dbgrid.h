@@ -31,7 +31,8 @@ private:
 
 /// The framework's data-aware grid: one row per row of its data source's
 /// query, one column per field. Clicking a column title emits
-/// `titleClick`; the selected column is the current cell's column.
+/// `titleClick` (through the dispatch point); the selected column is the
+/// current cell's column.
 class DBGrid : public QTableView
 {
     Q_OBJECT

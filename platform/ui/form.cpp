@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "application.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -46,7 +48,7 @@ void Form::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // A window restored from its icon is no new showing.
     if (!event->spontaneous())
-        Q_EMIT formShown();
+        dispatch([this] { Q_EMIT formShown(); });
 }
 
 void Form::closeEvent(QCloseEvent *event)
@@ -59,7 +61,7 @@ void Form::closeEvent(QCloseEvent *event)
             m_modalResult = mrCancel;
         m_loop->quit();
     }
-    Q_EMIT formClosed();
+    dispatch([this] { Q_EMIT formClosed(); });
 }
 
 } // namespace ui

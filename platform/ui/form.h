@@ -25,6 +25,8 @@ public:
     void setModalResult(int result);
 
 Q_SIGNALS:
+    // Emitted through the dispatch point: an error of a handler connected
+    // to them goes to the error hook.
     void formShown();
     void formClosed();
 

@@ -42,8 +42,10 @@ FormKeyboard::~FormKeyboard()
 
 QWidget *FormKeyboard::activeControl() const
 {
-    QWidget *focused = QApplication::focusWidget();
-    return focused && focused->window() == m_form ? focused : nullptr;
+    // The form's own focus child: keys reach only the active window anyway,
+    // and this one does not depend on when the window system activates it.
+    QWidget *focused = m_form->focusWidget();
+    return focused && focused != m_form && focused->window() == m_form ? focused : nullptr;
 }
 
 bool FormKeyboard::eventFilter(QObject *watched, QEvent *event)
@@ -95,7 +97,7 @@ bool FormKeyboard::previewKey(const QKeyEvent &event)
 
 void FormKeyboard::selectNext(QWidget *form)
 {
-    QWidget *start = QApplication::focusWidget();
+    QWidget *start = form->focusWidget();
     if (!start || start->window() != form)
         start = form;
     for (QWidget *w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {

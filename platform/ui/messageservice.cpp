@@ -10,11 +10,12 @@ namespace {
 
 QString defaultCaption(MessageKind kind)
 {
+    const MessageBoxTexts &texts = messageBoxTexts();
     switch (kind) {
-    case MessageKind::Warning: return QStringLiteral("Warning");
-    case MessageKind::Error: return QStringLiteral("Error");
-    case MessageKind::Information: return QStringLiteral("Information");
-    case MessageKind::Confirmation: return QStringLiteral("Confirm");
+    case MessageKind::Warning: return texts.warning;
+    case MessageKind::Error: return texts.error;
+    case MessageKind::Information: return texts.information;
+    case MessageKind::Confirmation: return texts.confirm;
     case MessageKind::Custom: break;
     }
     return QApplication::applicationDisplayName();
@@ -47,6 +48,16 @@ public:
                 standard |= theirs;
         }
         box.setStandardButtons(standard ? standard : QMessageBox::Ok);
+        const MessageBoxTexts &texts = messageBoxTexts();
+        const std::pair<QMessageBox::StandardButton, const QString *> captions[] = {
+            {QMessageBox::Yes, &texts.yes},     {QMessageBox::No, &texts.no},
+            {QMessageBox::Ok, &texts.ok},       {QMessageBox::Cancel, &texts.cancel},
+            {QMessageBox::Abort, &texts.abort}, {QMessageBox::Retry, &texts.retry},
+            {QMessageBox::Ignore, &texts.ignore}};
+        for (const auto &[button, buttonCaption] : captions) {
+            if (QAbstractButton *shown = box.button(button))
+                shown->setText(*buttonCaption);
+        }
         const auto clicked = QMessageBox::StandardButton(box.exec());
         for (const auto &[ours, theirs] : map) {
             if (theirs == clicked)
@@ -59,6 +70,12 @@ public:
 MessageService *installed = nullptr;
 
 } // namespace
+
+MessageBoxTexts &messageBoxTexts()
+{
+    static MessageBoxTexts texts;
+    return texts;
+}
 
 MessageService &MessageService::current()
 {

@@ -14,6 +14,24 @@ enum class MessageButton {
 Q_DECLARE_FLAGS(MessageButtons, MessageButton)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MessageButtons)
 
+/// The titles and button captions of the standard message boxes. They are
+/// process-wide: a form's translation may switch them for every box.
+struct MessageBoxTexts {
+    QString warning = QStringLiteral("Warning");
+    QString error = QStringLiteral("Error");
+    QString information = QStringLiteral("Information");
+    QString confirm = QStringLiteral("Confirm");
+    QString yes = QStringLiteral("&Yes");
+    QString no = QStringLiteral("&No");
+    QString ok = QStringLiteral("OK");
+    QString cancel = QStringLiteral("Cancel");
+    QString abort = QStringLiteral("&Abort");
+    QString retry = QStringLiteral("&Retry");
+    QString ignore = QStringLiteral("&Ignore");
+};
+
+MessageBoxTexts &messageBoxTexts();
+
 /// One message as it was shown, and the button that answered it.
 struct ShownMessage {
     MessageKind kind;

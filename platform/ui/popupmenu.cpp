@@ -55,6 +55,12 @@ QAction *PopupMenu::itemForKey(const QKeySequence &key) const
     return nullptr;
 }
 
+void PopupMenu::setItemHandler(QAction *item, std::function<void()> handler)
+{
+    if (auto *menu = qobject_cast<PopupMenu *>(item->parent()))
+        menu->m_handlers[item] = std::move(handler);
+}
+
 void PopupMenu::runItem(QAction *item)
 {
     auto *menu = qobject_cast<PopupMenu *>(item->parent());

@@ -34,6 +34,8 @@ public:
     /// The first enabled item whose shortcut is `key`, or nullptr. Enter on
     /// the keypad counts as Enter.
     QAction *itemForKey(const QKeySequence &key) const;
+    /// Binds `handler` to an item (replacing the one it had).
+    static void setItemHandler(QAction *item, std::function<void()> handler);
     /// Runs the item's handler directly (errors propagate).
     static void runItem(QAction *item);
 

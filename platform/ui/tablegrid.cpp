@@ -2,9 +2,10 @@
 
 #include "datasource.h"
 
+#include <base/formatsettings.h>
+
 #include <QAbstractTableModel>
 #include <QHeaderView>
-#include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
@@ -193,9 +194,8 @@ QString TableGrid::formatCount(const QString &displayFormat, qlonglong count)
     }
     QString number = QString::number(count < 0 ? -count : count);
     if (displayFormat.mid(start).contains(u',')) {
-        // Grouped by thousands with the locale's separator (the C locale's
-        // own number options would omit it).
-        const QString separator = QLocale().groupSeparator();
+        // Grouped by thousands with the display locale's separator.
+        const QString separator = talvo::formatSettings().displayLocale.groupSeparator();
         for (qsizetype at = number.size() - 3; at > 0; at -= 3)
             number.insert(at, separator);
     }

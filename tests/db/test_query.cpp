@@ -5,6 +5,8 @@
 #include <db/handleregistry.h>
 #include <db/query.h>
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using talvo::test::TestDatabase;
@@ -50,8 +52,8 @@ TEST_F(QueryTest, FieldsInColumnOrderWithTypedReads)
     q.setSql(QStringLiteral("select id, name, price, at from qt_items where id = :id"));
     q.param(QStringLiteral("id")).setFloat(3);
     q.open();
-    EXPECT_EQ(q.fieldNames(), (QStringList{QStringLiteral("id"), QStringLiteral("name"),
-                                           QStringLiteral("price"), QStringLiteral("at")}));
+    EXPECT_EQ(q.fieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME"),
+                                           QStringLiteral("PRICE"), QStringLiteral("AT")}));
     EXPECT_TRUE(q.fieldByName(QStringLiteral("name")).isNull());
     EXPECT_EQ(q.fieldByName(QStringLiteral("price")).asString(), QStringLiteral("1234.56"));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("price")).asFloat(), 1234.56);
@@ -191,6 +193,60 @@ TEST_F(QueryTest, FailingBlockLeavesNoneOfItsWork)
     block.setSql(QStringLiteral("BEGIN DELETE qt_items WHERE id = 1; INSERT INTO qt_items (id) VALUES ('x'); END;"));
     EXPECT_THROW(block.execSql(), db::DatabaseError);
     EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items where id = 1")).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The host owns the transaction on the handle it handed over: the library
+// works inside it under savepoints and never ends it.
+TEST_F(QueryTest, HostTransactionIsSeenAndLeftToTheHost)
+{
+    TestDatabase &host = TestDatabase::instance();
+    EXPECT_FALSE(m_db.inTransaction());
+    host.exec(QStringLiteral("BEGIN; INSERT INTO qt_items (id) VALUES (20)"));
+    EXPECT_TRUE(m_db.inTransaction());
+    EXPECT_THROW(m_db.startTransaction(), db::DatabaseError);
+
+    db::Query block;
+    block.setSql(QStringLiteral("BEGIN DELETE qt_items WHERE id = 1; INSERT INTO qt_items (id) VALUES (21); END;"));
+    block.execSql();
+    m_db.commit(); // not the library's transaction: nothing happens
+    EXPECT_TRUE(m_db.inTransaction());
+    host.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_FALSE(m_db.inTransaction());
+    EXPECT_EQ(host.scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from qt_items")).toString(),
+              QStringLiteral("1,2,3"));
+}
+
+TEST_F(QueryTest, FailingStatementLeavesTheHostTransactionUsable)
+{
+    TestDatabase &host = TestDatabase::instance();
+    host.exec(QStringLiteral("BEGIN; INSERT INTO qt_items (id) VALUES (30)"));
+    for (const char *bad : {"insert into qt_items (id) values ('not a number')", "select 1 / (id - id) from qt_items",
+                            "BEGIN INSERT INTO qt_items (id) VALUES (31); INSERT INTO qt_items (id) VALUES ('x'); END;"}) {
+        SCOPED_TRACE(bad);
+        db::Query q;
+        q.setSql(QString::fromUtf8(bad));
+        EXPECT_THROW(q.sql().first().startsWith(u's') ? q.open() : q.execSql(), db::DatabaseError);
+    }
+    db::Query message;
+    message.setSql(QStringLiteral("select talvo.pkg_erro.mensagem_erro(:1) m from dual"));
+    message.param(QStringLiteral("1")).setText(QStringLiteral("ORA-20001: Falhou"));
+    message.open();
+    EXPECT_EQ(message.field(0).asString(), QStringLiteral("Falhou"));
+    // No savepoint is left behind: releasing one now fails.
+    QSqlQuery release(host.hostConnection());
+    EXPECT_FALSE(release.exec(QStringLiteral("RELEASE SAVEPOINT talvo_statement")));
+    host.exec(QStringLiteral("ROLLBACK; BEGIN; INSERT INTO qt_items (id) VALUES (30)"));
+    db::Query ok;
+    ok.setSql(QStringLiteral("insert into qt_items (id) values (32)"));
+    ok.execSql();
+    host.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(host.scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from qt_items where id >= 30"))
+                  .toString(),
+              QStringLiteral("30,32"));
 }
 
 } // namespace

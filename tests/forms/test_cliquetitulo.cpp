@@ -95,11 +95,11 @@ TEST_F(CliqueTituloTest, TitleClicksReorderTheGridAndKeepOneOrderBy)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
     form.clickTitle(0);
-    EXPECT_EQ(form.Query1->sql(), (QStringList{select, where, orderBy, QStringLiteral("ORDER BY \"nome\"")}));
+    EXPECT_EQ(form.Query1->sql(), (QStringList{select, where, orderBy, QStringLiteral("ORDER BY \"NOME\"")}));
     EXPECT_EQ(form.firstColumn(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 
     form.clickTitle(1);
-    EXPECT_EQ(form.Query1->sql(), (QStringList{select, where, orderBy, QStringLiteral("ORDER BY \"codigo\"")}));
+    EXPECT_EQ(form.Query1->sql(), (QStringList{select, where, orderBy, QStringLiteral("ORDER BY \"CODIGO\"")}));
     EXPECT_EQ(form.firstColumn(), (QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a")}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -130,7 +130,7 @@ TEST_F(CliqueTituloTest, AFailingReopenLeavesTheNewSqlAndTheQueryClosed)
     form.clickTitle(0);
     EXPECT_EQ(messages.shown().size(), 1);
     EXPECT_FALSE(form.Query1->isActive());
-    EXPECT_EQ(form.Query1->sql().last(), QStringLiteral("ORDER BY \"nome\""));
+    EXPECT_EQ(form.Query1->sql().last(), QStringLiteral("ORDER BY \"NOME\""));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     db().exec(QStringLiteral("drop table public.clique"));
 }

@@ -303,6 +303,36 @@ TEST_F(NumEditTest, OutOfRangeWithoutHandlerBeepsAndKeepsFocus)
     EXPECT_TRUE(m_edit->hasFocus());
 }
 
+// The next control never gets the focus, so its exit check (a lookup's, on
+// a working form) must not run either.
+TEST_F(NumEditTest, RefusedExitLeavesTheNextControlUntouched)
+{
+    struct FocusEvents : QObject {
+        int in = 0, out = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            in += event->type() == QEvent::FocusIn;
+            out += event->type() == QEvent::FocusOut;
+            return false;
+        }
+    } neighbour;
+    m_edit->setMaxValue(100);
+    m_edit->setValue(150);
+    focusEdit();
+    m_other->installEventFilter(&neighbour);
+    tabAway();
+    EXPECT_TRUE(m_edit->hasFocus());
+    EXPECT_EQ(m_edit->selectedText(), m_edit->text());
+    EXPECT_EQ(neighbour.in, 0);
+    EXPECT_EQ(neighbour.out, 0);
+    // Fixed, the value leaves normally and the neighbour gets the focus.
+    m_edit->setValue(50);
+    tabAway();
+    EXPECT_TRUE(m_other->hasFocus());
+    EXPECT_EQ(neighbour.in, 1);
+    m_other->removeEventFilter(&neighbour);
+}
+
 TEST_F(NumEditTest, KeyDownSeesNavigationKeysAndCanConsume)
 {
     QList<int> seen;

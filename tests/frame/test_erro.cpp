@@ -34,13 +34,13 @@ namespace {
 
 using talvo::test::ModalHelper;
 
-// Makes the window active and gives `control` the focus, as a user's click
-// would, so that keys reach it.
-void focus(QWidget *control)
+// Gives `control` the focus inside its window, as a user's click would. The
+// form's keyboard routes keys by the window's own focus child, so nothing
+// waits for the window system to activate the window.
+bool focus(QWidget *control)
 {
-    control->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
     control->setFocus(Qt::OtherFocusReason);
+    return control->window()->focusWidget() == control;
 }
 
 void processDeferredDeletes()
@@ -154,8 +154,7 @@ TEST_F(ErroTest, EnterThroughFechar1ClosesTheDialog)
         SCOPED_TRACE(row.label);
         bool focused = false;
         ModalHelper helper([&](QWidget *) {
-            focus(F_Erro->Memo1);
-            focused = QApplication::focusWidget() == F_Erro->Memo1;
+            focused = focus(F_Erro->Memo1);
             QTest::keyClick(F_Erro->Memo1, row.key, row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         });
         raiseInFormEvent(talvo::Error(QStringLiteral("qualquer erro")));
@@ -175,7 +174,6 @@ TEST_F(ErroTest, ScreenshotOfATwoLineMessage)
     QImage picture;
     int lines = 0;
     ModalHelper helper([&](QWidget *) {
-        QTest::qWait(50);
         picture = F_Erro->grab().toImage();
         lines = F_Erro->Memo1->document()->firstBlock().layout()->lineCount();
         F_Erro->SpeedButton1Click();
@@ -237,7 +235,7 @@ TEST_F(ErroTest, MarkerInTheMiddleTakesTheAccountingPath)
         caption = form->windowTitle();
         rows = form->cxGrid1->view()->model()->rowCount();
         footer = form->cxGrid1->footerText(QStringLiteral("CODIGO_EMPRESA"));
-        focus(form->cxGrid1->view());
+        EXPECT_TRUE(focus(form->cxGrid1->view()));
         QTest::keyClick(form->cxGrid1->view(), Qt::Key_Escape);
     });
     raiseInFormEvent(db::DatabaseError(
@@ -259,9 +257,9 @@ TEST_F(ErroTest, MarkerInTheMiddleTakesTheAccountingPath)
 
 TEST_F(ErroTest, NothingRecordedShowsNoFormAndStillClears)
 {
-    ModalHelper helper([](QWidget *modal) { modal->close(); }, 300);
+    // A form shown would be modal inside Translate, and the helper would see it.
+    ModalHelper helper([](QWidget *modal) { modal->close(); });
     F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE")));
-    QTest::qWait(350);
     EXPECT_FALSE(helper.fired());
     EXPECT_EQ(clears(), 1);
     processDeferredDeletes();

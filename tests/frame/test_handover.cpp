@@ -1,11 +1,13 @@
 #include "frametest.h"
 
 #include <erro.h>
+#include <printform5.h>
 #include <rotinas.h>
 
 #include <db/databaseerror.h>
 #include <ui/languagedispatcher.h>
 #include <ui/localizer.h>
+#include <ui/toolbutton.h>
 
 #include <QFile>
 
@@ -151,6 +153,19 @@ TEST(UnloadTest, SkippedLibExitIsReportedAndTheRestStillShutsDown)
     EXPECT_FALSE(ui::Application::exists());
     DataModule_Library = nullptr;
     F_Erro = nullptr;
+}
+
+TEST_F(HandOverTest, ReportFormsSpeakTheHostsLanguage)
+{
+    addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("2"));
+    library::DBSync(handle());
+    TF_Print_Form5 form;
+    EXPECT_EQ(form.B_Visualiza->caption(), QStringLiteral("&Ver"));
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
+    EXPECT_EQ(form.B_Sair->caption(), QStringLiteral("E&xit"));
+    // The message boxes' texts are process-wide: back to the first language.
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
+    EXPECT_EQ(form.B_Sair->caption(), QStringLiteral("&Sair"));
 }
 
 } // namespace

@@ -108,6 +108,8 @@ TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
         {"unknown namespace", "register Default: Carga", "register Nenhum: Carga", "unknown namespace 'Nenhum'"},
         {"count in the wrong block", "operation Enviar | carga: Carga | Carga",
          "operation Enviar | carga: Carga | Carga\nexpect classes 6", "count 'classes' does not apply to a port type"},
+        {"setting without path word", "namespace Default wcf-default", "namespace Default setting Host \"/x\"",
+         "expected 'setting <key> [path \"<path>\"]'"},
         {"duplicate operation", "operation Enviar | carga: Carga | Carga",
          "operation Enviar | carga: Carga | Carga\noperation Enviar | (none) | (none)",
          "operation 'Enviar' declared twice in 'ISmall'"},

@@ -79,7 +79,8 @@ std::string nsExpression(const Namespace &ns)
     case Namespace::Kind::Message:
         return "::soap::messageNamespace()";
     case Namespace::Kind::Setting:
-        return "::soap::namespaceSetting(" + literal(ns.value) + ")";
+        return "::soap::namespaceSetting(" + literal(ns.value) + ")" +
+               (ns.path.empty() ? std::string() : " + " + literal(ns.path));
     case Namespace::Kind::Literal:
         break;
     }

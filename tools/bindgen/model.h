@@ -30,6 +30,7 @@ struct Namespace {
     std::string id; ///< how descriptions name it; the CLR namespace for DataContract
     Kind kind = Kind::Literal;
     std::string value; ///< setting key or literal URI
+    std::string path;  ///< Setting: a fixed path after the setting's value
     Location where;
 };
 

@@ -363,9 +363,16 @@ private:
             ns->kind = Namespace::Kind::Message;
         else if (kind == "setting") {
             ns->kind = Namespace::Kind::Setting;
-            ns->value = arg;
-            if (arg.empty())
+            std::string path;
+            ns->value = firstWord(arg, &path);
+            if (ns->value.empty())
                 throw DescriptionError(at, "a setting namespace names its setting key");
+            if (!path.empty()) {
+                std::string quotedPath;
+                if (firstWord(path, &quotedPath) != "path")
+                    throw DescriptionError(at, "expected 'setting <key> [path \"<path>\"]'");
+                ns->path = unquote(quotedPath, at, "the path");
+            }
         } else if (kind == "literal") {
             ns->kind = Namespace::Kind::Literal;
             ns->value = unquote(arg, at, "a literal namespace");

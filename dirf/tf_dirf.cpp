@@ -1,0 +1,706 @@
+#include "tf_dirf.h"
+
+#include "declarantpages.h"
+#include "geraarquivodirfsql.h"
+
+#include <numedit.h>
+#include <pesquisaglobal5.h>
+#include <pesquisamultiplaselecao5.h>
+#include <rotinas.h>
+
+#include <base/error.h>
+#include <db/query.h>
+#include <report/report.h>
+#include <ui/application.h>
+#include <ui/checkcpf.h>
+#include <ui/lookupcombo.h>
+#include <ui/maskedit.h>
+#include <ui/messageservice.h>
+#include <ui/radiogroup.h>
+#include <ui/savedialog.h>
+#include <ui/toolbar.h>
+#include <ui/toolbutton.h>
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <climits>
+
+TF_DIRF *F_DIRF = nullptr;
+
+namespace {
+
+const QString cpfMask = QStringLiteral("!999.999.999-99;1;_");
+const QString cpfEmpty = QStringLiteral("___.___.___-__");
+
+template <typename T>
+T *named(T *control, const QString &name)
+{
+    control->setObjectName(name);
+    return control;
+}
+
+db::Query *statement(QObject *owner, const QString &name)
+{
+    return named(new db::Query(QStringLiteral("Data_Base"), owner), name);
+}
+
+// A speed button beside an edit: no focus, a picture, a hint.
+ui::ToolButton *speedButton(QWidget *parent, const QString &name, QStyle::StandardPixmap picture, const QString &hint)
+{
+    auto *button = named(new ui::ToolButton(parent), name);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setPicture(parent->style()->standardIcon(picture));
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(24, 22);
+    button->setHint(hint);
+    button->setAutoRaise(false);
+    return button;
+}
+
+forms::TNumEdit *numEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = named(new forms::TNumEdit(parent), name);
+    edit->setDecimals(0);
+    edit->setShowSeparator(true);
+    edit->setFixedWidth(80);
+    edit->setValue(0);
+    return edit;
+}
+
+QSpinBox *yearEdit(QWidget *parent, const QString &name)
+{
+    auto *spin = named(new QSpinBox(parent), name);
+    spin->setRange(INT_MIN, INT_MAX);
+    spin->setFixedWidth(80);
+    return spin;
+}
+
+// Delphi's StrToInt: leading blanks allowed, nothing else.
+int integerOf(const QString &line)
+{
+    bool ok = false;
+    const int value = QStringView(line).trimmed().toInt(&ok);
+    if (!ok || (!line.isEmpty() && line.back().isSpace()))
+        throw talvo::Error(QStringLiteral("'%1' is not a valid integer value").arg(line));
+    return value;
+}
+
+void warning(const QString &text)
+{
+    ui::showMessage(ui::MessageKind::Warning, text);
+}
+
+bool canFocus(const QWidget *control)
+{
+    return control->isVisible() && control->isEnabled();
+}
+
+} // namespace
+
+TF_DIRF::TF_DIRF(QWidget *parent) : TF_Print_Form5(parent)
+{
+    setObjectName(QStringLiteral("F_DIRF"));
+    setWindowTitle(QStringLiteral("DIRF"));
+    // Closing the last DIRF window hides it; it never ends the host.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    B_Localiza = named(new ui::ToolButton(ToolBar1), QStringLiteral("B_Localiza"));
+    B_Localiza->setCaption(QStringLiteral("&Localiza"));
+    B_Localiza->setHint(QStringLiteral("Localiza um registro"));
+    B_Localiza->setPicture(style()->standardIcon(QStyle::SP_BrowserReload));
+    B_Localiza->setOnClick([this] { B_LocalizaClick(); });
+    ToolBar1->addButton(B_Localiza);
+    SpeedButton1 = named(new ui::ToolButton(ToolBar1), QStringLiteral("SpeedButton1"));
+    SpeedButton1->setCaption(QStringLiteral("&Gerar Arquivo"));
+    SpeedButton1->setHint(QStringLiteral("Exportar"));
+    SpeedButton1->setPicture(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    SpeedButton1->setOnClick([this] { SpeedButton1Click(); });
+    ToolBar1->addButton(SpeedButton1);
+
+    Q_Empresa = statement(this, QStringLiteral("Q_Empresa"));
+    Q_Empresa->setSql({
+        QStringLiteral("select e.codigo_empresa,"),
+        QStringLiteral("       '('||to_char(e.codigo_empresa,'09')||') '||e.razao_social razao_social,"),
+        QStringLiteral("       e.tipo_pessoa"),
+        QStringLiteral("  from talvo_fis.empresa e"),
+        QStringLiteral(" where talvo.permissao_empresa(e.codigo_empresa) = 1"),
+        QStringLiteral("   and not exists (select 1"),
+        QStringLiteral("                     from talvo_fis.filial f"),
+        QStringLiteral("                    where f.codigo_empresa_filial = e.codigo_empresa"),
+        QStringLiteral("                      and f.codigo_empresa <> e.codigo_empresa)"),
+        QStringLiteral(" order by 2"),
+    });
+    Qr_NaturezaDeclarente = statement(this, QStringLiteral("Qr_NaturezaDeclarente"));
+    Qr_NaturezaDeclarente->setSql({
+        QStringLiteral("select codigo, (codigo||' - '||descricao) descricao"),
+        QStringLiteral("  from talvo_fis.v_natureza_declarante_dirf"),
+    });
+    Qr_Tipo_Retencao_Irrf = statement(this, QStringLiteral("Qr_Tipo_Retencao_Irrf"));
+    Qr_Tipo_Retencao_Irrf->setSql({
+        QStringLiteral("select id_tipo_retencao_irrf, codigo_retencao, descricao"),
+        QStringLiteral("  from talvo_fis.tipo_retencao_irrf"),
+    });
+    Qr_ImpostoSemRetencao = statement(this, QStringLiteral("Qr_ImpostoSemRetencao"));
+    Q_ConferenciaNotaEntrada = statement(this, QStringLiteral("Q_ConferenciaNotaEntrada"));
+
+    CheckCPF = named(new ui::TCheckCPF(this), QStringLiteral("CheckCPF"));
+    SaveDialog1 = named(new ui::SaveDialog(this), QStringLiteral("SaveDialog1"));
+    SaveDialog1->setDefaultExt(QStringLiteral("TXT"));
+    SaveDialog1->setFilter(QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*"));
+    SaveDialog1->setInitialDir(QStringLiteral("C:\\"));
+
+    buildPanel();
+    buildPages();
+    setUpGenerationParts();
+
+    // The natural size: everything shown, the form's border fixed.
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(QSize(860, 0)));
+}
+
+TF_DIRF::~TF_DIRF() = default;
+
+void TF_DIRF::buildPanel()
+{
+    Panel3 = named(new QFrame(this), QStringLiteral("Panel3"));
+    Panel3->setFrameShape(QFrame::StyledPanel);
+    auto *grid = new QGridLayout(Panel3);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    auto label = [this, grid](const QString &caption, int row, int column, QWidget *buddy) {
+        auto *text = new QLabel(caption, Panel3);
+        text->setBuddy(buddy);
+        grid->addWidget(text, row, column);
+    };
+    auto line = [this](std::initializer_list<QWidget *> controls, bool stretch = true) {
+        auto *box = new QHBoxLayout;
+        box->setSpacing(4);
+        for (QWidget *control : controls)
+            box->addWidget(control);
+        if (stretch)
+            box->addStretch();
+        return box;
+    };
+
+    DBLkCEmpresa = named(new ui::DBLookupComboBox(Panel3), QStringLiteral("DBLkCEmpresa"));
+    DBLkCEmpresa->setListSource(Q_Empresa, QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"));
+    DBLkCEmpresa->setMinimumWidth(420);
+    DBLkCEmpresa->setOnCloseUp([this] { DBLkCEmpresaCloseUp(); });
+    DBLkCEmpresa->setOnListScroll([this] { Q_EmpresaAfterScroll(); });
+    label(QStringLiteral("Empresa Contribuinte"), 0, 0, DBLkCEmpresa);
+    grid->addLayout(line({DBLkCEmpresa}), 0, 1, 1, 3);
+
+    MemoFilial = named(new QPlainTextEdit(Panel3), QStringLiteral("MemoFilial"));
+    MemoFilial->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MemoFilial->setTabChangesFocus(true);
+    MemoFilial->setFixedSize(110, 58);
+    SpdB_Filial = speedButton(Panel3, QStringLiteral("SpdB_Filial"), QStyle::SP_FileDialogContentsView,
+                              QStringLiteral("Selecionar as filiais"));
+    SpdB_Filial->setOnClick([this] { SpdB_FilialClick(); });
+    label(QStringLiteral("Filial"), 1, 0, MemoFilial);
+    auto *filial = line({MemoFilial, SpdB_Filial});
+    filial->setAlignment(SpdB_Filial, Qt::AlignTop);
+    grid->addLayout(filial, 1, 1, 2, 1);
+
+    SpnEdt_Ano_Calendario = yearEdit(Panel3, QStringLiteral("SpnEdt_Ano_Calendario"));
+    connect(SpnEdt_Ano_Calendario, &QSpinBox::valueChanged, this, ui::guarded([this] { SpnEdt_Ano_CalendarioChange(); }));
+    label(QStringLiteral("Ano Calendário"), 1, 2, SpnEdt_Ano_Calendario);
+    grid->addLayout(line({SpnEdt_Ano_Calendario}), 1, 3);
+    SpEdt_AnoReferencia = yearEdit(Panel3, QStringLiteral("SpEdt_AnoReferencia"));
+    label(QStringLiteral("Ano Referência"), 2, 2, SpEdt_AnoReferencia);
+    grid->addLayout(line({SpEdt_AnoReferencia}), 2, 3);
+
+    // The three numeric edits: F3 clicks the lookup button, leaving checks.
+    struct Lookup {
+        forms::TNumEdit *&edit;
+        ui::ToolButton *&button;
+        QLabel *&description;
+        QString name;
+        QString caption;
+        QString initial;
+        void (TF_DIRF::*click)();
+        void (TF_DIRF::*exit)();
+    };
+    const Lookup lookups[] = {
+        {Edt_TipoImposto, SpdB_TipoImposto, Lbl_DescricaoTipoImposto, QStringLiteral("TipoImposto"),
+         QStringLiteral("Tipo Imposto"), QStringLiteral("<Todos>"), &TF_DIRF::SpdB_TipoImpostoClick,
+         &TF_DIRF::Edt_TipoImpostoExit},
+        {Edt_Responsavel, SpdB_Responsavel, Lbl_Responsavel, QStringLiteral("Responsavel"),
+         QStringLiteral("Responsável"), QStringLiteral("<Nenhum>"), &TF_DIRF::SpdB_ResponsavelClick,
+         &TF_DIRF::Edt_ResponsavelExit},
+        {Edt_Fornecedor, SpdB_Fornecedor, Lbl_Fornecedor, QStringLiteral("Fornecedor"), QStringLiteral("Fornecedor"),
+         QStringLiteral("<Todos>"), &TF_DIRF::SpdB_FornecedorClick, &TF_DIRF::Edt_FornecedorExit},
+    };
+    int row = 3;
+    for (const Lookup &lookup : lookups) {
+        lookup.edit = numEdit(Panel3, QStringLiteral("Edt_") + lookup.name);
+        lookup.button = speedButton(Panel3, QStringLiteral("SpdB_") + lookup.name, QStyle::SP_FileDialogContentsView,
+                                    QStringLiteral("Pesquisar (F3)"));
+        lookup.description = new QLabel(lookup.initial, Panel3);
+        lookup.description->setObjectName(lookup.name == u"TipoImposto" ? QStringLiteral("Lbl_DescricaoTipoImposto")
+                                                                       : QStringLiteral("Lbl_") + lookup.name);
+        lookup.description->setMinimumWidth(330);
+        const auto click = lookup.click;
+        const auto exit = lookup.exit;
+        ui::ToolButton *button = lookup.button;
+        button->setOnClick([this, click] { (this->*click)(); });
+        lookup.edit->setOnExit([this, exit] { ui::dispatch([this, exit] { (this->*exit)(); }); });
+        lookup.edit->setOnKeyDown([button](int &key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_F3) {
+                key = 0;
+                ui::dispatch([button] { button->runClick(); });
+            }
+        });
+        label(lookup.caption, row, 0, lookup.edit);
+        grid->addLayout(line({lookup.edit, lookup.button, lookup.description}), row, 1, 1, 3);
+        ++row;
+    }
+
+    RdG_FinalidadeArquivo = named(new ui::RadioGroup(Panel3), QStringLiteral("RdG_FinalidadeArquivo"));
+    RdG_FinalidadeArquivo->setItems(
+        {{QStringLiteral("Original"), QStringLiteral("N")}, {QStringLiteral("Retificadora"), QStringLiteral("S")}}, 2);
+    RdG_FinalidadeArquivo->setOnClick([this] { RdG_FinalidadeArquivoClick(); });
+    label(QStringLiteral("Finalidade Arquivo"), row, 0, RdG_FinalidadeArquivo);
+    Edt_Recibo = named(new QLineEdit(Panel3), QStringLiteral("Edt_Recibo"));
+    Edt_Recibo->setFixedWidth(160);
+    auto *recibo = new QLabel(QStringLiteral("Recibo"), Panel3);
+    recibo->setBuddy(Edt_Recibo);
+    grid->addLayout(line({RdG_FinalidadeArquivo, recibo, Edt_Recibo}), row, 1, 1, 3);
+    ++row;
+
+    Edt_SalvarEm = named(new QLineEdit(Panel3), QStringLiteral("Edt_SalvarEm"));
+    Edt_SalvarEm->setMinimumWidth(420);
+    SpeedButton2 = speedButton(Panel3, QStringLiteral("SpeedButton2"), QStyle::SP_DialogOpenButton,
+                               QStringLiteral("Escolher o arquivo"));
+    SpeedButton2->setOnClick([this] { SpeedButton2Click(); });
+    label(QStringLiteral("Salvar em"), row, 0, Edt_SalvarEm);
+    grid->addLayout(line({Edt_SalvarEm, SpeedButton2}), row, 1, 1, 3);
+    grid->setColumnStretch(3, 1);
+
+    QWidget *order[] = {DBLkCEmpresa,    MemoFilial,      SpnEdt_Ano_Calendario, SpEdt_AnoReferencia,
+                        Edt_TipoImposto, Edt_Responsavel, Edt_Fornecedor,        RdG_FinalidadeArquivo,
+                        Edt_Recibo,      Edt_SalvarEm};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    clientLayout()->addWidget(Panel3);
+}
+
+void TF_DIRF::buildPages()
+{
+    PgC_IdentificadorPessoa = named(new QTabWidget(this), QStringLiteral("PgC_IdentificadorPessoa"));
+    TbS_PessoaFisica = new NaturalPersonPage(PgC_IdentificadorPessoa);
+    TbS_PessoaJuridica = new LegalEntityPage(PgC_IdentificadorPessoa);
+    TbS_ImpostoSemRetencao = named(new QWidget(PgC_IdentificadorPessoa), QStringLiteral("TbS_ImpostoSemRetencao"));
+    PgC_IdentificadorPessoa->addTab(TbS_PessoaFisica, QStringLiteral("Identificador Pessoa Física"));
+    PgC_IdentificadorPessoa->addTab(TbS_PessoaJuridica, QStringLiteral("Identificador Pessoa Jurídica"));
+    PgC_IdentificadorPessoa->addTab(TbS_ImpostoSemRetencao, QStringLiteral("Relação de Impostos Retidos na Fonte"));
+    connect(PgC_IdentificadorPessoa, &QTabWidget::currentChanged, this, [this] {
+        if (!m_changingPages)
+            ui::dispatch([this] { PgC_IdentificadorPessoaChange(); });
+    });
+
+    LegalEntityPage *pj = TbS_PessoaJuridica;
+    pj->LkpC_NaturezaDeclarente->setListSource(Qr_NaturezaDeclarente, QStringLiteral("CODIGO"),
+                                               QStringLiteral("DESCRICAO"));
+    pj->LkpC_NaturezaDeclarente->setOnListScroll([this] { Qr_NaturezaDeclarenteAfterScroll(); });
+    pj->Edt_CPF_Responsavel->setOnExit([this] { Edt_CPF_ResponsavelExit(); });
+    TbS_PessoaFisica->Edt_CpfInvesntariante->setOnExit([this] { Edt_CpfInvesntarianteExit(); });
+
+    clientLayout()->addWidget(PgC_IdentificadorPessoa, 1);
+}
+
+void TF_DIRF::FormShow()
+{
+    TF_Print_Form5::FormShow();
+    // 1. The lists.
+    Q_Empresa->close();
+    Q_Empresa->open();
+    Qr_NaturezaDeclarente->close();
+    Qr_NaturezaDeclarente->open();
+    // 2. to 4. The head company of the session's company; the years before
+    // the server's.
+    const int ano = DataHoraServidor().date().year();
+    DBLkCEmpresa->setKeyValue(EmpresaMatriz(double(EmpresaAtual().toInt64())));
+    SpnEdt_Ano_Calendario->setValue(ano - 1);
+    // 5., 6.
+    RdG_FinalidadeArquivo->setItemIndex(0);
+    CarregaFiliais();
+    // 7. The declarant pages.
+    TbS_PessoaJuridica->LkpC_NaturezaDeclarente->setKeyValue(0);
+    TbS_PessoaJuridica->Edt_CPF_Responsavel->setEditMask(cpfMask);
+    TbS_PessoaFisica->Edt_CpfInvesntariante->setEditMask(cpfMask);
+    {
+        const QScopedValueRollback guard(m_changingPages, true);
+        const bool fisica = PgC_IdentificadorPessoa->isTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaFisica));
+        PgC_IdentificadorPessoa->setCurrentWidget(fisica ? static_cast<QWidget *>(TbS_PessoaFisica)
+                                                         : static_cast<QWidget *>(TbS_PessoaJuridica));
+    }
+    // 8.
+    Qr_Tipo_Retencao_Irrf->close();
+    Qr_Tipo_Retencao_Irrf->open();
+}
+
+void TF_DIRF::B_ImprimeClick(QObject *Sender)
+{
+    B_VisualizaClick(Sender);
+}
+
+void TF_DIRF::Q_EmpresaAfterScroll()
+{
+    const bool onRow = Q_Empresa->isActive() && !Q_Empresa->eof();
+    showDeclarantPage(onRow ? Q_Empresa->fieldByName(QStringLiteral("TIPO_PESSOA")).asString() : QString());
+}
+
+void TF_DIRF::showDeclarantPage(const QString &tipoPessoa)
+{
+    const QScopedValueRollback guard(m_changingPages, true);
+    PgC_IdentificadorPessoa->setTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaJuridica), tipoPessoa == u"J");
+    PgC_IdentificadorPessoa->setTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaFisica), tipoPessoa == u"F");
+}
+
+void TF_DIRF::Qr_NaturezaDeclarenteAfterScroll()
+{
+    if (Qr_NaturezaDeclarente->isActive() && !Qr_NaturezaDeclarente->eof())
+        TbS_PessoaJuridica->enableForNature(int(Qr_NaturezaDeclarente->fieldByName(QStringLiteral("CODIGO")).asInteger()));
+}
+
+void TF_DIRF::DBLkCEmpresaCloseUp()
+{
+    CarregaFiliais();
+}
+
+int TF_DIRF::chosenCompany() const
+{
+    return int(DBLkCEmpresa->keyValueAsInteger());
+}
+
+QList<int> TF_DIRF::branchesInMemo() const
+{
+    QList<int> codes;
+    for (const QString &line : MemoFilial->toPlainText().split(u'\n')) {
+        if (!line.isEmpty())
+            codes << integerOf(line);
+    }
+    return codes;
+}
+
+void TF_DIRF::storeCompanies(int chave, bool withCompany)
+{
+    // Every line is read before anything is written.
+    const QList<int> filiais = branchesInMemo();
+    LimpaClausulaIn(chave);
+    if (withCompany)
+        InsereClausulaIn(chave, talvo::Variant(std::int32_t(chosenCompany())));
+    for (const int filial : filiais)
+        InsereClausulaIn(chave, talvo::Variant(std::int32_t(filial)));
+}
+
+void TF_DIRF::CarregaFiliais()
+{
+    MemoFilial->clear();
+    {
+        db::Query query(QStringLiteral("Data_Base"));
+        query.setSql({
+            QStringLiteral("select codigo_empresa_filial"),
+            QStringLiteral("  from talvo_fis.filial"),
+            QStringLiteral(" where codigo_empresa = :codigo_empresa"),
+            QStringLiteral("   and ativo = 1"),
+            QStringLiteral(" order by codigo_empresa_filial"),
+        });
+        query.param(QStringLiteral("codigo_empresa")).setInteger(chosenCompany());
+        query.open();
+        for (; !query.eof(); query.next())
+            MemoFilial->appendPlainText(query.fieldByName(QStringLiteral("codigo_empresa_filial")).asString());
+    }
+    storeCompanies(1, false);
+    CarregaClausulaInEmpresas();
+}
+
+void TF_DIRF::CarregaClausulaInEmpresas()
+{
+    storeCompanies(10, true);
+}
+
+void TF_DIRF::SpdB_FilialClick()
+{
+    storeCompanies(1, false);
+    MemoFilial->setFocus(Qt::OtherFocusReason);
+    const QString sql =
+        QStringLiteral("select f.codigo_empresa_filial \"Empresa\",\n"
+                       "       '('||to_char(f.codigo_empresa_filial,'09')||')'||e.razao_social \"Razão Social\"\n"
+                       "  from talvo_fis.filial f, talvo_fis.empresa e\n"
+                       " where e.codigo_empresa = f.codigo_empresa_filial\n"
+                       "   and f.ativo = 1\n"
+                       "   and f.codigo_empresa = %1\n"
+                       " order by f.codigo_empresa_filial")
+            .arg(chosenCompany());
+    {
+        auto *dialog = new TF_PesquisaMultiplaSelecao5(nullptr);
+        const auto release = qScopeGuard([dialog] { ui::Application::instance().release(dialog); });
+        const std::unique_ptr<QStringList> list =
+            dialog->Open(sql, 1, 1, 3, pgWordSearchMultiplaSelecao, QString());
+        MemoFilial->clear();
+        if (list) {
+            for (const QString &codigo : *list)
+                MemoFilial->appendPlainText(codigo);
+        }
+    }
+    CarregaClausulaInEmpresas();
+}
+
+void TF_DIRF::SpnEdt_Ano_CalendarioChange()
+{
+    SpEdt_AnoReferencia->setValue(SpnEdt_Ano_Calendario->value() + 1);
+}
+
+void TF_DIRF::RdG_FinalidadeArquivoClick()
+{
+    const bool retificadora = RdG_FinalidadeArquivo->itemIndex() == 1;
+    Edt_Recibo->setEnabled(retificadora);
+    // The window colour when enabled, the menu colour when not.
+    QPalette palette = Edt_Recibo->palette();
+    palette.setColor(QPalette::Base, retificadora ? QColor(Qt::white) : QColor(240, 240, 240));
+    Edt_Recibo->setPalette(palette);
+}
+
+// ---- Lookups and exit checks ----------------------------------------------------
+
+void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)())
+{
+    edit->setFocus(Qt::OtherFocusReason);
+    const QVariant value = F_PesquisaGlobal5->Open(sql, 1, 1, 1, pgWordSearch, QString());
+    if (isNull(value))
+        return;
+    edit->setValue(value.toDouble());
+    (this->*exitCheck)();
+}
+
+void TF_DIRF::SpdB_TipoImpostoClick()
+{
+    lookUp(Edt_TipoImposto,
+           QStringLiteral("select codigo_tipo_imposto \"Código\", descricao \"Descrição\"\n"
+                          "  from talvo_fis.tipo_imposto\n"
+                          " where retencao_fonte = 1\n"
+                          "union all\n"
+                          "select 0, '<Todos>' from dual\n"
+                          " order by 1"),
+           &TF_DIRF::Edt_TipoImpostoExit);
+}
+
+void TF_DIRF::SpdB_FornecedorClick()
+{
+    lookUp(Edt_Fornecedor,
+           QStringLiteral("select codigo_fornecedor \"Código\", razao_social \"Nome\"\n"
+                          "  from talvo_mat.fornecedor\n"
+                          " where situacao = 'A'\n"
+                          "union all\n"
+                          "select 0, '<Todos>' from dual\n"
+                          " order by 1"),
+           &TF_DIRF::Edt_FornecedorExit);
+}
+
+void TF_DIRF::SpdB_ResponsavelClick()
+{
+    const QString empresa = QString::number(chosenCompany());
+    const QStringList sql{
+        QStringLiteral("select r.codigo_funcionario \"Código\", r.nome \"Descrição\", r.cpf \"CPF\","),
+        QStringLiteral("       %1 \"DDD\", %2 \"Telefone\"")
+            .arg(dirfsql::dddFone(QStringLiteral("r.fone")), dirfsql::numeroFone(QStringLiteral("r.fone"), 3)),
+        QStringLiteral("  from (select f.codigo_funcionario, f.nome, %1 cpf, %2 fone")
+            .arg(dirfsql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
+                 dirfsql::limpaFone(QStringLiteral("e.fone"))),
+        QStringLiteral("          from talvo_rh.funcionario f, talvo_ven.entidade e"),
+        QStringLiteral("         where e.id_entidade = f.id_entidade"),
+        QStringLiteral("           and e.tipo_entidade = 'F'"),
+        QStringLiteral("           and f.situacao = 'A'"),
+        QStringLiteral("           and f.codigo_empresa in (select fi.codigo_empresa_filial"),
+        QStringLiteral("                                      from talvo_fis.filial fi"),
+        QStringLiteral("                                     where fi.codigo_empresa = %1").arg(empresa),
+        QStringLiteral("                                       and fi.ativo = 1"),
+        QStringLiteral("                                    union all"),
+        QStringLiteral("                                    select %1 from dual)) r").arg(empresa),
+        QStringLiteral(" order by r.codigo_funcionario"),
+    };
+    lookUp(Edt_Responsavel, sql.join(u'\n'), &TF_DIRF::Edt_ResponsavelExit);
+}
+
+void TF_DIRF::Edt_TipoImpostoExit()
+{
+    if (Edt_TipoImposto->value() == 0) {
+        Lbl_DescricaoTipoImposto->setText(QStringLiteral("<Todos>"));
+        return;
+    }
+    db::Query query(QStringLiteral("Data_Base"));
+    query.setSql({
+        QStringLiteral("select codigo_tipo_imposto, nvl(retencao_fonte,0) retencao_fonte, descricao"),
+        QStringLiteral("  from talvo_fis.tipo_imposto"),
+        QStringLiteral(" where codigo_tipo_imposto = :codigo_tipo_imposto"),
+    });
+    query.param(QStringLiteral("codigo_tipo_imposto")).setFloat(Edt_TipoImposto->value());
+    query.open();
+    QString problem;
+    if (query.eof())
+        problem = QStringLiteral("Atenção! Tipo Imposto informado não foi encontrado!");
+    else if (query.fieldByName(QStringLiteral("retencao_fonte")).asInteger() == 0)
+        problem = QStringLiteral("Atenção! Tipo Imposto \"%1\" não é do tipo Retenção na Fonte!")
+                      .arg(query.fieldByName(QStringLiteral("descricao")).asString());
+    if (problem.isEmpty()) {
+        Lbl_DescricaoTipoImposto->setText(query.fieldByName(QStringLiteral("descricao")).asString());
+        return;
+    }
+    warning(problem);
+    Lbl_DescricaoTipoImposto->clear();
+    Edt_TipoImposto->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_DIRF::Edt_FornecedorExit()
+{
+    if (Edt_Fornecedor->value() == 0) {
+        Lbl_Fornecedor->setText(QStringLiteral("<Todos>"));
+        return;
+    }
+    db::Query query(QStringLiteral("Data_Base"));
+    query.setSql({
+        QStringLiteral("select codigo_fornecedor, situacao, razao_social"),
+        QStringLiteral("  from talvo_mat.fornecedor"),
+        QStringLiteral(" where codigo_fornecedor = :codigo_fornecedor"),
+    });
+    query.param(QStringLiteral("codigo_fornecedor")).setFloat(Edt_Fornecedor->value());
+    query.open();
+    QString problem;
+    if (query.eof())
+        problem = QStringLiteral("Atenção! Fornecedor informado não foi encontrado!");
+    else if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
+        problem = QStringLiteral("Atenção! Fornecedor \"%1\" Inativo!")
+                      .arg(query.fieldByName(QStringLiteral("razao_social")).asString());
+    if (problem.isEmpty()) {
+        Lbl_Fornecedor->setText(query.fieldByName(QStringLiteral("razao_social")).asString());
+        return;
+    }
+    warning(problem);
+    Lbl_Fornecedor->clear();
+    Edt_Fornecedor->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_DIRF::Edt_ResponsavelExit()
+{
+    if (Edt_Responsavel->value() == 0) {
+        Lbl_Responsavel->setText(QStringLiteral("<Nenhum>"));
+        return;
+    }
+    db::Query query(QStringLiteral("Data_Base"));
+    query.setSql({
+        QStringLiteral("select r.codigo_funcionario, r.nome, r.situacao, r.tipo_entidade, r.cpf,"),
+        QStringLiteral("       %1 ddd, %2 telefone")
+            .arg(dirfsql::dddFone(QStringLiteral("r.fone")), dirfsql::numeroFone(QStringLiteral("r.fone"), 3)),
+        QStringLiteral("  from (select f.codigo_empresa, f.codigo_funcionario, f.nome, f.situacao, e.tipo_entidade,"),
+        QStringLiteral("               %1 cpf, %2 fone")
+            .arg(dirfsql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
+                 dirfsql::limpaFone(QStringLiteral("e.fone"))),
+        QStringLiteral("          from talvo_rh.funcionario f"),
+        QStringLiteral("          left join talvo_ven.entidade e on e.id_entidade = f.id_entidade"),
+        QStringLiteral("         where f.codigo_funcionario = :codigo_funcionario) r"),
+        QStringLiteral(" order by r.codigo_empresa"),
+    });
+    query.param(QStringLiteral("codigo_funcionario")).setFloat(Edt_Responsavel->value());
+    query.open();
+    if (query.eof()) {
+        warning(QStringLiteral("Atenção! Responsável informado não foi encontrado!"));
+        Lbl_Responsavel->clear();
+        Edt_Responsavel->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QString nome = query.fieldByName(QStringLiteral("nome")).asString();
+    QString problem;
+    if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
+        problem = QStringLiteral("Atenção! Responsável \"%1\" Inativo!").arg(nome);
+    else if (query.fieldByName(QStringLiteral("tipo_entidade")).asString() != u"F")
+        problem = QStringLiteral("Atenção! Responsável \"%1\" não é do Tipo de Entidade Funcionário!").arg(nome);
+    if (problem.isEmpty()) {
+        Lbl_Responsavel->setText(nome);
+    } else {
+        warning(problem);
+        Lbl_Responsavel->clear();
+        Edt_Responsavel->setFocus(Qt::OtherFocusReason);
+    }
+    if (query.fieldByName(QStringLiteral("ddd")).asString().isEmpty())
+        ui::showMessage(ui::MessageKind::Information,
+                        QStringLiteral("Atenção! O DDD do Responsável \"%1\" Não foi Informado!").arg(nome));
+    else if (query.fieldByName(QStringLiteral("telefone")).asString().isEmpty())
+        ui::showMessage(ui::MessageKind::Information,
+                        QStringLiteral("Atenção! O Telefone do Responsável \"%1\" Não foi Informado!").arg(nome));
+}
+
+void TF_DIRF::SpeedButton2Click()
+{
+    SaveDialog1->setFileName(QStringLiteral("DIRF.txt"));
+    if (SaveDialog1->Execute())
+        Edt_SalvarEm->setText(SaveDialog1->fileName());
+}
+
+QString TF_DIRF::LeiauteDirf(int AnoReferencia, int AnoCalendario)
+{
+    db::Query query(QStringLiteral("Data_Base"));
+    query.setSql({
+        QStringLiteral("select talvo_fis.leiaute_dirf(:ano_referencia, :ano_calendario) leiaute"),
+        QStringLiteral("  from talvo.dual"),
+    });
+    query.param(QStringLiteral("ANO_REFERENCIA")).setInteger(AnoReferencia);
+    query.param(QStringLiteral("ANO_CALENDARIO")).setInteger(AnoCalendario);
+    query.open();
+    if (query.eof() || query.fieldByName(QStringLiteral("LEIAUTE")).isNull())
+        return {};
+    return query.fieldByName(QStringLiteral("LEIAUTE")).asString();
+}
+
+// ---- Declarant pages: the CPF check --------------------------------------------
+
+void TF_DIRF::Edt_CPF_ResponsavelExit()
+{
+    const ui::MaskEdit *edit = TbS_PessoaJuridica->Edt_CPF_Responsavel;
+    if (edit->editText().trimmed() != cpfEmpty)
+        ValidaCPF(edit->maskedText());
+}
+
+void TF_DIRF::Edt_CpfInvesntarianteExit()
+{
+    const ui::MaskEdit *edit = TbS_PessoaFisica->Edt_CpfInvesntariante;
+    if (edit->editText().trimmed() != cpfEmpty)
+        ValidaCPF(edit->maskedText());
+}
+
+void TF_DIRF::ValidaCPF(const QString &NumeroCPF)
+{
+    static const QStringList repeated = [] {
+        QStringList list;
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+            QString number(11, QChar(digit));
+            list << number.insert(9, u'-').insert(6, u'.').insert(3, u'.');
+        }
+        return list;
+    }();
+    CheckCPF->setCPF(NumeroCPF);
+    if (CheckCPF->Valid() && !repeated.contains(NumeroCPF))
+        return;
+    const bool fisica = PgC_IdentificadorPessoa->isTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaFisica));
+    QWidget *edit = fisica ? static_cast<QWidget *>(TbS_PessoaFisica->Edt_CpfInvesntariante)
+                           : static_cast<QWidget *>(TbS_PessoaJuridica->Edt_CPF_Responsavel);
+    ui::showMessage(ui::MessageKind::Error, fisica ? QStringLiteral("\"CPF Inventariante\" inválido !")
+                                                   : QStringLiteral("\"CPF do responsável perante o CNPJ\" inválido  !"));
+    if (canFocus(edit))
+        edit->setFocus(Qt::OtherFocusReason);
+    throw talvo::SilentAbort();
+}

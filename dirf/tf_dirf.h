@@ -1,0 +1,164 @@
+#pragma once
+
+#include <printform5.h>
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace db {
+class Query;
+}
+namespace forms {
+class TNumEdit;
+}
+namespace report {
+class Report;
+}
+namespace ui {
+class DBLookupComboBox;
+class RadioGroup;
+class SaveDialog;
+class TableGrid;
+class TCheckCPF;
+class ToolButton;
+}
+
+class LegalEntityPage;
+class NaturalPersonPage;
+
+/// The DIRF declaration form (form name F_DIRF, caption "DIRF"): company and
+/// branches, years, filters, the person responsible, purpose and receipt,
+/// target file, the declarant's particulars on the page that fits the
+/// company, and the correction tab. Created and shown by Ex_F_DIRF.
+///
+/// The generation ("&Gerar Arquivo"), the correction tab and the checking
+/// report ("&Visualiza", "&Imprime") live in tf_dirf_geracao.cpp.
+class TF_DIRF : public TF_Print_Form5
+{
+    Q_OBJECT
+public:
+    explicit TF_DIRF(QWidget *parent = nullptr);
+    ~TF_DIRF() override;
+
+    // Tool bar, besides the inherited buttons.
+    ui::ToolButton *B_Localiza;
+    ui::ToolButton *SpeedButton1;
+
+    // Parameter panel, in tab order.
+    QFrame *Panel3;
+    ui::DBLookupComboBox *DBLkCEmpresa;
+    QPlainTextEdit *MemoFilial;
+    ui::ToolButton *SpdB_Filial;
+    QSpinBox *SpnEdt_Ano_Calendario;
+    QSpinBox *SpEdt_AnoReferencia;
+    forms::TNumEdit *Edt_TipoImposto;
+    ui::ToolButton *SpdB_TipoImposto;
+    QLabel *Lbl_DescricaoTipoImposto;
+    forms::TNumEdit *Edt_Responsavel;
+    ui::ToolButton *SpdB_Responsavel;
+    QLabel *Lbl_Responsavel;
+    forms::TNumEdit *Edt_Fornecedor;
+    ui::ToolButton *SpdB_Fornecedor;
+    QLabel *Lbl_Fornecedor;
+    ui::RadioGroup *RdG_FinalidadeArquivo;
+    QLineEdit *Edt_Recibo;
+    QLineEdit *Edt_SalvarEm;
+    ui::ToolButton *SpeedButton2;
+
+    // The page control: the two declarant pages and the correction tab.
+    QTabWidget *PgC_IdentificadorPessoa;
+    NaturalPersonPage *TbS_PessoaFisica;
+    LegalEntityPage *TbS_PessoaJuridica;
+    QWidget *TbS_ImpostoSemRetencao;
+    ui::TableGrid *Grid_RetidoFonte = nullptr;
+    QTableView *View_ImpostoSemRetencao = nullptr;
+
+    // Statements (all on "Data_Base").
+    db::Query *Q_Empresa;
+    db::Query *Qr_NaturezaDeclarente;
+    db::Query *Qr_Tipo_Retencao_Irrf;
+    db::Query *Qr_ImpostoSemRetencao;
+    db::Query *Q_ConferenciaNotaEntrada;
+    std::unique_ptr<report::Report> ppReportConferenciaNotaEntrada;
+
+    ui::TCheckCPF *CheckCPF;
+    ui::SaveDialog *SaveDialog1;
+
+    // Loading, company and branches, years, purpose.
+    void FormShow() override;
+    void DBLkCEmpresaCloseUp();
+    void Q_EmpresaAfterScroll();
+    void Qr_NaturezaDeclarenteAfterScroll();
+    void SpdB_FilialClick();
+    void SpnEdt_Ano_CalendarioChange();
+    void RdG_FinalidadeArquivoClick();
+
+    // Lookups (F3 in an edit clicks its button) and exit checks.
+    void SpdB_TipoImpostoClick();
+    void SpdB_ResponsavelClick();
+    void SpdB_FornecedorClick();
+    void Edt_TipoImpostoExit();
+    void Edt_ResponsavelExit();
+    void Edt_FornecedorExit();
+    void SpeedButton2Click();
+
+    // Declarant pages.
+    void Edt_CPF_ResponsavelExit();
+    void Edt_CpfInvesntarianteExit();
+
+    // tf_dirf_geracao.cpp: generation, correction tab, checking report.
+    void SpeedButton1Click();
+    void B_LocalizaClick();
+    /// The page control switched to another tab by the user.
+    void PgC_IdentificadorPessoaChange();
+    void B_VisualizaClick(QObject *Sender) override;
+    /// "&Imprime" runs the same handler as "&Visualiza".
+    void B_ImprimeClick(QObject *Sender) override;
+
+    /// The companies of the memo, one per non-empty line. Throws the
+    /// conversion error for a line that is not an integer.
+    QList<int> branchesInMemo() const;
+    /// The chosen company: the combo's key value as an integer (0 for none).
+    int chosenCompany() const;
+
+private:
+    void buildPanel();
+    void buildPages();
+    /// Creates what tf_dirf_geracao.cpp adds to the form (the correction
+    /// tab's grid, the entry-invoice report) and sets its statements.
+    void setUpGenerationParts();
+
+    /// Clears scratch key `chave` and stores under it the chosen company
+    /// (when `withCompany`) and then the memo's companies.
+    void storeCompanies(int chave, bool withCompany);
+
+    void CarregaFiliais();
+    void CarregaClausulaInEmpresas();
+    QString LeiauteDirf(int AnoReferencia, int AnoCalendario);
+    void ValidaCPF(const QString &NumeroCPF);
+    void GeraArquivo();
+    double IdEntidadeFornecedor();
+
+    /// Opens the shared lookup on `sql`; a chosen value goes into `edit`,
+    /// whose exit check then runs.
+    void lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)());
+    /// Shows the declarant page that fits the company, the other hidden.
+    void showDeclarantPage(const QString &tipoPessoa);
+
+    QString V_LeiauteDirf;
+    /// Tab changes made by the program are no switch by the user.
+    bool m_changingPages = false;
+};
+
+/// The DIRF form created by the latest Ex_F_DIRF.
+extern TF_DIRF *F_DIRF;

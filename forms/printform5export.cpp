@@ -1,0 +1,220 @@
+// The export services of the report base form: the export dialog, the
+// workbook written directly or through the spreadsheet program's
+// automation, the PDF, and the opening of an exported workbook.
+#include "printform5.h"
+
+#include "relatorioexportar.h"
+
+#include <formatsettings.h>
+
+#include <automation/excelapplication.h>
+#include <automation/spreadsheetopener.h>
+#include <automation/xlsxworkbook.h>
+#include <base/error.h>
+#include <db/query.h>
+#include <report/report.h>
+#include <ui/application.h>
+#include <ui/messageservice.h>
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+const QString overwriteQuestion =
+    QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
+const QString exportedMessage = QStringLiteral("Relatório exportado com sucesso");
+
+// False when the user does not want the existing file replaced.
+bool mayWrite(const QString &fileName)
+{
+    return !QFileInfo::exists(fileName)
+           || ui::showMessage(ui::MessageKind::Warning, overwriteQuestion, ui::MessageButton::Yes | ui::MessageButton::No)
+                  == ui::MessageButton::Yes;
+}
+
+// The field's text as the host's data layer gives it, under the library's
+// format settings.
+QString fieldText(const db::Field &field)
+{
+    if (field.isNull())
+        return {};
+    switch (field.dataType()) {
+    case db::FieldType::Float:
+        return FloatToStr(field.asFloat());
+    case db::FieldType::Date:
+    case db::FieldType::DateTime:
+        return DateTimeToStr(field.asDateTime());
+    default:
+        return field.asString();
+    }
+}
+
+automation::CellValue exportedCell(const db::Field &field)
+{
+    switch (field.dataType()) {
+    case db::FieldType::Float:
+        return field.isNull() ? 0.0 : field.asFloat();
+    case db::FieldType::Integer:
+        return field.isNull() ? 0.0 : double(field.asInteger());
+    case db::FieldType::Date:
+    case db::FieldType::DateTime:
+        return field.isNull() ? automation::DateSerial{} : automation::DateSerial::from(field.asDateTime());
+    default:
+        return fieldText(field);
+    }
+}
+
+// What the spreadsheet program makes of a typed text: a number, a date, or
+// the text itself.
+QVariant typedValue(const QString &text)
+{
+    const double number = StrToFloatDef(text, std::nan(""));
+    if (!std::isnan(number))
+        return number;
+    if (const QDateTime date = StrToDateTime(text); date.isValid())
+        return date;
+    return text;
+}
+
+} // namespace
+
+void TF_Print_Form5::exportar_relatorio(db::Query &Q_Registro, report::Report &relatorio, int NumeroTotalColunas)
+{
+    F_RelatorioExportar = new TF_RelatorioExportar;
+    ui::Application::instance().createForm(F_RelatorioExportar);
+    // Released also when the dialog fails.
+    struct Release {
+        QPointer<TF_RelatorioExportar> form;
+        ~Release()
+        {
+            if (form)
+                ui::Application::instance().release(form);
+        }
+    } release{F_RelatorioExportar};
+    release.form->Q_Registro = &Q_Registro;
+    release.form->ppRelatorio = &relatorio;
+    release.form->NumeroTotalColunas = NumeroTotalColunas;
+    release.form->showModal();
+}
+
+void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &arquivo)
+{
+    try {
+        automation::XlsxWorkbook XLS;
+        automation::XlsxSheet &sheet = XLS.addSheet(QStringLiteral("Relatório"));
+        XLS.addSheet();
+
+        Q_Registro.first();
+        const int fields = Q_Registro.fieldCount();
+        for (int i = 0; i < fields; ++i)
+            sheet.setCell(0, i, Q_Registro.field(i).name());
+        for (int row = 1; !Q_Registro.eof(); ++row, Q_Registro.next()) {
+            for (int i = 0; i < fields; ++i)
+                sheet.setCell(row, i, exportedCell(Q_Registro.field(i)));
+        }
+        XLS.save(arquivo);
+
+        if (ui::showMessage(ui::MessageKind::Confirmation,
+                            QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
+                            ui::MessageButton::Yes | ui::MessageButton::No, QStringLiteral(".:: Processo Concluído ::."))
+            == ui::MessageButton::Yes)
+            AbrirPlanilha(arquivo);
+    } catch (const talvo::SilentAbort &) {
+        throw;
+    } catch (const std::exception &) {
+        ui::showMessage(ui::MessageKind::Information,
+                        QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: "
+                                       "Office ou OpenOffice."));
+    }
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report &relatorio, const QString &arquivo)
+{
+    if (!mayWrite(arquivo))
+        return;
+    relatorio.setDeviceType(report::DeviceType::PdfFile);
+    relatorio.setTextFileName(arquivo);
+    relatorio.setShowPrintDialog(false);
+    relatorio.print();
+    ui::showMessage(ui::MessageKind::Information, exportedMessage);
+}
+
+void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &arquivo, int NumeroTotalColunas)
+{
+    if (!mayWrite(arquivo))
+        return;
+    auto excel = automation::ExcelApplication::CreateOleObject();
+    automation::Worksheet *sheet = nullptr;
+    if (excel->workbookCount() == 0)
+        sheet = &excel->addWorkbook(automation::xlWBATWorksheet).worksheet(1);
+    else
+        sheet = &excel->workbook(1).addWorksheetAfterLast();
+
+    // More columns than the query has would only end in an index error.
+    const int columns = NumeroTotalColunas == 0 ? Q_Registro.fieldCount()
+                                                : std::min(NumeroTotalColunas, Q_Registro.fieldCount());
+    Q_Registro.first();
+    setCursor(Qt::WaitCursor);
+    struct ResetCursor {
+        QWidget *form;
+        ~ResetCursor() { form->unsetCursor(); }
+    } reset{this};
+
+    for (int row = 2; !Q_Registro.eof(); ++row, Q_Registro.next()) {
+        for (int column = 1; column <= columns; ++column) {
+            const db::Field field = Q_Registro.field(column - 1);
+            if (row == 2) {
+                const QString name = field.name();
+                if (sheet->columnWidth(column) < name.size())
+                    sheet->setColumnWidth(column, name.size() + 3);
+                sheet->setCell(1, column, name);
+            }
+            if (field.isNull())
+                continue;
+            const QString text = fieldText(field);
+            if (sheet->columnWidth(column) < text.size())
+                sheet->setColumnWidth(column, text.size() + 10);
+            sheet->setCell(row, column, typedValue(text));
+        }
+    }
+    excel->workbook(1).SaveAs(arquivo);
+    excel->Quit();
+    ui::showMessage(ui::MessageKind::Information, exportedMessage);
+}
+
+void TF_Print_Form5::AbrirPlanilha(const QString &fileName)
+{
+    try {
+        AbrirPlanilhaExcel(fileName);
+        return;
+    } catch (const std::exception &) {
+    }
+    try {
+        AbrirPlanilhaOpenOffice(fileName);
+    } catch (const std::exception &) {
+        ui::showMessage(ui::MessageKind::Warning,
+                        QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se "
+                                       "algum destes softwares estão instalado!"),
+                        ui::MessageButton::Ok, QStringLiteral(".:: Advertência ::."));
+    }
+}
+
+void TF_Print_Form5::AbrirPlanilhaExcel(const QString &fileName)
+{
+    if (!automation::SpreadsheetOpener::current().openInSpreadsheetProgram(fileName))
+        throw talvo::Error(QStringLiteral("Excel.Application"));
+}
+
+void TF_Print_Form5::AbrirPlanilhaOpenOffice(const QString &fileName)
+{
+    QString path = fileName;
+    path.replace(u'\\', u'/');
+    // An absolute path here starts with the slash the URL already has.
+    if (path.startsWith(u'/'))
+        path.remove(0, 1);
+    if (!automation::SpreadsheetOpener::current().openInOfficeSuite(QStringLiteral("file:///") + path))
+        throw talvo::Error(QStringLiteral("com.sun.star.ServiceManager"));
+}

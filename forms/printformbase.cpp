@@ -1,0 +1,125 @@
+#include "printformbase.h"
+
+#include <base/error.h>
+#include <report/printdialogservice.h>
+#include <ui/application.h>
+#include <ui/dbgrid.h>
+#include <ui/formkeyboard.h>
+#include <ui/toolbar.h>
+#include <ui/toolbutton.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPrinter>
+#include <QStyle>
+
+PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint, const QString &printHint,
+                             QWidget *parent)
+    : TF_Global_Form5(parent)
+{
+    setWindowTitle(QStringLiteral("Relatorio"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ToolBar1->setButtonSize(buttonSize);
+    B_Visualiza = addToolButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"), previewHint,
+                                style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), printHint,
+                              style()->standardIcon(QStyle::SP_DriveFDIcon));
+
+    m_keyboard = new ui::FormKeyboard(this);
+    m_keyboard->setKeyPreview(true);
+    m_keyboard->setOnKeyPress([this](QChar &key) { FormKeyPress(key); });
+    connect(this, &ui::Form::formShown, this, [this] { ui::dispatch([this] { FormShow(); }); });
+
+    FormCreate();
+}
+
+PrintFormBase::~PrintFormBase() = default;
+
+ui::ToolButton *PrintFormBase::addToolButton(const QString &name, const QString &caption, const QString &hint,
+                                             const QIcon &picture)
+{
+    auto *button = new ui::ToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setCaption(caption);
+    button->setHint(hint);
+    button->setPicture(picture);
+    ToolBar1->addButton(button);
+    return button;
+}
+
+void PrintFormBase::FormCreate()
+{
+    QCoreApplication::processEvents();
+    EventoVisualizaFilho = [this](QObject *Sender) { B_VisualizaClick(Sender); };
+    EventoImprimeFilho = [this](QObject *Sender) { B_ImprimeClick(Sender); };
+    B_Visualiza->setOnClick([this] { ExecutaVisualizaFilho(B_Visualiza); });
+    B_Imprime->setOnClick([this] { ExecutaImprimeFilho(B_Imprime); });
+}
+
+void PrintFormBase::ExecutaVisualizaFilho(QObject *Sender)
+{
+    runGuarded(EventoVisualizaFilho, Sender);
+}
+
+void PrintFormBase::ExecutaImprimeFilho(QObject *Sender)
+{
+    runGuarded(EventoImprimeFilho, Sender);
+}
+
+void PrintFormBase::runGuarded(const Handler &handler, QObject *Sender)
+{
+    if (QWidget *focused = m_keyboard->activeControl())
+        focused->clearFocus();
+    if (BotaoClicado)
+        throw talvo::SilentAbort();
+    BotaoClicado = true;
+    // Cleared also when the handler fails; the handler may have freed the form.
+    struct Clear {
+        QPointer<PrintFormBase> form;
+        ~Clear()
+        {
+            if (form)
+                form->BotaoClicado = false;
+        }
+    } clear{this};
+    handler(Sender);
+}
+
+void PrintFormBase::FormShow() {}
+
+void PrintFormBase::B_VisualizaClick(QObject *) {}
+
+void PrintFormBase::B_ImprimeClick(QObject *) {}
+
+void PrintFormBase::B_SairClick()
+{
+    close();
+}
+
+void PrintFormBase::B_ConfiguraClick()
+{
+    QPrinter printer;
+    report::PrintDialogService::current().exec(printer, report::PrintDialogRequest{});
+}
+
+bool PrintFormBase::keepsEnter(const QWidget *) const
+{
+    return false;
+}
+
+void PrintFormBase::FormKeyPress(QChar &Key)
+{
+    if (Key != QChar(u'\r'))
+        return;
+    QWidget *control = m_keyboard->activeControl();
+    if (auto *grid = qobject_cast<ui::DBGrid *>(control)) {
+        const int next = grid->selectedIndex() + 1;
+        grid->setSelectedIndex(next < grid->columnCount() ? next : 0);
+        return;
+    }
+    if (keepsEnter(control))
+        return;
+    Key = QChar();
+    ui::FormKeyboard::selectNext(this);
+}

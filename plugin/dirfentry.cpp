@@ -1,0 +1,56 @@
+#include "dirfentry.h"
+
+#include <rotinas.h>
+#include <tf_dirf.h>
+
+#include <ui/application.h>
+#include <ui/messageservice.h>
+
+#include <QScopeGuard>
+
+namespace library {
+
+namespace {
+
+std::function<QDateTime()> localClock;
+
+// 0.125 day.
+constexpr qint64 toleranceMs = 3 * 60 * 60 * 1000;
+
+} // namespace
+
+void setLocalClock(std::function<QDateTime()> clock)
+{
+    localClock = std::move(clock);
+}
+
+void Ex_F_DIRF(bool modal)
+{
+    F_DIRF = new TF_DIRF;
+    ui::Application::instance().createForm(F_DIRF);
+    ExibeForm(F_DIRF, modal);
+}
+
+void ExibeForm(ui::Form *form, bool modal)
+{
+    const QDateTime server = DataHoraServidor();
+    const QDateTime local = localClock ? localClock() : QDateTime::currentDateTime();
+    if (!modal) {
+        form->show();
+        return;
+    }
+    const auto release = qScopeGuard([form] {
+        if (form == F_DIRF)
+            F_DIRF = nullptr;
+        delete form;
+    });
+    // Both comparisons strict: exactly three hours apart passes.
+    const qint64 ahead = local.msecsTo(server);
+    if (ahead > toleranceMs || -ahead > toleranceMs)
+        ui::showMessage(ui::MessageKind::Warning,
+                        QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    else
+        form->showModal();
+}
+
+} // namespace library

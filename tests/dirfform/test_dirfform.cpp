@@ -1,0 +1,419 @@
+#include "dirfformtest.h"
+
+#include <declarantpages.h>
+#include <modalhelper.h>
+#include <numedit.h>
+#include <pesquisaglobal5.h>
+#include <pesquisamultiplaselecao5.h>
+
+#include <db/query.h>
+#include <ui/dbgrid.h>
+#include <ui/lookupcombo.h>
+#include <ui/maskedit.h>
+#include <ui/radiogroup.h>
+#include <ui/savedialog.h>
+#include <ui/toolbutton.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace {
+
+using talvo::test::ModalHelper;
+
+// Clicks an item's button where its circle is, as a user does.
+void clickItem(ui::RadioGroup *group, int index)
+{
+    QRadioButton *button = group->button(index);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+bool tabVisible(const TF_DIRF *form, QWidget *page)
+{
+    return form->PgC_IdentificadorPessoa->isTabVisible(form->PgC_IdentificadorPessoa->indexOf(page));
+}
+
+class FormShowTest : public DirfFormTest
+{
+};
+
+TEST_F(FormShowTest, ProposesTheYearsBeforeTheServerDate)
+{
+    TF_DIRF *form = showForm();
+    EXPECT_EQ(form->SpnEdt_Ano_Calendario->value(), 2024);
+    EXPECT_EQ(form->SpEdt_AnoReferencia->value(), 2025);
+
+    focus(form->SpnEdt_Ano_Calendario);
+    form->SpnEdt_Ano_Calendario->selectAll();
+    QTest::keyClicks(form->SpnEdt_Ano_Calendario, QStringLiteral("2020"));
+    EXPECT_EQ(form->SpEdt_AnoReferencia->value(), 2021);
+    EXPECT_TRUE(m_errors.isEmpty());
+}
+
+TEST_F(FormShowTest, LoadsTheHeadCompanyOfTheSessionsCompanyWithItsActiveBranches)
+{
+    // Company 2 is a branch of 1.
+    db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(2)"));
+    TF_DIRF *form = showForm();
+    EXPECT_EQ(form->chosenCompany(), 1);
+    EXPECT_EQ(form->DBLkCEmpresa->currentText(), QStringLiteral("( 01) Alfa Comercial Ltda"));
+    // Only head companies are offered.
+    QStringList offered;
+    for (int i = 0; i < form->DBLkCEmpresa->count(); ++i)
+        offered << form->DBLkCEmpresa->itemText(i);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("( 01) Alfa Comercial Ltda"), QStringLiteral("( 05) Beatriz Souza")}));
+    EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
+    EXPECT_EQ(key(1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_TRUE(tabVisible(form, form->TbS_PessoaJuridica));
+    EXPECT_FALSE(tabVisible(form, form->TbS_PessoaFisica));
+    EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaJuridica);
+    EXPECT_EQ(form->RdG_FinalidadeArquivo->value(), QStringLiteral("N"));
+    EXPECT_FALSE(form->Edt_Recibo->isEnabled());
+    EXPECT_EQ(form->Lbl_DescricaoTipoImposto->text(), QStringLiteral("<Todos>"));
+    EXPECT_EQ(form->Lbl_Responsavel->text(), QStringLiteral("<Nenhum>"));
+    EXPECT_EQ(form->Lbl_Fornecedor->text(), QStringLiteral("<Todos>"));
+    EXPECT_TRUE(m_errors.isEmpty());
+}
+
+TEST_F(FormShowTest, ACurrentCompanyThatIsNoCompanyLeavesTheKeyAtZero)
+{
+    db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(99)"));
+    TF_DIRF *form = showForm();
+    EXPECT_EQ(form->DBLkCEmpresa->keyValueAsInteger(), 0);
+    EXPECT_EQ(form->DBLkCEmpresa->currentIndex(), -1);
+    EXPECT_TRUE(form->MemoFilial->toPlainText().isEmpty());
+    EXPECT_EQ(key(10), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(FormShowTest, ThePageThatFitsTheCompanysPersonType)
+{
+    db().exec(QStringLiteral("alter table talvo_fis.empresa drop constraint if exists empresa_tipo_pessoa_check; "
+                             "insert into talvo_fis.empresa (codigo_empresa, razao_social, tipo_pessoa) "
+                             "values (7, 'Outra Pessoa', 'X')"));
+    struct Case {
+        int company;
+        bool fisica;
+        bool juridica;
+    };
+    for (const Case c : {Case{5, true, false}, Case{1, false, true}, Case{7, false, false}}) {
+        SCOPED_TRACE(c.company);
+        db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(%1)").arg(c.company));
+        TF_DIRF *form = showForm();
+        EXPECT_EQ(tabVisible(form, form->TbS_PessoaFisica), c.fisica);
+        EXPECT_EQ(tabVisible(form, form->TbS_PessoaJuridica), c.juridica);
+        EXPECT_TRUE(tabVisible(form, form->TbS_ImpostoSemRetencao));
+        if (c.fisica) {
+            EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaFisica);
+        }
+        delete form;
+    }
+}
+
+TEST_F(FormShowTest, ChoosingACompanyFromTheListReloadsItsBranchesAndPage)
+{
+    TF_DIRF *form = showForm();
+    ASSERT_EQ(form->chosenCompany(), 1);
+    // By keyboard alone: the page follows, the branches stay.
+    focus(form->DBLkCEmpresa);
+    QTest::keyClick(form->DBLkCEmpresa, Qt::Key_Down);
+    EXPECT_EQ(form->chosenCompany(), 5);
+    EXPECT_TRUE(tabVisible(form, form->TbS_PessoaFisica));
+    EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
+    // The list's closing reloads them.
+    form->DBLkCEmpresa->showPopup();
+    form->DBLkCEmpresa->hidePopup();
+    QTRY_VERIFY(form->MemoFilial->toPlainText().isEmpty());
+    EXPECT_EQ(key(10), QStringList{QStringLiteral("5")});
+}
+
+class BranchTest : public DirfFormTest
+{
+};
+
+TEST_F(BranchTest, CancellingTheBranchDialogEmptiesTheMemo)
+{
+    TF_DIRF *form = showForm();
+    QString sql;
+    ModalHelper helper([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        sql = dialog->QueryConsulta->sql().join(u'\n');
+        dialog->B_Cancela->runClick();
+    });
+    form->SpdB_Filial->click();
+    EXPECT_TRUE(helper.fired());
+    EXPECT_TRUE(sql.contains(QStringLiteral("and f.codigo_empresa = 1")));
+    EXPECT_TRUE(form->MemoFilial->toPlainText().isEmpty());
+    EXPECT_EQ(key(10), QStringList{QStringLiteral("1")});
+    // Key 1 holds what the memo held before the dialog.
+    EXPECT_EQ(key(1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+TEST_F(BranchTest, ChosenBranchesGoToTheMemoAndKeyTen)
+{
+    TF_DIRF *form = showForm();
+    ModalHelper helper([](QWidget *modal) {
+        auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->B_SelecionarTudo->runClick();
+        dialog->B_OK->runClick();
+    });
+    form->SpdB_Filial->click();
+    EXPECT_TRUE(helper.fired());
+    EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
+    EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+TEST_F(BranchTest, AMemoLineThatIsNoIntegerFailsAndWritesNothing)
+{
+    TF_DIRF *form = showForm();
+    form->MemoFilial->setPlainText(QStringLiteral("2\nabc"));
+    ModalHelper helper([](QWidget *modal) { modal->close(); }, 300);
+    form->SpdB_Filial->click();
+    EXPECT_FALSE(helper.fired());
+    EXPECT_EQ(m_errors, QStringList{QStringLiteral("'abc' is not a valid integer value")});
+    EXPECT_EQ(key(1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+class LookupTest : public DirfFormTest
+{
+};
+
+TEST_F(LookupTest, F3PicksATaxTypeAndRunsTheExitCheck)
+{
+    TF_DIRF *form = showForm();
+    focus(form->Edt_TipoImposto);
+    QStringList rows;
+    ModalHelper helper([&](QWidget *modal) {
+        ASSERT_EQ(modal, F_PesquisaGlobal5);
+        const QAbstractItemModel *grid = F_PesquisaGlobal5->DBGrid1->model();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            rows << grid->index(row, 0).data().toString() + u' ' + grid->index(row, 1).data().toString();
+        F_PesquisaGlobal5->DBGrid1->selectRow(1);
+        F_PesquisaGlobal5->B_OK->runClick();
+    });
+    QTest::keyClick(form->Edt_TipoImposto, Qt::Key_F3);
+    EXPECT_TRUE(helper.fired());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("0 <Todos>"), QStringLiteral("5 IRRF")}));
+    EXPECT_EQ(form->Edt_TipoImposto->value(), 5);
+    EXPECT_EQ(form->Lbl_DescricaoTipoImposto->text(), QStringLiteral("IRRF"));
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+struct ExitCase {
+    const char *name;
+    int code;
+    QStringList messages;
+    QString label;
+};
+
+// Types `code` into `edit`, leaves it with Tab; returns whether the focus
+// came back.
+bool typeAndLeave(forms::TNumEdit *edit, int code)
+{
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(code));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    return QApplication::focusWidget() == edit;
+}
+
+TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
+{
+    TF_DIRF *form = showForm();
+    struct Edit {
+        forms::TNumEdit *edit;
+        QLabel *label;
+        std::vector<ExitCase> cases;
+    };
+    const Edit edits[] = {
+        {form->Edt_TipoImposto, form->Lbl_DescricaoTipoImposto,
+         {{"tax type found", 5, {}, QStringLiteral("IRRF")},
+          {"tax type missing", 9, {QStringLiteral("Atenção! Tipo Imposto informado não foi encontrado!")}, {}},
+          {"no retention", 1, {QStringLiteral("Atenção! Tipo Imposto \"ICMS\" não é do tipo Retenção na Fonte!")}, {}},
+          {"tax type 0", 0, {}, QStringLiteral("<Todos>")}}},
+        {form->Edt_Fornecedor, form->Lbl_Fornecedor,
+         {{"supplier found", 100, {}, QStringLiteral("Beta Serviços Ltda")},
+          {"supplier missing", 102, {QStringLiteral("Atenção! Fornecedor informado não foi encontrado!")}, {}},
+          {"supplier inactive", 101, {QStringLiteral("Atenção! Fornecedor \"Gama Transportes Ltda\" Inativo!")}, {}},
+          {"supplier 0", 0, {}, QStringLiteral("<Todos>")}}},
+        {form->Edt_Responsavel, form->Lbl_Responsavel,
+         {{"employee found", 10, {}, QStringLiteral("Helena Marques")},
+          {"employee of a branch", 16, {}, QStringLiteral("Ana Norte")},
+          {"employee missing", 99, {QStringLiteral("Atenção! Responsável informado não foi encontrado!")}, {}},
+          {"employee inactive", 11, {QStringLiteral("Atenção! Responsável \"Rafael Antunes\" Inativo!")}, {}},
+          {"employee not a person", 12,
+           {QStringLiteral("Atenção! Responsável \"Contábil Alfa Ltda\" não é do Tipo de Entidade Funcionário!")}, {}},
+          {"no phone at all", 13,
+           {QStringLiteral("Atenção! O DDD do Responsável \"Marcos Prado\" Não foi Informado!")},
+           QStringLiteral("Marcos Prado")},
+          {"no area code", 14,
+           {QStringLiteral("Atenção! O DDD do Responsável \"Sílvia Nogueira\" Não foi Informado!")},
+           QStringLiteral("Sílvia Nogueira")},
+          {"no phone number", 15,
+           {QStringLiteral("Atenção! O Telefone do Responsável \"Pedro Pontes\" Não foi Informado!")},
+           QStringLiteral("Pedro Pontes")},
+          {"employee 0", 0, {}, QStringLiteral("<Nenhum>")}}},
+    };
+    for (const Edit &e : edits) {
+        for (const ExitCase &c : e.cases) {
+            SCOPED_TRACE(c.name);
+            m_messages.clear();
+            const bool focusBack = typeAndLeave(e.edit, c.code);
+            EXPECT_EQ(m_messages.texts(), c.messages);
+            EXPECT_EQ(e.label->text(), c.label);
+            EXPECT_EQ(e.edit->value(), c.code);
+            // A warning sends the focus back; an information message does not.
+            const bool warned = !m_messages.shown().isEmpty()
+                                && m_messages.shown().constFirst().kind == ui::MessageKind::Warning;
+            EXPECT_EQ(focusBack, warned);
+            if (!m_messages.shown().isEmpty()) {
+                EXPECT_EQ(m_messages.shown().constLast().kind,
+                          c.label.isEmpty() ? ui::MessageKind::Warning : ui::MessageKind::Information);
+            }
+        }
+    }
+    EXPECT_TRUE(m_errors.isEmpty());
+}
+
+TEST_F(LookupTest, SaveDialogProposesDirfTxt)
+{
+    ui::ScriptedFileDialog dialogs;
+    TF_DIRF *form = showForm();
+    dialogs.setAnswer(QStringLiteral("/tmp/saida/DIRF2025.txt"));
+    form->SpeedButton2->click();
+    EXPECT_EQ(dialogs.calls(), 1);
+    EXPECT_EQ(dialogs.proposedName(), QStringLiteral("DIRF.txt"));
+    EXPECT_EQ(dialogs.proposedExt(), QStringLiteral("TXT"));
+    EXPECT_EQ(dialogs.proposedFilter(), QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*"));
+    EXPECT_EQ(form->Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
+    // Cancelled: the path stays.
+    dialogs.setAnswer(QString());
+    form->SpeedButton2->click();
+    EXPECT_EQ(form->Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
+    EXPECT_EQ(ui::SaveDialog::qtFilters(dialogs.proposedFilter()),
+              (QStringList{QStringLiteral("Arquivo Texto (*.txt) (*.TXT *.txt)"), QStringLiteral("Todos (*.*) (*.*)")}));
+}
+
+TEST_F(LookupTest, RetificadoraEnablesTheReceipt)
+{
+    TF_DIRF *form = showForm();
+    clickItem(form->RdG_FinalidadeArquivo, 1);
+    EXPECT_TRUE(form->Edt_Recibo->isEnabled());
+    EXPECT_EQ(form->Edt_Recibo->palette().color(QPalette::Base), QColor(Qt::white));
+    clickItem(form->RdG_FinalidadeArquivo, 0);
+    EXPECT_FALSE(form->Edt_Recibo->isEnabled());
+    EXPECT_EQ(form->Edt_Recibo->palette().color(QPalette::Base), QColor(240, 240, 240));
+}
+
+class DeclarantPageTest : public DirfFormTest
+{
+};
+
+TEST_F(DeclarantPageTest, NatureEnablesTheQuestionsItAllows)
+{
+    TF_DIRF *form = showForm();
+    LegalEntityPage *pj = form->TbS_PessoaJuridica;
+    struct Case {
+        int nature;
+        bool entidade;
+        bool fundacao;
+    };
+    EXPECT_EQ(pj->LkpC_NaturezaDeclarente->keyValueAsInteger(), 0);
+    focus(pj->LkpC_NaturezaDeclarente);
+    for (const Case c : {Case{0, true, false}, Case{1, true, true}, Case{2, false, true}, Case{3, true, false},
+                         Case{4, false, false}, Case{8, true, true}}) {
+        SCOPED_TRACE(c.nature);
+        while (pj->LkpC_NaturezaDeclarente->keyValueAsInteger() != c.nature)
+            QTest::keyClick(pj->LkpC_NaturezaDeclarente, Qt::Key_Down);
+        EXPECT_EQ(pj->RdG_Entidade_Detem_Maioria_Capital->isEnabled(), c.entidade);
+        EXPECT_EQ(pj->Lbl_Entidade_Detem_Maioria_Capital->isEnabled(), c.entidade);
+        EXPECT_EQ(pj->RdG_Fundacao_Publica_Direito->isEnabled(), c.fundacao);
+        EXPECT_EQ(pj->Lbl_Fundacao_Publica_Direito->isEnabled(), c.fundacao);
+    }
+}
+
+TEST_F(DeclarantPageTest, SpecialSituationEnablesItsDateAndKeepsIt)
+{
+    db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(5)"));
+    TF_DIRF *form = showForm();
+    NaturalPersonPage *pf = form->TbS_PessoaFisica;
+    EXPECT_FALSE(pf->Edt_DataEvento->isEnabled());
+    EXPECT_FALSE(pf->Lbl_TipoEvento->isEnabled());
+    EXPECT_EQ(pf->RdG_TipoEvento->itemIndex(), -1);
+    EXPECT_EQ(pf->RdG_SituacaoEspolio->itemIndex(), -1);
+
+    clickItem(pf->RdG_SituacaoEspecial, 0);
+    EXPECT_TRUE(pf->Edt_DataEvento->isEnabled());
+    EXPECT_TRUE(pf->Lbl_DataEvento->isEnabled());
+    EXPECT_TRUE(pf->RdG_TipoEvento->isEnabled());
+    EXPECT_TRUE(pf->Lbl_TipoEvento->isEnabled());
+    focus(pf->Edt_DataEvento);
+    pf->Edt_DataEvento->home(false);
+    QTest::keyClicks(pf->Edt_DataEvento, QStringLiteral("15082024"));
+    clickItem(pf->RdG_SituacaoEspecial, 1);
+    EXPECT_FALSE(pf->Edt_DataEvento->isEnabled());
+    EXPECT_FALSE(pf->RdG_TipoEvento->isEnabled());
+    EXPECT_EQ(pf->Edt_DataEvento->date(), QDate(2024, 8, 15));
+
+    clickItem(pf->RdG_DeclarenteFalecido, 0);
+    EXPECT_TRUE(pf->Edt_DataObito->isEnabled());
+    EXPECT_TRUE(pf->Lbl_DataObito->isEnabled());
+
+    LegalEntityPage *pj = form->TbS_PessoaJuridica;
+    pj->RdG_Situacao_Especial->setItemIndex(0);
+    EXPECT_TRUE(pj->Edt_DataEventoPessoaJuridica->isEnabled());
+    EXPECT_TRUE(pj->Lbl_DataEventoPessoaJuridica->isEnabled());
+    pj->RdG_Situacao_Especial->setItemIndex(1);
+    EXPECT_FALSE(pj->Lbl_DataEventoPessoaJuridica->isEnabled());
+}
+
+struct CpfCase {
+    const char *name;
+    QString typed;
+    bool refused;
+};
+
+TEST_F(DeclarantPageTest, CpfExitChecks)
+{
+    const CpfCase cases[] = {
+        {"valid", QStringLiteral("52998224725"), false},
+        {"repeated digits", QStringLiteral("11111111111"), true},
+        {"wrong check digits", QStringLiteral("52998224726"), true},
+        {"partly typed", QStringLiteral("12345"), true},
+        {"untouched", QString(), false},
+    };
+    for (const int company : {1, 5}) {
+        db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(%1)").arg(company));
+        TF_DIRF *form = showForm();
+        ui::MaskEdit *edit = company == 1 ? form->TbS_PessoaJuridica->Edt_CPF_Responsavel
+                                          : form->TbS_PessoaFisica->Edt_CpfInvesntariante;
+        const QString message = company == 1 ? QStringLiteral("\"CPF do responsável perante o CNPJ\" inválido  !")
+                                             : QStringLiteral("\"CPF Inventariante\" inválido !");
+        EXPECT_EQ(edit->editText(), QStringLiteral("___.___.___-__"));
+        for (const CpfCase &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (company == 1 ? " (legal entity)" : " (natural person)"));
+            m_messages.clear();
+            focus(edit);
+            edit->clear();
+            edit->home(false);
+            QTest::keyClicks(edit, c.typed);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_EQ(m_messages.texts(), c.refused ? QStringList{message} : QStringList{});
+            if (c.refused) {
+                EXPECT_EQ(m_messages.shown().value(0).kind, ui::MessageKind::Error);
+            }
+            EXPECT_EQ(QApplication::focusWidget() == edit, c.refused);
+        }
+        EXPECT_TRUE(m_errors.isEmpty());
+        delete form;
+    }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include "dirfformtest.h"
+
+#include <dirfentry.h>
+#include <modalhelper.h>
+
+#include <ui/toolbutton.h>
+
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace {
+
+using talvo::test::ModalHelper;
+
+const QString clockWarning = QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+const QDateTime serverClock(QDate(2025, 3, 10), QTime(12, 0));
+
+class ExibeFormTest : public DirfFormTest
+{
+protected:
+    void TearDown() override
+    {
+        library::setLocalClock({});
+        DirfFormTest::TearDown();
+    }
+
+    static void localClockAt(qint64 secondsFromServer)
+    {
+        library::setLocalClock([secondsFromServer] { return serverClock.addSecs(secondsFromServer); });
+    }
+};
+
+QList<TF_DIRF *> dirfForms()
+{
+    QList<TF_DIRF *> forms;
+    for (QWidget *form : ui::Application::instance().ownedForms()) {
+        if (auto *dirf = qobject_cast<TF_DIRF *>(form))
+            forms << dirf;
+    }
+    return forms;
+}
+
+struct ClockCase {
+    const char *name;
+    qint64 localOffset;
+    bool opens;
+};
+
+TEST_F(ExibeFormTest, ModalFormOpensOnlyWithinThreeHoursOfTheServer)
+{
+    const ClockCase cases[] = {
+        {"server 3h ahead", -3 * 3600, true},
+        {"server 3h behind", 3 * 3600, true},
+        {"server 3h 1s ahead", -3 * 3600 - 1, false},
+        {"server 3h 1s behind", 3 * 3600 + 1, false},
+    };
+    for (const ClockCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        localClockAt(c.localOffset);
+        QPointer<TF_DIRF> shown;
+        ModalHelper helper([&](QWidget *modal) {
+            shown = qobject_cast<TF_DIRF *>(modal);
+            modal->close();
+        });
+        library::Ex_F_DIRF(true);
+        EXPECT_EQ(helper.fired(), c.opens);
+        EXPECT_EQ(m_messages.texts(), c.opens ? QStringList{} : QStringList{clockWarning});
+        if (!c.opens) {
+            EXPECT_EQ(m_messages.shown().value(0).kind, ui::MessageKind::Warning);
+        }
+        // Freed in both cases.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(F_DIRF, nullptr);
+        EXPECT_TRUE(dirfForms().isEmpty());
+    }
+}
+
+TEST_F(ExibeFormTest, ModelessFormsOpenWithoutClockCheckAndStay)
+{
+    localClockAt(-5 * 24 * 3600);
+    library::Ex_F_DIRF(false);
+    TF_DIRF *first = F_DIRF;
+    library::Ex_F_DIRF(false);
+    TF_DIRF *second = F_DIRF;
+
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    ASSERT_NE(first, second);
+    EXPECT_EQ(dirfForms(), (QList<TF_DIRF *>{first, second}));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+
+    // Closing one hides it; the other stays. Not even the first (the
+    // application's main form) ends the host's event loop when it closes.
+    EXPECT_EQ(ui::Application::instance().mainForm(), first);
+    EXPECT_FALSE(first->testAttribute(Qt::WA_QuitOnClose));
+    first->B_Sair->runClick();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(dirfForms().size(), 2);
+}
+
+TEST_F(ExibeFormTest, FailingClockQueryStopsTheCallBeforeTheFormShows)
+{
+    db().exec(QStringLiteral("create or replace function oracle.sysdate() returns timestamp(0) language plpgsql "
+                             "as $$ begin raise exception 'relógio indisponível'; end $$"));
+    const auto restore = qScopeGuard([] { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); });
+    for (const bool modal : {false, true}) {
+        SCOPED_TRACE(modal ? "modal" : "modeless");
+        EXPECT_THROW(library::Ex_F_DIRF(modal), std::exception);
+        ASSERT_NE(F_DIRF, nullptr);
+        EXPECT_FALSE(F_DIRF->isVisible());
+        // It stays with the application until unload.
+        EXPECT_TRUE(dirfForms().contains(F_DIRF));
+    }
+}
+
+} // namespace

@@ -1,0 +1,396 @@
+#include "formstest.h"
+
+#include <modalhelper.h>
+#include <reportfixture.h>
+
+#include <preview.h>
+#include <printform5.h>
+#include <relatorioexportar.h>
+
+#include <automation/spreadsheetopener.h>
+#include <base/error.h>
+#include <db/query.h>
+#include <formatsettings.h>
+#include <ui/application.h>
+#include <ui/messageservice.h>
+#include <ui/savedialog.h>
+#include <ui/toolbutton.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+using talvo::test::ModalHelper;
+
+namespace {
+
+const QString yesNoQuestion = u"Exportação concluída! \r\nDeseja visualizar a planilha?"_qs;
+const QString writeError =
+    u"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."_qs;
+const QString overwrite = u"O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"_qs;
+const QString exported = u"Relatório exportado com sucesso"_qs;
+
+QByteArray unzipped(const QString &file, const QString &member)
+{
+    QProcess unzip;
+    unzip.start(u"unzip"_qs, {u"-p"_qs, file, member});
+    EXPECT_TRUE(unzip.waitForFinished(10000));
+    return unzip.readAllStandardOutput();
+}
+
+// A workbook read back from its XML: sheet names, and each sheet's cells by
+// reference as "s:text", "n:number", "d:serial" (a number with a date
+// format), plus column widths.
+struct ReadWorkbook {
+    QStringList sheets;
+    QMap<QString, QString> cells; // of the first sheet
+    QMap<int, double> widths;     // of the first sheet, by column from 1
+    bool secondSheetEmpty = false;
+};
+
+ReadWorkbook readWorkbook(const QString &file)
+{
+    ReadWorkbook book;
+    QXmlStreamReader names(unzipped(file, u"xl/workbook.xml"_qs));
+    while (!names.atEnd()) {
+        if (names.readNext() == QXmlStreamReader::StartElement && names.name() == u"sheet")
+            book.sheets << names.attributes().value(QLatin1String("name")).toString();
+    }
+    QStringList shared;
+    QXmlStreamReader strings(unzipped(file, u"xl/sharedStrings.xml"_qs));
+    while (!strings.atEnd()) {
+        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == u"t")
+            shared << strings.readElementText();
+    }
+    QXmlStreamReader sheet(unzipped(file, u"xl/worksheets/sheet1.xml"_qs));
+    while (!sheet.atEnd()) {
+        if (sheet.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (sheet.name() == u"col") {
+            const auto a = sheet.attributes();
+            book.widths[a.value(QLatin1String("min")).toInt()] = a.value(QLatin1String("width")).toDouble();
+        } else if (sheet.name() == u"c") {
+            const auto a = sheet.attributes();
+            const QString ref = a.value(QLatin1String("r")).toString();
+            const bool text = a.value(QLatin1String("t")) == u"s";
+            const bool dated = !a.value(QLatin1String("s")).isEmpty() && a.value(QLatin1String("s")) != u"0";
+            sheet.readNextStartElement();
+            const QString v = sheet.readElementText();
+            book.cells[ref] = text ? u"s:"_qs + shared.value(v.toInt()) : (dated ? u"d:"_qs : u"n:"_qs) + v;
+        }
+    }
+    book.secondSheetEmpty = !unzipped(file, u"xl/worksheets/sheet2.xml"_qs).contains("<c ");
+    return book;
+}
+
+const QStringList typedQuery{
+    u"select 'abc' \"TEXTO\", 42 \"INTEIRO\", 1234.5 \"VALOR\", to_date('15/03/2024', 'dd/mm/yyyy') \"DATA\" from dual"_qs,
+    u"union all select null, null, null, null from dual"_qs};
+
+// The rows of the export, the hidden form that writes, the messages and the
+// opener; files go to a temporary folder.
+class ExportTest : public FormsTest
+{
+protected:
+    void SetUp() override
+    {
+        FormsTest::SetUp();
+        query = std::make_unique<db::Query>(u"Data_Base"_qs);
+        query->setSql(typedQuery);
+        query->open();
+        ui::Application::instance().setExceptionHook([this](const std::exception &error) {
+            const auto *own = dynamic_cast<const talvo::Error *>(&error);
+            errors << (own ? own->message() : QString::fromUtf8(error.what()));
+        });
+        libraryFormat().decimalSeparator = u',';
+    }
+    void TearDown() override
+    {
+        resetLibraryFormat();
+        ui::Application::instance().removeExceptionHook();
+        form.reset();
+        query.reset();
+        FormsTest::TearDown();
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QStringList folder() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<db::Query> query;
+    std::unique_ptr<TF_Print_Form5> form = std::make_unique<TF_Print_Form5>();
+    ui::ScriptedMessages messages;
+    automation::RecordingOpener opener;
+    QStringList errors;
+};
+
+TEST_F(ExportTest, WorkbookHoldsTheHeaderRowAndTypedCells)
+{
+    messages.answerNext(ui::MessageButton::No);
+    form->exportar_excel2(*query, path(u"r.xlsx"_qs));
+    ASSERT_EQ(messages.texts(), QStringList{yesNoQuestion});
+    EXPECT_EQ(messages.shown().at(0).caption, u".:: Processo Concluído ::."_qs);
+    EXPECT_EQ(messages.shown().at(0).kind, ui::MessageKind::Confirmation);
+    EXPECT_TRUE(opener.calls().isEmpty());
+    EXPECT_TRUE(query->eof());
+
+    const ReadWorkbook book = readWorkbook(path(u"r.xlsx"_qs));
+    EXPECT_EQ(book.sheets, (QStringList{u"Relatório"_qs, u"Sheet2"_qs}));
+    EXPECT_TRUE(book.secondSheetEmpty);
+    const QMap<QString, QString> expected{
+        {u"A1"_qs, u"s:TEXTO"_qs}, {u"B1"_qs, u"s:INTEIRO"_qs}, {u"C1"_qs, u"s:VALOR"_qs}, {u"D1"_qs, u"s:DATA"_qs},
+        {u"A2"_qs, u"s:abc"_qs},   {u"B2"_qs, u"n:42"_qs},      {u"C2"_qs, u"n:1234.5"_qs}, {u"D2"_qs, u"d:45366"_qs},
+        // Nulls: numbers and dates 0, texts left empty.
+        {u"B3"_qs, u"n:0"_qs},     {u"C3"_qs, u"n:0"_qs},       {u"D3"_qs, u"d:0"_qs},
+    };
+    EXPECT_EQ(book.cells, expected);
+}
+
+TEST_F(ExportTest, EmptyQueryGivesOnlyTheHeaderAndTheSamePathIsReplacedWithoutAsking)
+{
+    const QString file = path(u"r.xlsx"_qs);
+    form->exportar_excel2(*query, file);
+    query->setSql(typedQuery.first() + u" where 1 = 0"_qs);
+    query->open();
+    messages.clear();
+    messages.answerNext(ui::MessageButton::No);
+    form->exportar_excel2(*query, file);
+    EXPECT_EQ(messages.texts(), QStringList{yesNoQuestion});
+    const ReadWorkbook book = readWorkbook(file);
+    EXPECT_EQ(book.cells.keys(), (QStringList{u"A1"_qs, u"B1"_qs, u"C1"_qs, u"D1"_qs}));
+    EXPECT_EQ(folder(), QStringList{u"r.xlsx"_qs});
+}
+
+TEST_F(ExportTest, UnwritablePathShowsTheMessageAndLeavesNothingHalfWritten)
+{
+    // A folder under the target's name, and a folder that does not exist.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"ocupado.xlsx"_qs));
+    for (const QString &target : {path(u"ocupado.xlsx"_qs), path(u"falta/r.xlsx"_qs)}) {
+        SCOPED_TRACE(target.toStdString());
+        messages.clear();
+        form->exportar_excel2(*query, target);
+        EXPECT_EQ(messages.texts(), QStringList{writeError});
+        EXPECT_EQ(messages.shown().at(0).kind, ui::MessageKind::Information);
+        EXPECT_TRUE(folder().isEmpty()) << folder().join(u' ').toStdString();
+        EXPECT_TRUE(errors.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(path(u"ocupado.xlsx"_qs)).isDir());
+}
+
+TEST_F(ExportTest, OpeningTheWorkbookTriesTheSpreadsheetProgramThenTheOfficeSuite)
+{
+    struct Row {
+        const char *label;
+        bool program;
+        bool suite;
+        int calls;
+        bool warning;
+    };
+    const Row rows[] = {{"program", true, true, 1, false}, {"suite", false, true, 2, false}, {"none", false, false, 2, true}};
+    const QString file = path(u"r.xlsx"_qs);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        automation::RecordingOpener recording;
+        recording.setResults(row.program, row.suite);
+        messages.clear();
+        messages.answerNext(ui::MessageButton::Yes);
+        form->exportar_excel2(*query, file);
+        const QStringList calls{u"program:"_qs + file, u"suite:file://"_qs + file};
+        EXPECT_EQ(recording.calls(), calls.mid(0, row.calls));
+        if (row.warning) {
+            ASSERT_EQ(messages.shown().size(), 2);
+            EXPECT_EQ(messages.shown().at(1).caption, u".:: Advertência ::."_qs);
+            EXPECT_EQ(messages.shown().at(1).kind, ui::MessageKind::Warning);
+            EXPECT_EQ(messages.shown().at(1).text,
+                      u"Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum destes "
+                      "softwares estão instalado!"_qs);
+        } else {
+            EXPECT_EQ(messages.shown().size(), 1);
+        }
+    }
+}
+
+TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
+{
+    query->setSql(QStringList{
+        u"select 'um texto bem comprido' \"NOME_DO_CAMPO\", '12,5' \"N\", '01/02/2024' \"D\", 7 \"I\", "
+        "to_date('15/03/2024', 'dd/mm/yyyy') \"DT\" from dual"_qs,
+        u"union all select null, null, null, null, null from dual"_qs});
+    query->open();
+    const QString file = path(u"a.xlsx"_qs);
+    form->exportar_excel(*query, file, 0);
+    EXPECT_EQ(messages.texts(), QStringList{exported});
+    const ReadWorkbook book = readWorkbook(file);
+    EXPECT_EQ(book.sheets, QStringList{u"Sheet1"_qs});
+    const QMap<QString, QString> expected{
+        {u"A1"_qs, u"s:NOME_DO_CAMPO"_qs}, {u"B1"_qs, u"s:N"_qs}, {u"C1"_qs, u"s:D"_qs},
+        {u"D1"_qs, u"s:I"_qs},             {u"E1"_qs, u"s:DT"_qs},
+        {u"A2"_qs, u"s:um texto bem comprido"_qs}, {u"B2"_qs, u"n:12.5"_qs}, {u"C2"_qs, u"d:45323"_qs},
+        {u"D2"_qs, u"n:7"_qs},             {u"E2"_qs, u"d:45366"_qs},
+    };
+    EXPECT_EQ(book.cells, expected);
+    // Name + 3, then value + 10 where the value is longer than that.
+    EXPECT_NEAR(book.widths.value(1), 22 + 10, 1);
+    EXPECT_NEAR(book.widths.value(5), 10 + 10, 1);
+    EXPECT_FALSE(book.widths.contains(2));
+
+    // A second export asks before it replaces; No leaves the file alone.
+    messages.clear();
+    messages.answerNext(ui::MessageButton::No);
+    const QDateTime written = QFileInfo(file).lastModified();
+    form->exportar_excel(*query, file, 2);
+    EXPECT_EQ(messages.texts(), QStringList{overwrite});
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
+}
+
+TEST_F(ExportTest, AutomationFailureResetsTheCursorAndReachesTheErrorDialog)
+{
+    form->show();
+    ui::dispatch([&] { form->exportar_excel(*query, path(u"falta/a.xlsx"_qs), 0); });
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+// A report form of the library with its export button shown: the export
+// dialog over the query and the report.
+class ExportingForm : public TF_Print_Form5
+{
+public:
+    ExportingForm(db::Query &query, report::Report &report)
+    {
+        setObjectName(u"F_Exportando"_qs);
+        B_Exportar->show();
+        B_Exportar->setOnClick([this, &query, &report] { exportar_relatorio(query, report, 0); });
+    }
+};
+
+class ExportDialogTest : public ExportTest
+{
+protected:
+    void SetUp() override
+    {
+        ExportTest::SetUp();
+        pipeline = talvo::test::taxPipeline(talvo::test::taxRows(5));
+        talvo::test::buildTaxReport(report);
+        report.setPipeline(pipeline.get());
+    }
+
+    // Clicks "E&xportar" and runs `inside` in the export dialog.
+    void exportWith(const std::function<void(TF_RelatorioExportar &)> &inside)
+    {
+        ExportingForm exporting(*query, report);
+        exporting.show();
+        bool ran = false;
+        ModalHelper helper([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TF_RelatorioExportar *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_EQ(dialog, F_RelatorioExportar.data());
+            ASSERT_NE(F_Print_Form5.data(), nullptr);
+            EXPECT_FALSE(F_Print_Form5->isVisible());
+            ran = true;
+            inside(*dialog);
+            dialog->B_Sair->click();
+        });
+        exporting.B_Exportar->click();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(F_RelatorioExportar.isNull());
+        EXPECT_TRUE(F_Print_Form5.isNull());
+    }
+
+    std::unique_ptr<report::MemoryPipeline> pipeline;
+    report::Report report;
+    ui::ScriptedFileDialog files;
+};
+
+TEST_F(ExportDialogTest, EmptyPathAsksForOneAndWritesNothing)
+{
+    exportWith([&](TF_RelatorioExportar &dialog) {
+        EXPECT_EQ(dialog.cxComboFormaExportar->currentText(), u"Excel"_qs);
+        EXPECT_EQ(dialog.B_Localiza->caption(), u"&Salvar"_qs);
+        EXPECT_FALSE(dialog.b_detalhe->isVisible());
+        EXPECT_FALSE(dialog.b_imprime->isVisible());
+        dialog.B_Localiza->click();
+        EXPECT_EQ(messages.texts(),
+                  QStringList{u"Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"_qs});
+        EXPECT_EQ(dialog.focusWidget(), dialog.caminho);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_TRUE(folder().isEmpty());
+}
+
+TEST_F(ExportDialogTest, ExcelFromTheDialogWithTheSaveDialogsDefaultExtension)
+{
+    exportWith([&](TF_RelatorioExportar &dialog) {
+        files.setAnswer(path(u"planilha"_qs));
+        dialog.b_arquivo->click();
+        EXPECT_EQ(dialog.caminho->text(), path(u"planilha.xlsx"_qs));
+        messages.answerNext(ui::MessageButton::No);
+        dialog.B_Localiza->click();
+        EXPECT_EQ(messages.texts(), QStringList{yesNoQuestion});
+        // The dialog stays open for another export.
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_EQ(readWorkbook(path(u"planilha.xlsx"_qs)).cells.value(u"A2"_qs), u"s:abc"_qs);
+}
+
+TEST_F(ExportDialogTest, PdfGetsItsSuffixAppendedAndAsksBeforeReplacing)
+{
+    exportWith([&](TF_RelatorioExportar &dialog) {
+        dialog.cxComboFormaExportar->setCurrentIndex(1);
+        // The save dialog's extension stays, the suffix follows it.
+        files.setAnswer(path(u"relatorio"_qs));
+        dialog.b_arquivo->click();
+        dialog.B_Localiza->click();
+        dialog.caminho->setText(path(u"outro.pdf"_qs));
+        dialog.B_Localiza->click();
+        EXPECT_EQ(messages.texts(), (QStringList{exported, exported}));
+
+        messages.clear();
+        messages.answerNext(ui::MessageButton::No);
+        dialog.B_Localiza->click();
+        EXPECT_EQ(messages.texts(), QStringList{overwrite});
+        EXPECT_EQ(messages.shown().at(0).kind, ui::MessageKind::Warning);
+        messages.clear();
+        messages.answerNext(ui::MessageButton::Yes);
+        dialog.B_Localiza->click();
+        EXPECT_EQ(messages.texts(), (QStringList{overwrite, exported}));
+    });
+    EXPECT_EQ(folder(), (QStringList{u"outro.pdf.pdf"_qs, u"relatorio.xlsx.pdf"_qs}));
+    QFile pdf(path(u"outro.pdf.pdf"_qs));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST_F(ExportDialogTest, PreviewRunsModallyAndIsReleasedAlsoWhenItFails)
+{
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        report.setBeforePrint([fails] {
+            if (fails)
+                throw talvo::Error(u"Falha ao gerar"_qs);
+        });
+        QPointer<TF_Preview> shown;
+        ModalHelper helper([&](QWidget *modal) {
+            shown = qobject_cast<TF_Preview *>(modal);
+            modal->close();
+        });
+        ui::dispatch([&] { form->Preview(form.get(), report); });
+        ASSERT_TRUE(helper.fired());
+        EXPECT_EQ(shown.data(), F_Preview.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(errors, fails ? QStringList{u"Falha ao gerar"_qs} : QStringList{});
+        errors.clear();
+    }
+}
+
+} // namespace
