@@ -26,16 +26,6 @@
 
 namespace {
 
-ui::ToolButton *toolButton(ui::ToolBar *bar, const QString &name, const QString &caption, QStyle::StandardPixmap icon)
-{
-    auto *button = new ui::ToolButton(bar);
-    button->setObjectName(name);
-    button->setCaption(caption);
-    button->setPicture(bar->style()->standardIcon(icon));
-    bar->addButton(button);
-    return button;
-}
-
 QRadioButton *caseOption(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *option = new QRadioButton(caption, parent);
@@ -45,6 +35,16 @@ QRadioButton *caseOption(QWidget *parent, const QString &name, const QString &ca
 
 } // namespace
 
+ui::ToolButton *lookupToolButton(ui::ToolBar *bar, const QString &name, const QString &caption, int standardIcon)
+{
+    auto *button = new ui::ToolButton(bar);
+    button->setObjectName(name);
+    button->setCaption(caption);
+    button->setPicture(bar->style()->standardIcon(QStyle::StandardPixmap(standardIcon)));
+    bar->addButton(button);
+    return button;
+}
+
 LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QWidget *parent)
     : TF_Global_Form5(parent)
 {
@@ -53,9 +53,9 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     makeSizeable();
     resize(620, 400);
 
-    B_OK = toolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
+    B_OK = lookupToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
     B_OK->setOnClick([this] { B_OKClick(); });
-    B_Cancela = toolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
+    B_Cancela = lookupToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
                            QStyle::SP_DialogCancelButton);
     B_Cancela->setOnClick([this] { B_CancelaClick(); });
 

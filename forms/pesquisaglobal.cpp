@@ -1,5 +1,6 @@
 #include "pesquisaglobal.h"
 
+#include "lookupdialog.h"
 #include "lookupsql.h"
 
 #include <base/error.h>
@@ -29,16 +30,6 @@ namespace {
 
 const QString searchParameter = QStringLiteral("WordSearch");
 
-ui::ToolButton *toolButton(ui::ToolBar *bar, const QString &name, const QString &caption, QStyle::StandardPixmap icon)
-{
-    auto *button = new ui::ToolButton(bar);
-    button->setObjectName(name);
-    button->setCaption(caption);
-    button->setPicture(bar->style()->standardIcon(icon));
-    bar->addButton(button);
-    return button;
-}
-
 QRadioButton *mode(QWidget *parent, const QString &name, const QString &caption, const QString &hint)
 {
     auto *option = new QRadioButton(caption, parent);
@@ -56,9 +47,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : TF_Global_Form5(parent)
     makeSizeable();
     resize(620, 400);
 
-    B_OK = toolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
+    B_OK = lookupToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
     B_OK->setOnClick([this] { B_OKClick(); });
-    B_Cancela = toolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
+    B_Cancela = lookupToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
                            QStyle::SP_DialogCancelButton);
     B_Cancela->setOnClick([this] { B_CancelaClick(); });
 
