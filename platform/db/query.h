@@ -163,7 +163,8 @@ private:
     void runStatements(bool expectRows);
     bool openCursor();
     const QVariantList *cursorRow(int row) const;
-    void runOnPostgres(QSqlDatabase &connection, bool expectRows);
+    /// Runs the statements; the failure's text, or an empty one.
+    QString runOnPostgres(QSqlDatabase &connection, bool expectRows);
     void runWithPrivateValues(QSqlDatabase &connection);
     [[noreturn]] void fail(const QString &driverText, const QString &statement) const;
     QString describeParams() const;
