@@ -31,7 +31,7 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
 
     B_SelecionarTudo = lookupToolButton(ToolBar1, QStringLiteral("B_SelecionarTudo"), QStringLiteral("Selecionar &Tudo"),
                                   QStyle::SP_DialogApplyButton);
-    B_SelecionarTudo->setFixedWidth(100);
+    B_SelecionarTudo->setFixedWidth(B_SelecionarTudo->sizeHint().width());
     B_SelecionarTudo->setOnClick([this] { B_SelecionarTudoClick(); });
     B_Localiza = lookupToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                             QStyle::SP_FileDialogContentsView);
