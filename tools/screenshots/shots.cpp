@@ -9,6 +9,7 @@ const std::vector<Shot> &shots()
         {"inconsistencies", shotInconsistencies},
         {"report_forms", shotReportForms},
         {"dirf_form", shotDirfForm},
+        {"lookups", shotLookups},
     };
     return table;
 }

@@ -26,3 +26,5 @@ void shotReportForms(Camera &camera);
 
 // shots_dirf.cpp: the DIRF form as the host opens it, on each declarant page.
 void shotDirfForm(Camera &camera);
+// shots_lookups.cpp: the lookup dialogs.
+void shotLookups(Camera &camera);
