@@ -24,6 +24,8 @@ class ToolButton;
 /// posted). A click while a guarded click is still running (from a message
 /// loop inside the handler: a modal preview, a message box) is dropped by a
 /// silent abort. A handler bound later with setOnClick bypasses the guard.
+/// A descendant that handles both buttons in one handler overrides
+/// B_ImprimeClick to call it; `Sender` tells the buttons apart.
 class PrintFormBase : public TF_Global_Form5
 {
     Q_OBJECT

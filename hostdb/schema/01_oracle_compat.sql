@@ -47,9 +47,11 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
 CREATE OR REPLACE FUNCTION oracle.nvl(bytea, bytea) RETURNS bytea
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
 
--- A number as Oracle turns it into text: no trailing fractional zeros.
+-- A number as Oracle turns it into text: no trailing fractional zeros, no
+-- zero before the decimal point (.5, -.5).
 CREATE OR REPLACE FUNCTION oracle.number_text(numeric) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trim_scale($1)::text $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT regexp_replace(trim_scale($1)::text, '^(-?)0\.', '\1.') $$;
 
 -- Concatenation: NULL counts as an empty text, and an empty result is NULL.
 CREATE OR REPLACE FUNCTION oracle.concat_text(text, text) RETURNS text
@@ -85,30 +87,45 @@ CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = or
 -- UPPER and LOWER change accented letters too (the database's character
 -- type is C, which knows only A to Z); the result keeps the C collation.
 CREATE OR REPLACE FUNCTION oracle.upper(text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.upper($1 COLLATE "und-x-icu") COLLATE "C" $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT nullif(pg_catalog.upper($1 COLLATE "und-x-icu") COLLATE "C", '') $$;
 CREATE OR REPLACE FUNCTION oracle.lower(text) RETURNS text
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT pg_catalog.lower($1 COLLATE "und-x-icu") COLLATE "C" $$;
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT nullif(pg_catalog.lower($1 COLLATE "und-x-icu") COLLATE "C", '') $$;
 
 -- ---- TO_CHAR --------------------------------------------------------------
 
--- Numbers. PostgreSQL's V rounds before it scales; Oracle scales first
--- (1234.56 with '9990V00' is "123456"). Without V both agree.
+-- Numbers. The G and D format elements take the session's numeric characters
+-- (decimal, then group: ",." for the Brazilian session).
+CREATE OR REPLACE FUNCTION oracle.numeric_characters() RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE
+AS $$ SELECT coalesce(nullif(current_setting('oracle.nls_numeric_characters', true), ''), ',.') $$;
+
 CREATE OR REPLACE FUNCTION oracle.to_char(value numeric, fmt text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
 AS $$
 DECLARE
     v integer;
     digits integer;
+    out text;
+    chars text;
 BEGIN
     IF value IS NULL OR fmt IS NULL THEN
         RETURN NULL;
     END IF;
+    -- PostgreSQL's V rounds before it scales; Oracle scales first.
     v := position('V' IN upper(fmt));
     IF v = 0 THEN
-        RETURN pg_catalog.to_char(value, fmt);
+        out := pg_catalog.to_char(value, fmt);
+    ELSE
+        digits := length(regexp_replace(substr(fmt, v + 1), '[^09]', '', 'g'));
+        out := pg_catalog.to_char(round(value * power(10::numeric, digits)), overlay(fmt PLACING '' FROM v FOR 1));
     END IF;
-    digits := length(regexp_replace(substr(fmt, v + 1), '[^09]', '', 'g'));
-    RETURN pg_catalog.to_char(round(value * power(10::numeric, digits)), overlay(fmt PLACING '' FROM v FOR 1));
+    IF regexp_replace(fmt, '"[^"]*"', '', 'g') ~* '[GD]' THEN
+        chars := oracle.numeric_characters();
+        out := translate(out, '.,', chars);
+    END IF;
+    RETURN out;
 END
 $$;
 CREATE OR REPLACE FUNCTION oracle.to_char(value integer, fmt text) RETURNS text
@@ -222,27 +239,84 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 $$;
 
 -- ---- Dates ----------------------------------------------------------------
 
--- TO_DATE keeps the time of day (Oracle's DATE has one).
+-- TO_DATE keeps the time of day (Oracle's DATE has one). RR and RRRR years: a two-digit year lands in the century that keeps it
+-- within fifty years of the current one.
+CREATE OR REPLACE FUNCTION oracle.rr_year(two_digits integer) RETURNS integer
+LANGUAGE sql STABLE PARALLEL SAFE SET search_path = pg_catalog
+AS $$
+    SELECT CASE
+        WHEN extract(year FROM now())::integer % 100 < 50 AND $1 >= 50
+            THEN (extract(year FROM now())::integer / 100 - 1) * 100 + $1
+        WHEN extract(year FROM now())::integer % 100 >= 50 AND $1 < 50
+            THEN (extract(year FROM now())::integer / 100 + 1) * 100 + $1
+        ELSE (extract(year FROM now())::integer / 100) * 100 + $1
+    END
+$$;
+
 CREATE OR REPLACE FUNCTION oracle.to_date(value text, fmt text) RETURNS timestamp(0)
-LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT pg_catalog.to_timestamp($1, $2)::timestamp $$;
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
+AS $$
+DECLARE
+    result timestamp;
+    year integer;
+BEGIN
+    IF value IS NULL OR fmt IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF upper(fmt) !~ 'RR' THEN
+        RETURN to_timestamp(value, fmt)::timestamp;
+    END IF;
+    result := to_timestamp(value, regexp_replace(regexp_replace(fmt, 'RRRR', 'YYYY', 'gi'), 'RR', 'YYYY', 'gi'))::timestamp;
+    year := extract(year FROM result)::integer;
+    IF year < 100 THEN -- two digits were given
+        result := result + make_interval(years => oracle.rr_year(year) - year);
+    END IF;
+    RETURN result;
+END
+$$;
 CREATE OR REPLACE FUNCTION oracle.to_date(value text) RETURNS timestamp(0)
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT $1::timestamp $$;
 
 CREATE OR REPLACE FUNCTION oracle.trunc(value timestamp) RETURNS timestamp(0)
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT date_trunc('day', $1) $$;
+-- TRUNC of a date by Oracle's format elements; an unknown one fails. Weeks
+-- start on Sunday, as in the session's Brazilian territory.
 CREATE OR REPLACE FUNCTION oracle.trunc(value timestamp, fmt text) RETURNS timestamp(0)
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE SET search_path = pg_catalog
 AS $$
-    SELECT CASE upper($2)
-        WHEN 'YYYY' THEN date_trunc('year', $1) WHEN 'YEAR' THEN date_trunc('year', $1)
-        WHEN 'YY' THEN date_trunc('year', $1) WHEN 'Y' THEN date_trunc('year', $1)
-        WHEN 'Q' THEN date_trunc('quarter', $1)
-        WHEN 'MM' THEN date_trunc('month', $1) WHEN 'MONTH' THEN date_trunc('month', $1)
-        WHEN 'MON' THEN date_trunc('month', $1)
-        WHEN 'HH' THEN date_trunc('hour', $1) WHEN 'HH24' THEN date_trunc('hour', $1)
-        WHEN 'MI' THEN date_trunc('minute', $1)
-        ELSE date_trunc('day', $1)
-    END
+BEGIN
+    IF value IS NULL OR fmt IS NULL THEN
+        RETURN NULL;
+    END IF;
+    CASE upper(fmt)
+    WHEN 'CC', 'SCC' THEN
+        RETURN make_timestamp(((extract(year FROM value)::integer - 1) / 100) * 100 + 1, 1, 1, 0, 0, 0);
+    WHEN 'SYYYY', 'YYYY', 'YEAR', 'SYEAR', 'YYY', 'YY', 'Y' THEN
+        RETURN date_trunc('year', value);
+    WHEN 'IYYY', 'IYY', 'IY', 'I' THEN
+        RETURN date_trunc('week', make_timestamp(extract(isoyear FROM value)::integer, 1, 4, 0, 0, 0));
+    WHEN 'Q' THEN
+        RETURN date_trunc('quarter', value);
+    WHEN 'MONTH', 'MON', 'MM', 'RM' THEN
+        RETURN date_trunc('month', value);
+    WHEN 'WW' THEN
+        RETURN date_trunc('year', value) + ((extract(doy FROM value)::integer - 1) / 7) * interval '7 days';
+    WHEN 'IW' THEN
+        RETURN date_trunc('week', value);
+    WHEN 'W' THEN
+        RETURN date_trunc('month', value) + ((extract(day FROM value)::integer - 1) / 7) * interval '7 days';
+    WHEN 'DDD', 'DD', 'J' THEN
+        RETURN date_trunc('day', value);
+    WHEN 'DAY', 'DY', 'D' THEN
+        RETURN date_trunc('day', value) - extract(dow FROM value)::integer * interval '1 day';
+    WHEN 'HH', 'HH12', 'HH24' THEN
+        RETURN date_trunc('hour', value);
+    WHEN 'MI' THEN
+        RETURN date_trunc('minute', value);
+    ELSE
+        RAISE EXCEPTION 'ORA-01899: bad precision specifier (TRUNC format ''%'')', fmt;
+    END CASE;
+END
 $$;
 
 -- A bound value PostgreSQL could not type: a number when it reads as one.
@@ -375,45 +449,116 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 $$;
 
 -- ---- SET ROLE ... IDENTIFIED BY -------------------------------------------
 
--- Password-protected roles: a role is enabled for the session when the
--- password matches the stored SHA-256 digest. The table is the installation's
--- setting; it holds no row out of the box.
+-- Password-protected roles. The installation sets a role's password with
+-- oracle.define_role_password (its owner only); only a salted, slow hash of
+-- it is kept. The table holds no row out of the box.
+CREATE SCHEMA IF NOT EXISTS oracle_crypto;
+CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA oracle_crypto;
+REVOKE ALL ON SCHEMA oracle_crypto FROM PUBLIC;
+
 CREATE TABLE IF NOT EXISTS oracle.role_password (
-    role_name       varchar(128) PRIMARY KEY,
-    password_sha256 varchar(64)  NOT NULL
+    role_name     varchar(128) PRIMARY KEY,
+    password_hash text NOT NULL
 );
 REVOKE ALL ON oracle.role_password FROM PUBLIC;
 
--- Enables the role when the digest of the password given (the translation
--- of SET ROLE sends the digest, never the password) matches. Never fails;
--- check_role tells the outcome.
-CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password_sha256 text) RETURNS boolean
+-- The roles each session enabled, by the session's server process and start:
+-- written only by oracle.set_role, so no session can enable a role by itself.
+CREATE TABLE IF NOT EXISTS oracle.enabled_role (
+    pid           integer NOT NULL,
+    backend_start timestamptz NOT NULL,
+    role_name     varchar(128) NOT NULL,
+    PRIMARY KEY (pid, backend_start, role_name)
+);
+REVOKE ALL ON oracle.enabled_role FROM PUBLIC;
+
+CREATE OR REPLACE FUNCTION oracle.define_role_password(role_name text, password text) RETURNS void
+LANGUAGE sql VOLATILE SET search_path = pg_catalog
+AS $$
+    INSERT INTO oracle.role_password (role_name, password_hash)
+    VALUES ($1, oracle_crypto.crypt($2, oracle_crypto.gen_salt('bf', 8)))
+    ON CONFLICT ON CONSTRAINT role_password_pkey DO UPDATE SET password_hash = EXCLUDED.password_hash
+$$;
+REVOKE ALL ON FUNCTION oracle.define_role_password(text, text) FROM PUBLIC;
+
+-- Enables the role for the session when the password matches, else raises
+-- Oracle's error (the session's enabled roles stay as they were). The
+-- password arrives as a bound value and goes nowhere else.
+CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password text) RETURNS void
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
 AS $$
 DECLARE
-    ok boolean;
+    stored text;
+    started timestamptz;
 BEGIN
-    SELECT EXISTS (SELECT 1 FROM oracle.role_password r
-                    WHERE r.role_name = set_role.role_name
-                      AND r.password_sha256 = lower(set_role.password_sha256))
-      INTO ok;
-    PERFORM set_config('oracle.enabled_role', CASE WHEN ok THEN role_name ELSE '' END, false);
-    RETURN ok;
-EXCEPTION WHEN OTHERS THEN
-    RETURN false;
+    SELECT r.password_hash INTO stored FROM oracle.role_password r WHERE r.role_name = set_role.role_name;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role_name;
+    END IF;
+    IF password IS NULL OR oracle_crypto.crypt(password, stored) <> stored THEN
+        RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', role_name;
+    END IF;
+    SELECT a.backend_start INTO started FROM pg_stat_get_activity(pg_backend_pid()) a;
+    -- Rows of sessions that ended go first.
+    DELETE FROM oracle.enabled_role e
+     WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(e.pid) a WHERE a.backend_start = e.backend_start);
+    INSERT INTO oracle.enabled_role VALUES (pg_backend_pid(), started, role_name) ON CONFLICT DO NOTHING;
 END
 $$;
 
-CREATE OR REPLACE FUNCTION oracle.check_role(role_name text) RETURNS void
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
+-- Whether the session enabled the role with its password.
+CREATE OR REPLACE FUNCTION oracle.role_enabled(role_name text) RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog
 AS $$
+    SELECT EXISTS (SELECT 1 FROM oracle.enabled_role e, pg_stat_get_activity(pg_backend_pid()) a
+                    WHERE e.pid = a.pid AND e.backend_start = a.backend_start AND e.role_name = $1)
+$$;
+
+-- ---- Answers Oracle gives where PostgreSQL's differ -------------------------
+
+-- Division of whole numbers is exact, as on NUMBER (7/2 is 3.5, 1/24 a
+-- twenty-fourth of a day).
+DO $$
+DECLARE
+    pair text[];
 BEGIN
-    IF coalesce(current_setting('oracle.enabled_role', true), '') = role_name THEN
-        RETURN;
-    END IF;
-    IF NOT EXISTS (SELECT 1 FROM oracle.role_password r WHERE r.role_name = check_role.role_name) THEN
-        RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role_name;
-    END IF;
-    RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', role_name;
+    FOREACH pair SLICE 1 IN ARRAY ARRAY[['integer', 'integer'], ['bigint', 'bigint'], ['integer', 'bigint'],
+                                        ['bigint', 'integer'], ['smallint', 'smallint']] LOOP
+        EXECUTE format('CREATE OR REPLACE FUNCTION oracle.divide(%s, %s) RETURNS numeric '
+                       'LANGUAGE sql IMMUTABLE PARALLEL SAFE '
+                       'AS $f$ SELECT $1::numeric OPERATOR(pg_catalog./) $2::numeric $f$', pair[1], pair[2]);
+        EXECUTE format('CREATE OPERATOR oracle./ (LEFTARG = %s, RIGHTARG = %s, FUNCTION = oracle.divide)',
+                       pair[1], pair[2]);
+    END LOOP;
 END
 $$;
+
+
+-- A date concatenated with text takes the session's date format, as
+-- TO_CHAR(date) does.
+CREATE OR REPLACE FUNCTION oracle.concat_date_text(timestamp, text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text(oracle.to_char($1), $2) $$;
+CREATE OR REPLACE FUNCTION oracle.concat_text_date(text, timestamp) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, oracle.to_char($2)) $$;
+CREATE OPERATOR oracle.|| (LEFTARG = timestamp, RIGHTARG = text, FUNCTION = oracle.concat_date_text);
+CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = timestamp, FUNCTION = oracle.concat_text_date);
+
+-- Text functions: an empty result is NULL. (TRIM is SQL syntax that
+-- PostgreSQL binds to its own functions; the translation wraps it.)
+CREATE OR REPLACE FUNCTION oracle.ltrim(value text, chars text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.ltrim($1, $2), '') $$;
+CREATE OR REPLACE FUNCTION oracle.rtrim(value text, chars text DEFAULT ' ') RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.rtrim($1, $2), '') $$;
+CREATE OR REPLACE FUNCTION oracle.initcap(text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.initcap($1), '') $$;
+CREATE OR REPLACE FUNCTION oracle.translate(value text, source text, target text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT nullif(pg_catalog.translate($1, $2, $3), '') $$;
+CREATE OR REPLACE FUNCTION oracle.concat(text, text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.concat_text($1, $2) $$;
+CREATE OR REPLACE FUNCTION oracle.regexp_replace(value text, pattern text, replacement text DEFAULT '')
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT nullif(pg_catalog.regexp_replace($1, $2, coalesce($3, ''), 'g'), '') $$;
+
+
+

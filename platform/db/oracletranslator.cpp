@@ -1,6 +1,6 @@
 #include "oracletranslator.h"
 
-#include <QCryptographicHash>
+#include "databaseerror.h"
 
 #include <cmath>
 #include <optional>
@@ -35,7 +35,7 @@ namespace db {
 // - BEGIN stmt; ...; END; -> one statement each: DML as it stands, a
 //   procedure call "name[(args)]" as SELECT name(args) of a void function,
 //   NULL; dropped. No DECLARE, variables, INTO or exception handlers.
-// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role functions (below).
+// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role function (below).
 // Oracle functions (NVL, TO_CHAR, ||, TRUNC, ...) are not rewritten: the
 // stand-in schema "oracle", searched before pg_catalog, gives them Oracle's
 // meaning.
@@ -383,6 +383,14 @@ Level rewriteNames(const Level &v)
             if (after < 0 || v[after].kind != Kind::Group)
                 out.push_back(raw(QStringLiteral("()")));
             i += 4;
+        } else if (isWord(t, u"TRIM") && nextSig(v, i) >= 0 && v[nextSig(v, i)].kind == Kind::Group) {
+            // TRIM is syntax PostgreSQL binds to its own functions; Oracle's
+            // empty result is NULL.
+            const qsizetype g = nextSig(v, i);
+            out.push_back(raw(QStringLiteral("NULLIF(TRIM")));
+            out.push_back(v[g]);
+            out.push_back(raw(QStringLiteral(", '')")));
+            i = g;
         } else if (isWord(t, u"SYSDATE")) {
             out.push_back(raw(QStringLiteral("sysdate()")));
         } else if (isWord(t, u"MINUS")) {
@@ -507,10 +515,12 @@ std::optional<Level> rownumLimit(const Level &v, qsizetype from, qsizetype to)
         return Level{raw(QString::number(std::max<qint64>(0, limit)))};
     }
     if (value.kind == Kind::Param) {
+        // A bound limit of zero or less gives no rows, as ROWNUM does.
         if (op.text == u"<=")
-            return Level{value};
+            return Level{raw(QStringLiteral("GREATEST(0, FLOOR(CAST(")), value, raw(QStringLiteral(" AS numeric)))"))};
         if (op.text == u"<")
-            return Level{raw(QStringLiteral("(")), value, raw(QStringLiteral(" - 1)"))};
+            return Level{raw(QStringLiteral("GREATEST(0, CEIL(CAST(")), value,
+                         raw(QStringLiteral(" AS numeric)) - 1)"))};
         return Level{raw(QStringLiteral("(CASE WHEN ")), value, raw(QStringLiteral(" = 1 THEN 1 ELSE 0 END)"))};
     }
     return std::nullopt;
@@ -518,8 +528,33 @@ std::optional<Level> rownumLimit(const Level &v, qsizetype from, qsizetype to)
 
 // Turns a ROWNUM condition of the WHERE clause of the SELECT at [s, e) into a
 // LIMIT of that SELECT (in parentheses when it is one of a set operation).
+bool isAggregate(const Node &n)
+{
+    return isOneOf(n, {u"COUNT", u"SUM", u"AVG", u"MIN", u"MAX", u"LISTAGG", u"STDDEV", u"VARIANCE", u"MEDIAN",
+                       u"WM_CONCAT", u"XMLAGG"});
+}
+
+// ROWNUM numbers the rows before grouping, aggregates and DISTINCT; a LIMIT
+// would cut after them.
+bool limitMeansRownum(const Level &v, qsizetype s, qsizetype e)
+{
+    const qsizetype afterSelect = nextSig(v, s);
+    if (afterSelect >= 0 && afterSelect < e && isOneOf(v[afterSelect], {u"DISTINCT", u"UNIQUE"}))
+        return false;
+    for (qsizetype i = s; i < e; ++i) {
+        if (isOneOf(v[i], {u"GROUP", u"HAVING"}))
+            return false;
+        const qsizetype next = nextSig(v, i);
+        if (isAggregate(v[i]) && next >= 0 && v[next].kind == Kind::Group)
+            return false;
+    }
+    return true;
+}
+
 void limitSegment(Level &v, qsizetype s, qsizetype e, bool wrap)
 {
+    if (!limitMeansRownum(v, s, e))
+        return; // the server refuses ROWNUM then, by name
     qsizetype where = -1;
     for (qsizetype i = s; i < e && where < 0; ++i) {
         if (isWord(v[i], u"WHERE"))
@@ -603,7 +638,16 @@ void limitRownum(Level &v)
             i = next;
         start = i + 1;
     }
-    segments.emplace_back(start, qsizetype(v.size()));
+    qsizetype end = qsizetype(v.size());
+    if (!segments.empty()) { // a final ORDER BY sorts the whole set operation
+        for (qsizetype i = start; i < end; ++i) {
+            if (isWord(v[i], u"ORDER")) {
+                end = i;
+                break;
+            }
+        }
+    }
+    segments.emplace_back(start, end);
     const bool wrap = segments.size() > 1;
     for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
         qsizetype s = it->first;
@@ -626,6 +670,68 @@ void deleteFrom(Level &v)
         v.insert(v.begin() + first + 1, raw(QStringLiteral(" FROM")));
 }
 
+// ---- Set operations, LIKE ---------------------------------------------------
+
+// Oracle evaluates UNION, INTERSECT and MINUS from left to right; PostgreSQL
+// binds INTERSECT tighter. What stands before an INTERSECT that follows
+// another operator goes in parentheses.
+void orderSetOperations(Level &v)
+{
+    const qsizetype first = nextSig(v, -1);
+    if (first < 0 || isWord(v[first], u"WITH"))
+        return;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < qsizetype(v.size()) && start < 0; ++i) {
+        if (isWord(v[i], u"SELECT") || isSubquery(v[i]))
+            start = i;
+    }
+    if (start < 0)
+        return;
+    bool otherBefore = false;
+    for (qsizetype i = start; i < qsizetype(v.size()); ++i) {
+        if (isOneOf(v[i], {u"UNION", u"EXCEPT"})) {
+            otherBefore = true;
+        } else if (isWord(v[i], u"INTERSECT") && otherBefore) {
+            qsizetype end = i;
+            while (end > start && !significant(v[end - 1]))
+                --end;
+            Node g{Kind::Group, {}, Level(v.begin() + start, v.begin() + end), true};
+            v.erase(v.begin() + start, v.begin() + end);
+            v.insert(v.begin() + start, std::move(g));
+            i = start;
+            otherBefore = false;
+        }
+    }
+}
+
+// Oracle's LIKE has no escape character unless ESCAPE names one;
+// PostgreSQL's takes a backslash.
+void escapeLike(Level &v)
+{
+    for (qsizetype i = 0; i < qsizetype(v.size()); ++i) {
+        if (!isWord(v[i], u"LIKE"))
+            continue;
+        qsizetype last = -1;
+        qsizetype j = nextSig(v, i);
+        for (; j >= 0; j = nextSig(v, j)) {
+            const Node &n = v[j];
+            const bool ends = (n.kind == Kind::Punct && n.text != u"||" && n.text != u".")
+                              || isOneOf(n, {u"AND", u"OR", u"THEN", u"ELSE", u"WHEN", u"END", u"ESCAPE", u"ORDER",
+                                             u"GROUP", u"HAVING", u"UNION", u"INTERSECT", u"EXCEPT", u"MINUS",
+                                             u"FROM", u"WHERE", u"CONNECT", u"START", u"LIMIT", u"IS", u"NOT",
+                                             u"IN", u"BETWEEN", u"LIKE", u"AS", u"INTO", u"FOR", u"ON", u"JOIN",
+                                             u"INNER", u"LEFT", u"RIGHT", u"FULL", u"CROSS", u"USING"});
+            if (ends)
+                break;
+            last = j;
+        }
+        if (last < 0 || (j >= 0 && isWord(v[j], u"ESCAPE")))
+            continue;
+        v.insert(v.begin() + last + 1, raw(QStringLiteral(" ESCAPE ''")));
+        i = last + 1;
+    }
+}
+
 void rewriteLevel(Level &v, Context &ctx)
 {
     for (Node &n : v) {
@@ -636,6 +742,8 @@ void rewriteLevel(Level &v, Context &ctx)
     rewriteDual(v);
     aliasSubqueries(v, ctx);
     limitRownum(v);
+    orderSetOperations(v);
+    escapeLike(v);
 }
 
 // ---- Column names as Oracle gives them --------------------------------------
@@ -796,10 +904,9 @@ bool isSqlStatement(const Level &tokens)
                                       u"ROLLBACK", u"SAVEPOINT", u"LOCK"});
 }
 
-// "SET ROLE r IDENTIFIED BY pw". Only the password's SHA-256 digest goes to
-// the server, so the clear password never stands in a statement text (nor in
-// an error's details). The enabling function never fails; the second
-// statement raises Oracle's error when the role was not enabled.
+// "SET ROLE r IDENTIFIED BY pw": the stand-in's role function checks the
+// password against its salted hash. Role and password go as values apart from
+// the text, so the password stands in no statement text, log or error.
 std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
 {
     std::vector<qsizetype> sig;
@@ -812,14 +919,36 @@ std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
     auto name = [](const Node &n) { return n.kind == Kind::QuotedIdent ? unquote(n.text) : n.text; };
     const Node &roleToken = tokens[sig[2]];
     const QString role = roleToken.kind == Kind::QuotedIdent ? name(roleToken) : roleToken.text.toUpper();
-    QString digest = QStringLiteral("NULL");
-    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY")) {
-        const QByteArray hash = QCryptographicHash::hash(name(tokens[sig[5]]).toUtf8(), QCryptographicHash::Sha256);
-        digest = standardLiteral(QString::fromLatin1(hash.toHex()));
-    }
+    QString password;
+    if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY"))
+        password = name(tokens[sig[5]]);
     return std::vector<TranslatedStatement>{
-        {QStringLiteral("SELECT oracle.set_role(%1, %2)").arg(standardLiteral(role), digest), {}, {}},
-        {QStringLiteral("SELECT oracle.check_role(%1)").arg(standardLiteral(role)), {}, {}}};
+        {QStringLiteral("SELECT oracle.set_role($1, $2)"), {}, {}, {role, password}}};
+}
+
+// A block here runs statements and procedure calls one by one; PL/SQL of
+// its own (conditions, loops, variables, handlers) is refused before
+// anything is sent, by name, since the parts split on ";" would be nonsense.
+[[noreturn]] void refuseConstruct(const QString &construct)
+{
+    throw DatabaseError(QStringLiteral("PL/SQL %1 is not supported here: a block may only hold SQL statements "
+                                       "and procedure calls")
+                            .arg(construct));
+}
+
+void refusePlSql(const Level &statement)
+{
+    const qsizetype first = nextSig(statement, -1);
+    if (first >= 0 && isOneOf(statement[first], {u"DECLARE", u"BEGIN", u"IF", u"ELSIF", u"ELSE", u"END", u"LOOP",
+                                                 u"WHILE", u"FOR", u"EXCEPTION", u"RAISE", u"RETURN", u"GOTO",
+                                                 u"EXIT", u"CASE", u"OPEN", u"FETCH", u"CLOSE", u"EXECUTE"}))
+        refuseConstruct(statement[first].text.toUpper());
+    for (const Node &n : statement) {
+        if (isPunct(n, u":="))
+            refuseConstruct(QStringLiteral("assignment (:=)"));
+        if (isWord(n, u"EXCEPTION"))
+            refuseConstruct(QStringLiteral("EXCEPTION"));
+    }
 }
 
 std::vector<TranslatedStatement> block(const Level &tokens, qsizetype first, qsizetype last, Context &ctx)
@@ -828,6 +957,7 @@ std::vector<TranslatedStatement> block(const Level &tokens, qsizetype first, qsi
     Level current;
     auto flush = [&]() {
         trimSpace(current);
+        refusePlSql(current);
         const qsizetype s = nextSig(current, -1);
         if (s >= 0 && !(isWord(current[s], u"NULL") && nextSig(current, s) < 0))
             statements.push_back(finish(isSqlStatement(current) ? current : callStatement(current), ctx));
@@ -865,6 +995,8 @@ std::vector<TranslatedStatement> OracleTranslator::translate(const QString &orac
 
     // An anonymous block "BEGIN stmt; ... END;" runs as one statement each.
     const qsizetype first = nextSig(tokens, -1);
+    if (first >= 0 && isWord(tokens[first], u"DECLARE"))
+        refuseConstruct(QStringLiteral("DECLARE"));
     qsizetype last = prevSig(tokens, qsizetype(tokens.size()));
     if (last >= 0 && isPunct(tokens[last], u";"))
         last = prevSig(tokens, last);

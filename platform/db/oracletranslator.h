@@ -18,6 +18,9 @@ struct TranslatedStatement {
     /// case, quoted ones as written, an expression as its text); empty when
     /// the text does not tell them (a star in the select list, no query).
     QStringList columnNames;
+    /// Values for $1, $2, ... of `sql` that must never stand in a statement's
+    /// text nor in an error (a password); such a statement has no `?`.
+    QStringList privateValues;
     bool operator==(const TranslatedStatement &) const = default;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QStringList>
 
 struct pg_conn;
 
@@ -17,5 +18,14 @@ bool inTransactionBlock(const QSqlDatabase &connection);
 /// Identifies the server session behind the connection: the same value for
 /// as long as that session lives, a new one after a reconnect.
 quint64 sessionKey(const QSqlDatabase &connection);
+
+/// Runs SQL text of one or more statements in one round trip; they stop at
+/// the first failure. Returns the failure as the Qt driver words it (the
+/// server's message, then the state code), or an empty text.
+QString exec(const QSqlDatabase &connection, const QString &sql);
+
+/// Runs one statement with `values` sent apart from its text as $1, $2, ...:
+/// they never stand in the statement the server shows or logs as its text.
+QString execParams(const QSqlDatabase &connection, const QString &sql, const QStringList &values);
 
 } // namespace db::pg

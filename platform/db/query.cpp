@@ -4,13 +4,19 @@
 #include "databaseerror.h"
 #include "oracletranslator.h"
 #include "pgconnection.h"
+#include "statementcache.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <functional>
 
 namespace db {
 
@@ -56,6 +62,8 @@ Param &Param::setNull()
 struct Query::Prepared {
     TranslatedStatement statement;
     QSqlQuery query;
+    QString serverSql; // PostgreSQL: the text with $1, $2, ...
+    bool preparable = false;
 };
 
 namespace {
@@ -130,6 +138,17 @@ QStringList oracleFieldNames(const QStringList &fromText, const QSqlRecord &reco
     return names;
 }
 
+// The parameter names of a text, read once per text.
+QStringList parameterNamesOf(const QString &sql)
+{
+    static QHash<QString, QStringList> cache;
+    if (const auto it = cache.constFind(sql); it != cache.constEnd())
+        return *it;
+    if (cache.size() > 2000)
+        cache.clear();
+    return *cache.insert(sql, OracleTranslator::parameterNames(sql));
+}
+
 } // namespace
 
 Query::Query(QObject *parent) : QObject(parent) {}
@@ -158,7 +177,7 @@ void Query::setSql(const QStringList &lines)
     m_prepared.clear();
 
     std::vector<Param> params;
-    for (const QString &name : OracleTranslator::parameterNames(m_sql.join(u'\n'))) {
+    for (const QString &name : parameterNamesOf(m_sql.join(u'\n'))) {
         const auto known = [&](const Param &p) { return p.name().compare(name, Qt::CaseInsensitive) == 0; };
         if (std::any_of(params.begin(), params.end(), known))
             continue;
@@ -181,7 +200,12 @@ Param &Query::param(const QString &name)
         if (p.name().compare(name, Qt::CaseInsensitive) == 0)
             return p;
     }
-    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name), m_sql.join(u'\n'));
+    // The statement's own text is no detail: it may hold what no error should.
+    QStringList names;
+    for (const Param &p : m_params)
+        names << p.name();
+    throw DatabaseError(QStringLiteral("Parameter '%1' not found").arg(name),
+                        QStringLiteral("Parameters: ") + names.join(QStringLiteral(", ")));
 }
 
 Database &Query::database() const
@@ -191,6 +215,65 @@ Database &Query::database() const
         throw DatabaseError(QStringLiteral("Database '%1' not found").arg(m_databaseName));
     return *db;
 }
+
+namespace {
+
+// A cache of translations: the same Oracle text is translated once.
+std::vector<TranslatedStatement> translated(const QString &oracleSql)
+{
+    static QHash<QString, std::vector<TranslatedStatement>> cache;
+    if (const auto it = cache.constFind(oracleSql); it != cache.constEnd())
+        return *it;
+    if (cache.size() > 2000)
+        cache.clear();
+    return *cache.insert(oracleSql, OracleTranslator::translate(oracleSql));
+}
+
+// The translated text with each `?` placeholder (outside literals and quoted
+// names) replaced.
+QString withPlaceholders(const QString &sql, const std::function<QString(int)> &placeholder)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int index = 0;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            out += placeholder(index++);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// What PREPARE takes; anything else runs as plain text.
+bool isPreparable(const QString &sql)
+{
+    static const QRegularExpression start(QStringLiteral("^[\\s(]*(SELECT|INSERT|UPDATE|DELETE|WITH|VALUES)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return start.match(sql).hasMatch();
+}
+
+QString literal(const QSqlDriver *driver, const QVariant &value)
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    QSqlField field(QString(), value.metaType());
+    field.setValue(value);
+    return driver->formatValue(field);
+}
+
+const QString savepoint = QStringLiteral("SAVEPOINT talvo_statement");
+const QString release = QStringLiteral("RELEASE SAVEPOINT talvo_statement");
+const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT talvo_statement; RELEASE SAVEPOINT talvo_statement");
+
+} // namespace
 
 void Query::prepareStatements()
 {
@@ -202,106 +285,152 @@ void Query::prepareStatements()
 
     m_prepared.clear();
     const QString text = m_sql.join(u'\n');
+    const bool postgres = db.needsOracleTranslation();
     std::vector<TranslatedStatement> statements;
-    if (db.needsOracleTranslation()) {
-        statements = OracleTranslator::translate(text);
-    } else {
-        statements.push_back({text, OracleTranslator::parameterNames(text), {}});
-    }
+    if (postgres)
+        statements = translated(text);
+    else
+        statements.push_back({text, OracleTranslator::parameterNames(text), {}, {}});
     for (TranslatedStatement &st : statements) {
-        auto prepared = std::make_unique<Prepared>(Prepared{std::move(st), QSqlQuery(connection)});
+        auto prepared = std::make_unique<Prepared>(Prepared{std::move(st), QSqlQuery(connection), {}, false});
         prepared->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!prepared->query.prepare(prepared->statement.sql))
+        if (postgres) {
+            prepared->serverSql = withPlaceholders(prepared->statement.sql,
+                                                   [](int i) { return QStringLiteral("$%1").arg(i + 1); });
+            prepared->preparable = prepared->statement.privateValues.isEmpty() && isPreparable(prepared->statement.sql);
+        } else if (!prepared->query.prepare(prepared->statement.sql)) {
             fail(prepared->query.lastError().text(), prepared->statement.sql);
+        }
         m_prepared.push_back(std::move(prepared));
     }
     m_attachedTo = &db;
+    m_postgres = postgres;
     m_preparedValid = true;
 }
-
-namespace {
 
 // Oracle undoes only a failed statement (or a failed anonymous block as a
 // whole); PostgreSQL aborts the surrounding transaction, and runs the parts
 // of a block one by one. Inside any transaction block (the host's too) a
 // savepoint restores Oracle's behaviour, and it is released also after a
-// rollback to it; outside one, a block of several statements gets a
-// transaction of its own. The library never begins, commits or rolls back a
-// transaction that is already there.
-class StatementUnit
-{
-public:
-    enum class Kind { None, Savepoint, Transaction };
-
-    StatementUnit(QSqlDatabase connection, Kind kind) : m_connection(std::move(connection))
-    {
-        if (kind == Kind::Savepoint)
-            m_kind = run(QStringLiteral("SAVEPOINT talvo_statement")) ? kind : Kind::None;
-        else if (kind == Kind::Transaction)
-            m_kind = m_connection.transaction() ? kind : Kind::None;
-    }
-
-    ~StatementUnit()
-    {
-        if (m_kind == Kind::Savepoint)
-            run(QStringLiteral("ROLLBACK TO SAVEPOINT talvo_statement; RELEASE SAVEPOINT talvo_statement"));
-        else if (m_kind == Kind::Transaction)
-            m_connection.rollback();
-    }
-
-    StatementUnit(const StatementUnit &) = delete;
-    StatementUnit &operator=(const StatementUnit &) = delete;
-
-    bool commit()
-    {
-        const Kind kind = std::exchange(m_kind, Kind::None);
-        if (kind == Kind::Savepoint)
-            return run(QStringLiteral("RELEASE SAVEPOINT talvo_statement"));
-        if (kind == Kind::Transaction)
-            return m_connection.commit();
-        return true;
-    }
-
-private:
-    bool run(const QString &sql)
-    {
-        QSqlQuery q(m_connection);
-        return q.exec(sql);
-    }
-
-    QSqlDatabase m_connection;
-    Kind m_kind = Kind::None;
-};
-
-} // namespace
-
+// rollback to it; outside one, the statements of a block go as one message,
+// which the server runs as one transaction. The library never begins,
+// commits or rolls back a transaction that is already there.
+//
+// Statements are prepared once per server session (StatementCache) and run
+// by EXECUTE with their values, in as few round trips as the driver allows:
+// one for a statement without rows, also inside a transaction; for rows, one
+// outside a transaction and two inside (the savepoint first, since the Qt
+// driver keeps only the first result of a message).
 void Query::runStatements(bool expectRows)
 {
-    Database &db = database();
-    const bool postgres = db.needsOracleTranslation();
-    QSqlDatabase connection = db.connection();
-    std::optional<StatementUnit> unit;
-    const bool inBlock = postgres && pg::inTransactionBlock(connection);
-    if (inBlock)
-        unit.emplace(connection, StatementUnit::Kind::Savepoint);
     prepareStatements();
-    if (postgres && !inBlock && m_prepared.size() > 1)
-        unit.emplace(connection, StatementUnit::Kind::Transaction);
-
+    QSqlDatabase connection = database().connection();
     m_sent.clear();
-    for (const auto &prepared : m_prepared) {
-        QSqlQuery &q = prepared->query;
-        const QStringList &names = prepared->statement.parameters;
-        for (int i = 0; i < names.size(); ++i)
-            q.bindValue(i, postgresValue(param(names.at(i))));
+    for (const auto &prepared : m_prepared)
         m_sent << prepared->statement.sql;
-        if (!q.exec())
-            fail(q.lastError().text(), prepared->statement.sql);
+    if (!m_postgres) {
+        for (const auto &prepared : m_prepared) {
+            QSqlQuery &q = prepared->query;
+            const QStringList &names = prepared->statement.parameters;
+            for (int i = 0; i < names.size(); ++i)
+                q.bindValue(i, postgresValue(param(names.at(i))));
+            if (!q.exec())
+                fail(q.lastError().text(), prepared->statement.sql);
+        }
+    } else if (m_prepared.size() == 1 && !m_prepared.front()->statement.privateValues.isEmpty()) {
+        runWithPrivateValues(connection);
+    } else {
+        runOnPostgres(connection, expectRows);
     }
     if (expectRows && (m_prepared.empty() || !m_prepared.back()->query.isSelect()))
-        fail(QStringLiteral("The statement returned no result set"), m_sql.join(u'\n'));
-    if (unit && !unit->commit())
-        fail(connection.lastError().text(), m_sql.join(u'\n'));
+        fail(QStringLiteral("The statement returned no result set"), m_sent.join(u'\n'));
+}
+
+void Query::runOnPostgres(QSqlDatabase &connection, bool expectRows)
+{
+    const bool inBlock = pg::inTransactionBlock(connection);
+    StatementCache &cache = StatementCache::forSession(pg::sessionKey(connection));
+    const QSqlDriver *driver = connection.driver();
+
+    QStringList setup; // what goes before the statements themselves
+    if (inBlock)
+        setup << savepoint;
+    QStringList runs;
+    std::vector<std::pair<QString, QString>> newlyPrepared;
+    for (const auto &prepared : m_prepared) {
+        const QStringList &names = prepared->statement.parameters;
+        QStringList values;
+        for (const QString &name : names)
+            values << literal(driver, postgresValue(param(name)));
+        if (!prepared->preparable) {
+            runs << withPlaceholders(prepared->statement.sql, [&](int i) { return values.at(i); });
+            continue;
+        }
+        // A number bound as floating point is a NUMBER for Oracle: typed so,
+        // where PostgreSQL would guess an integer and refuse a fraction.
+        QStringList types;
+        for (const QString &name : names)
+            types << (param(name).type() == ParamType::Float ? QStringLiteral("numeric") : QStringLiteral("unknown"));
+        const QString key = types.join(u',') + u'|' + prepared->serverSql;
+        QString name = cache.find(key);
+        for (const auto &[pendingKey, pendingName] : newlyPrepared) {
+            if (pendingKey == key)
+                name = pendingName;
+        }
+        if (name.isEmpty()) {
+            name = cache.newName();
+            setup << QStringLiteral("PREPARE %1%2 AS %3")
+                         .arg(name, types.isEmpty() ? QString() : u'(' + types.join(u',') + u')', prepared->serverSql);
+            newlyPrepared.emplace_back(key, name);
+        }
+        runs << (values.isEmpty() ? QStringLiteral("EXECUTE ") + name
+                                  : QStringLiteral("EXECUTE %1(%2)").arg(name, values.join(QStringLiteral(", "))));
+    }
+
+    auto failed = [&](const QString &error) {
+        if (inBlock)
+            pg::exec(connection, undo);
+        if (error.contains(QStringLiteral("(26000)"))) // the host dropped the prepared statements
+            cache.clear();
+        fail(error, m_sent.join(u'\n'));
+    };
+    if (!expectRows) {
+        QStringList trip = setup + runs;
+        if (inBlock)
+            trip << release;
+        if (const QString error = pg::exec(connection, trip.join(QStringLiteral(";\n"))); !error.isEmpty())
+            failed(error);
+    } else {
+        QStringList first = setup + runs.mid(0, runs.size() - 1);
+        if (!first.isEmpty()) {
+            if (const QString error = pg::exec(connection, first.join(QStringLiteral(";\n"))); !error.isEmpty())
+                failed(error);
+        }
+        QSqlQuery &q = m_prepared.back()->query;
+        if (!q.exec(inBlock ? runs.back() + QStringLiteral(";\n") + release : runs.back()))
+            failed(q.lastError().text());
+    }
+    QStringList dropped;
+    for (const auto &[key, name] : newlyPrepared)
+        dropped << cache.add(key, name);
+    if (!dropped.isEmpty())
+        pg::exec(connection, QStringLiteral("DEALLOCATE ") + dropped.join(QStringLiteral("; DEALLOCATE ")));
+}
+
+// A statement whose values must stay out of every text (the role's password).
+void Query::runWithPrivateValues(QSqlDatabase &connection)
+{
+    const TranslatedStatement &statement = m_prepared.front()->statement;
+    const bool inBlock = pg::inTransactionBlock(connection);
+    if (inBlock) {
+        if (const QString error = pg::exec(connection, savepoint); !error.isEmpty())
+            fail(error, statement.sql);
+    }
+    const QString error = pg::execParams(connection, statement.sql, statement.privateValues);
+    if (inBlock)
+        pg::exec(connection, error.isEmpty() ? release : undo);
+    if (!error.isEmpty())
+        fail(error, statement.sql);
 }
 
 void Query::open()
@@ -396,7 +525,8 @@ Field Query::fieldByName(const QString &name) const
 {
     if (auto f = findField(name))
         return *f;
-    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name), m_sql.join(u'\n'));
+    throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name),
+                        QStringLiteral("Fields: ") + m_fieldNames.join(QStringLiteral(", ")));
 }
 
 QStringList Query::fieldNames() const

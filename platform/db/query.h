@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QSqlDatabase;
 class QSqlQuery;
 
 namespace db {
@@ -143,6 +144,8 @@ private:
     Database &database() const;
     void prepareStatements();
     void runStatements(bool expectRows);
+    void runOnPostgres(QSqlDatabase &connection, bool expectRows);
+    void runWithPrivateValues(QSqlDatabase &connection);
     [[noreturn]] void fail(const QString &driverText, const QString &statement) const;
     QString describeParams() const;
 
@@ -151,6 +154,7 @@ private:
     std::vector<Param> m_params;
     std::vector<std::unique_ptr<Prepared>> m_prepared;
     bool m_preparedValid = false;
+    bool m_postgres = false;
     QStringList m_sent;
     bool m_active = false;
     bool m_eof = true;

@@ -125,7 +125,8 @@ const std::vector<TranslationCase> translationCases = {
     {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 2)",
      {"select count(*) from (select 1 from talvo_fis.empresa LIMIT 0  ) subq_1"}, {}, {}, QStringLiteral("0")},
     {"select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
-     {"select count(*) from (select 1 from talvo_fis.empresa LIMIT ?  ) subq_1"}, {"n"}, {{"n", 3}}, QStringLiteral("3")},
+     {"select count(*) from (select 1 from talvo_fis.empresa LIMIT GREATEST(0, FLOOR(CAST(? AS numeric)))  ) subq_1"},
+     {"n"}, {{"n", 3}}, QStringLiteral("3")},
     {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 1 union all "
      "select 1 from talvo_fis.empresa where rownum < 3)",
      {"select count(*) from ((select 1 from talvo_fis.empresa LIMIT 1)  union all "
@@ -145,7 +146,7 @@ const std::vector<TranslationCase> translationCases = {
     {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n)\n/* Clausula WHERE */\n"
      "WHERE Upper(\"RAZAO_SOCIAL\") LIKE :Valor\n/* Clausula ORDER BY */\nORDER BY \"CODIGO_EMPRESA\"",
      {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n) subq_1\n \n"
-      "WHERE Upper(\"razao_social\") LIKE ?\n \nORDER BY \"codigo_empresa\""},
+      "WHERE Upper(\"razao_social\") LIKE ? ESCAPE ''\n \nORDER BY \"codigo_empresa\""},
      {"Valor"}, {{"Valor", u8("%JOÃO%")}}, QStringLiteral("5")},
     // Literals, quoted names and comments are left alone
     {"select 'from dual :x sysdate' \"Sysdate\" /* rownum = 1 :y ? */ from dual -- :z?",
@@ -513,34 +514,67 @@ TEST_F(OracleStandIn, UserMessageForAnErrorText)
     }
 }
 
-TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoErrorShows)
+TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
 {
-    const QByteArray digest = QCryptographicHash::hash("s3nh4-teste", QCryptographicHash::Sha256).toHex();
-    TestDatabase::instance().exec(QStringLiteral("INSERT INTO oracle.role_password VALUES ('TALVO_USER', '%1')")
-                                      .arg(QString::fromLatin1(digest)));
+    const QString password = QStringLiteral("s3nh4-teste");
+    exec("SELECT oracle.define_role_password('TALVO_USER', 's3nh4-teste')");
+    EXPECT_FALSE(scalar("SELECT password_hash FROM oracle.role_password").toString().contains(password));
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+    auto enabled = [] { return scalar("SELECT oracle.role_enabled('TALVO_USER')").toBool(); };
 
-    const QString enable = QStringLiteral("SET ROLE talvo_user IDENTIFIED BY \"s3nh4-teste\"");
-    for (const db::TranslatedStatement &st : db::OracleTranslator::translate(enable))
-        EXPECT_FALSE(st.sql.contains(QStringLiteral("s3nh4"))) << st.sql.toStdString();
-    db::Query ok;
-    ok.setSql(enable);
-    EXPECT_NO_THROW(ok.execSql());
+    // A setting of the session's own is no enabled role.
+    exec("SELECT set_config('oracle.enabled_role', 'TALVO_USER', false)");
+    EXPECT_FALSE(enabled());
 
+    struct Attempt {
+        QString sql;
+        const char *error; // none: accepted
+    };
+    const std::vector<Attempt> attempts = {
+        {QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY senhaerrada"), "ORA-01979"},
+        {QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY \"%1\"").arg(digest), "ORA-01979"},
+        {QStringLiteral("SET ROLE TALVO_USER"), "ORA-01979"},
+        {QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY x"), "ORA-01924"},
+        {QStringLiteral("SET ROLE talvo_user IDENTIFIED BY \"%1\"").arg(password), nullptr},
+    };
+    for (const Attempt &a : attempts) {
+        SCOPED_TRACE(a.sql.toStdString());
+        for (const db::TranslatedStatement &st : db::OracleTranslator::translate(a.sql))
+            EXPECT_FALSE(st.sql.contains(password) || st.sql.contains(QStringLiteral("senha")));
+        db::Query q;
+        q.setSql(a.sql);
+        try {
+            q.execSql();
+            EXPECT_EQ(a.error, nullptr);
+        } catch (const db::DatabaseError &e) {
+            const QString all = QString::fromUtf8(e.what()) + e.details();
+            ASSERT_NE(a.error, nullptr) << all.toStdString();
+            EXPECT_TRUE(all.contains(QString::fromLatin1(a.error))) << all.toStdString();
+            EXPECT_FALSE(all.contains(QStringLiteral("senhaerrada")) || all.contains(digest)) << all.toStdString();
+        }
+        EXPECT_EQ(enabled(), a.error == nullptr);
+    }
+    // What the server shows of the session's last statement holds no password.
+    const QVariant pid = scalar("SELECT pg_backend_pid()");
+    exec("SELECT 1"); // makes the check below about the role statement
+    db::Query again;
+    again.setSql(QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY \"%1\"").arg(password));
+    again.execSql();
+    OtherSession other;
+    const QString shown = other.exec(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1")
+                                         .arg(pid.toInt())).toString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("set_role"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(password)) << shown.toStdString();
+
+    // Inside the host's transaction a refused password leaves it usable.
+    exec("BEGIN");
     db::Query wrong;
     wrong.setSql(QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY senhaerrada"));
-    try {
-        wrong.execSql();
-        ADD_FAILURE() << "a wrong password enabled the role";
-    } catch (const db::DatabaseError &e) {
-        const QString all = QString::fromUtf8(e.what()) + e.details();
-        EXPECT_TRUE(all.contains(QStringLiteral("ORA-01979"))) << all.toStdString();
-        EXPECT_FALSE(all.contains(QStringLiteral("senhaerrada"))) << all.toStdString();
-    }
-
-    db::Query unknown;
-    unknown.setSql(QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY x"));
-    EXPECT_THROW(unknown.execSql(), db::DatabaseError);
-    exec("DELETE FROM oracle.role_password");
+    EXPECT_THROW(wrong.execSql(), db::DatabaseError);
+    EXPECT_TRUE(enabled());
+    exec("COMMIT");
+    exec("DELETE FROM oracle.role_password; DELETE FROM oracle.enabled_role");
 }
 
 TEST_F(OracleStandIn, AccountingInconsistenciesRecordedListedAndCleared)

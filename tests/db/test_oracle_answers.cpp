@@ -1,0 +1,155 @@
+// Oracle SQL whose answer on PostgreSQL would differ without a word: each
+// construct, run through db::Query on the stand-in, gives Oracle's answer or
+// a refusal that names it.
+
+#include <testdatabase.h>
+
+#include <db/database.h>
+#include <db/databaseerror.h>
+#include <db/query.h>
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <variant>
+
+using talvo::test::TestDatabase;
+
+namespace {
+
+QString u8(const char *text) { return QString::fromUtf8(text); }
+
+struct Refusal {
+    const char *names; // the refusal's text names the construct
+};
+
+struct Answer {
+    const char *construct;
+    const char *sql;
+    std::vector<std::pair<const char *, double>> floats; // bound as floating point
+    std::variant<const char *, Refusal> expected;         // first column of the first row, "" for none
+};
+
+const std::vector<Answer> answers = {
+    {"ROWNUM after an aggregate", "select count(*) from talvo_fis.empresa where rownum <= 2", {}, Refusal{"rownum"}},
+    {"ROWNUM after GROUP BY", "select tipo_pessoa from talvo_fis.empresa where rownum <= 1 group by tipo_pessoa", {},
+     Refusal{"rownum"}},
+    {"ROWNUM after DISTINCT", "select distinct tipo_pessoa from talvo_fis.empresa where rownum <= 1", {},
+     Refusal{"rownum"}},
+    {"ROWNUM counted in a subquery", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= 2)", {},
+     "2"},
+    {"UNION with a final ORDER BY sorts the whole",
+     "select razao_social from talvo_fis.empresa where codigo_empresa = 5 and rownum = 1 union all "
+     "select razao_social from talvo_fis.empresa where codigo_empresa = 1 and rownum = 1 order by 1",
+     {}, "Comercial Horizonte Ltda"},
+    {"ROWNUM < :n with n = 0", "select count(*) from (select 1 from talvo_fis.empresa where rownum < :n)", {{"n", 0}},
+     "0"},
+    {"ROWNUM <= :n with n = -1", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
+     {{"n", -1}}, "0"},
+    {"integer division", "select 7/2 from dual", {}, "3.5"},
+    {"an hour before a date", "select to_char(to_date('02/01/2024', 'DD/MM/YYYY') - 1/24, 'DD/MM/YYYY HH24:MI') from dual",
+     {}, "01/01/2024 23:00"},
+    {"TO_DATE with RR, this century", "select to_char(to_date('05/03/24', 'DD/MM/RR'), 'YYYY') from dual", {}, "2024"},
+    {"TO_DATE with RR, the last century", "select to_char(to_date('05/03/95', 'DD/MM/RR'), 'YYYY') from dual", {}, "1995"},
+    {"TO_DATE with RRRR", "select to_char(to_date('05/03/2024', 'DD/MM/RRRR'), 'DD/MM/YYYY') from dual", {},
+     "05/03/2024"},
+    {"TRUNC to the week's first day", "select to_char(trunc(to_date('18/12/2026', 'DD/MM/YYYY'), 'D'), 'DD/MM/YYYY') from dual",
+     {}, "13/12/2026"},
+    {"TRUNC to the ISO week", "select to_char(trunc(to_date('18/12/2026', 'DD/MM/YYYY'), 'IW'), 'DD/MM/YYYY') from dual",
+     {}, "14/12/2026"},
+    {"TRUNC to the century", "select to_char(trunc(to_date('18/12/2026', 'DD/MM/YYYY'), 'CC'), 'DD/MM/YYYY') from dual",
+     {}, "01/01/2001"},
+    {"TRUNC with an unknown format", "select trunc(sysdate, 'XX') from dual", {}, Refusal{"ORA-01899"}},
+    {"TRIM of blanks is NULL", "select nvl(trim('   '), 'vazio') from dual", {}, "vazio"},
+    {"LTRIM and RTRIM of blanks are NULL", "select nvl(ltrim('  '), 'l') || nvl(rtrim('  '), 'r') from dual", {}, "lr"},
+    {"UPPER of an empty result is NULL", "select nvl(upper(trim(' ')), 'vazio') from dual", {}, "vazio"},
+    {"TRANSLATE removing everything is NULL", "select nvl(translate('bb', 'ab', 'a'), 'vazio') from dual", {},
+     "vazio"},
+    {"CONCAT of NULLs is NULL", "select nvl(concat(null, null), 'vazio') from dual", {}, "vazio"},
+    {"LIKE has no default escape", "select count(*) from dual where 'a\\b' like 'a\\b'", {}, "1"},
+    {"LIKE with a concatenated pattern", "select count(*) from dual where 'C:\\temp' like '%' || ':\\t' || '%'", {},
+     "1"},
+    {"a date concatenated with text", "select to_date('05/03/2024', 'DD/MM/YYYY') || '!' from dual", {},
+     "05/03/2024!"},
+    {"TO_CHAR of a fraction below one", "select to_char(0.5) from dual", {}, ".5"},
+    {"a negative fraction concatenated", "select -0.25 || 'x' from dual", {}, "-.25x"},
+    {"G and D take the session's characters", "select to_char(1234.5, 'FM9G999D00') from dual", {}, "1.234,50"},
+    {"INTERSECT after UNION, left to right",
+     "select 1 from dual union select 2 from dual intersect select 2 from dual", {}, "2"},
+    {"MINUS then INTERSECT, left to right",
+     "select count(*) from (select 1 from dual minus select 2 from dual intersect select 1 from dual)", {}, "1"},
+    {"a fraction bound where an integer is guessed", "select decode(:p, 1, 'um', 'outro') from dual", {{"p", 1.5}},
+     "outro"},
+    {"a fraction bound in arithmetic", "select :p + 1 from dual", {{"p", 1.5}}, "2.5"},
+    {"PL/SQL IF", "BEGIN IF 1 = 1 THEN DELETE talvo.clausula_in; END IF; END;", {}, Refusal{"PL/SQL IF"}},
+    {"PL/SQL assignment", "BEGIN x := 1; END;", {}, Refusal{":="}},
+    {"PL/SQL DECLARE", "DECLARE x NUMBER; BEGIN NULL; END;", {}, Refusal{"PL/SQL DECLARE"}},
+    {"PL/SQL EXCEPTION", "BEGIN DELETE talvo.clausula_in; EXCEPTION WHEN OTHERS THEN NULL; END;", {},
+     Refusal{"PL/SQL EXCEPTION"}},
+};
+
+class OracleAnswers : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The binary's other suite may have loaded the demo companies already.
+        if (TestDatabase::instance().scalar(QStringLiteral("select count(*) from talvo_fis.empresa")).toInt() == 0)
+            TestDatabase::instance().loadFile(QStringLiteral("hostdb/demo/10_core_demo.sql"));
+    }
+    void SetUp() override { m_db.attach(TestDatabase::instance().hostHandle()); }
+
+    db::Database m_db{QStringLiteral("Data_Base")};
+};
+
+TEST_F(OracleAnswers, EachConstructAnswersAsOracleOrIsRefusedByName)
+{
+    for (const Answer &a : answers) {
+        SCOPED_TRACE(a.construct);
+        db::Query q;
+        q.setSql(u8(a.sql));
+        for (const auto &[name, value] : a.floats)
+            q.param(u8(name)).setFloat(value);
+        const bool isBlock = q.sql().first().startsWith(u'B') || q.sql().first().startsWith(u'D');
+        try {
+            if (isBlock) {
+                q.execSql();
+            } else {
+                q.open();
+            }
+            ASSERT_TRUE(std::holds_alternative<const char *>(a.expected)) << "accepted, expected a refusal";
+            const QString expected = u8(std::get<const char *>(a.expected));
+            if (!isBlock) {
+                EXPECT_EQ(q.eof() ? QString() : q.field(0).asString(), expected);
+            }
+        } catch (const db::DatabaseError &e) {
+            ASSERT_TRUE(std::holds_alternative<Refusal>(a.expected)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u8(std::get<Refusal>(a.expected).names),
+                                                              Qt::CaseInsensitive))
+                << e.what();
+        }
+    }
+}
+
+TEST_F(OracleAnswers, ColumnNamesAsOracleReturnsThem)
+{
+    const std::vector<std::pair<const char *, QStringList>> cases = {
+        {"select codigo_empresa, e.razao_social, tipo_pessoa tipo, 1 as \"Um\" from talvo_fis.empresa e",
+         {u8("CODIGO_EMPRESA"), u8("RAZAO_SOCIAL"), u8("TIPO"), u8("Um")}},
+        {"select count(*), max(codigo_empresa) + 1, nvl(null, 'x') from talvo_fis.empresa",
+         {u8("COUNT(*)"), u8("MAX(CODIGO_EMPRESA)+1"), u8("NVL(NULL,'X')")}},
+        {"select * from talvo_fis.filial", {u8("CODIGO_EMPRESA"), u8("CODIGO_EMPRESA_FILIAL"), u8("ATIVO")}},
+        {"select distinct tipo_pessoa from talvo_fis.empresa union select 'X' from dual", {u8("TIPO_PESSOA")}},
+    };
+    for (const auto &[sql, names] : cases) {
+        SCOPED_TRACE(sql);
+        db::Query q;
+        q.setSql(u8(sql));
+        q.open();
+        EXPECT_EQ(q.fieldNames(), names);
+    }
+}
+
+} // namespace
