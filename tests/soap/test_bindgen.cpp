@@ -2,6 +2,7 @@
 #include "generator.h"
 #include "parser.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -55,8 +56,8 @@ std::string generateError(const QTemporaryDir &dir, const std::string &binding)
     write(dir.filePath(u"small.binding"_qs), binding);
     bindgen::GeneratorOptions options;
     options.description = dir.filePath(u"small.binding"_qs).toStdString();
-    options.header = dir.filePath(u"out/small.h"_qs).toStdString();
-    options.source = dir.filePath(u"out/small.cpp"_qs).toStdString();
+    options.outDir = dir.filePath(u"out"_qs).toStdString();
+    options.name = "small";
     try {
         bindgen::generate(options);
     } catch (const std::exception &e) {
@@ -69,10 +70,15 @@ TEST(Bindgen, ValidDescriptionGeneratesStampedFiles)
 {
     QTemporaryDir dir;
     ASSERT_EQ(generateError(dir, validBinding), "");
-    QFile header(dir.filePath(u"out/small.h"_qs));
-    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
-    const QByteArray text = header.readAll();
-    EXPECT_TRUE(text.contains("generated, do not edit"));
+    // The headers of all namespaces together.
+    QByteArray text;
+    for (const QFileInfo &file : QDir(dir.filePath(u"out/bindings/small"_qs)).entryInfoList({u"*.h"_qs})) {
+        QFile header(file.filePath());
+        ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+        const QByteArray part = header.readAll();
+        EXPECT_TRUE(part.contains("generated, do not edit")) << file.fileName().toStdString();
+        text += part;
+    }
     // Element classes take the plain names, type classes the numbered ones.
     EXPECT_TRUE(text.contains("class Motorista : public ::talvo::bindings::small::Motorista3"));
     EXPECT_TRUE(text.contains("class Motorista2 : public ::talvo::bindings::small::Motorista4"));
@@ -98,6 +104,10 @@ TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
         {"class count", "expect classes 6", "expect classes 5",
          "binding 'small' expects 5 classes, the description gives 6"},
         {"element count", "| elements 2", "| elements 3", "type 'Carga' expects 3 elements, the description gives 2"},
+        {"value count", "register Default: Carga", "enum Situacao | A, B | values 3\nregister Default: Carga, Situacao",
+         "enumeration 'Situacao' expects 3 values, the description gives 2"},
+        {"element total", "expect classes 6", "expect classes 6 elements 5",
+         "binding 'small' expects 5 elements, the description gives 4"},
         {"type not registered", "register A.Carga: Motorista\n", "",
          "is not registered by binding 'small'"},
         {"element before type", "register Default: Carga", "register Default: element Carga, type Carga",

@@ -279,6 +279,10 @@ private:
                     if (!values.insert(v).second)
                         throw DescriptionError(d.where, "duplicate value '" + v + "' in enumeration '" + d.xmlName + "'");
                 }
+                if (d.expectedValues && *d.expectedValues != static_cast<int>(d.values.size()))
+                    throw DescriptionError(d.where, "enumeration '" + d.xmlName + "' expects " +
+                                                        std::to_string(*d.expectedValues) + " values, the description gives " +
+                                                        std::to_string(d.values.size()));
                 if (d.values.size() > 256)
                     throw DescriptionError(d.where, "an enumeration holds at most 256 values");
             }
@@ -482,9 +486,11 @@ private:
             switch (t->decl->kind) {
             case TypeKind::Complex:
                 ++total["complex"];
+                total["elements"] += static_cast<int>(t->decl->elements.size());
                 break;
             case TypeKind::Enumeration:
                 ++total["enums"];
+                total["values"] += static_cast<int>(t->decl->values.size());
                 break;
             case TypeKind::Array:
                 ++total["arrays"];

@@ -3,19 +3,39 @@
 #include "analysis.h"
 
 #include <string>
+#include <vector>
 
 namespace bindgen {
 
-struct EmittedFiles {
-    std::string header;
-    std::string source;
+struct EmittedFile {
+    std::string path; ///< relative to the output directory: `bindings/...`
+    std::string text;
 };
 
-/// Writes the C++ of a checked binding: the data classes, enumerations and
-/// arrays, the port types' type information, the registration procedures
-/// with their start-up counter, and registerUnits_<binding>().
-/// `headerName` is how the source includes the header; `origin` names the
-/// description in the files' stamp.
-EmittedFiles emit(const Binding &binding, const std::string &headerName, const std::string &origin);
+/// How the generated C++ of a binding is laid out.
+struct EmitOptions {
+    std::string name;   ///< file name of the binding (`<name>.h`, folder `<name>/`)
+    std::string origin; ///< names the description in the files' stamp
+    int parts = 1;      ///< number of type sources (`<name>/part<N>.cpp`)
+};
+
+/// Writes the C++ of a checked binding, under `bindings/`:
+/// - `<name>.h`: includes everything below;
+/// - `<name>/types.h`: forward declarations of every class, enumeration and
+///   array, the type information functions and the start-up;
+/// - `<name>/<namespace>.h`: the classes of one namespace (through
+///   `<namespace>-<n>.h` headers of at most maxClassesPerHeader classes);
+/// - `<name>/part<N>.cpp`: destructors, field access and type information of
+///   a bounded share of the types, each file including only what it uses;
+/// - `<name>/registration.cpp`: the registration as constant tables that the
+///   runtime walks, the start-up counter and registerUnits_<binding>().
+/// Throws DescriptionError when a part would exceed the bound on its size.
+std::vector<EmittedFile> emit(const Binding &binding, const EmitOptions &options);
+
+/// The most classes one header declares.
+inline constexpr std::size_t maxClassesPerHeader = 100;
+
+/// The most elements (plus one per type) one part source may hold.
+inline constexpr int maxPartWeight = 2500;
 
 } // namespace bindgen

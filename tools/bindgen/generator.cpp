@@ -49,14 +49,16 @@ void generate(const GeneratorOptions &options)
 {
     const Description description = parseBinding(options.description);
     const Binding binding = analyse(description);
-    const std::string headerName = std::filesystem::path(options.header).filename().string();
-    const std::string origin = std::filesystem::path(options.description).filename().string();
-    const EmittedFiles files = emit(binding, headerName, origin);
-    writeIfChanged(options.header, files.header);
-    writeIfChanged(options.source, files.source);
+    EmitOptions emitOptions;
+    emitOptions.name = options.name;
+    emitOptions.origin = std::filesystem::path(options.description).filename().string();
+    emitOptions.parts = options.parts;
+    const std::filesystem::path dir(options.outDir);
+    for (const EmittedFile &f : emit(binding, emitOptions))
+        writeIfChanged((dir / f.path).string(), f.text);
     if (!options.depfile.empty()) {
         std::ostringstream dep;
-        dep << escapeDep(std::filesystem::absolute(options.header).string()) << ":";
+        dep << escapeDep(std::filesystem::absolute(dir / "bindings" / (options.name + ".h")).string()) << ":";
         for (const std::string &f : description.filesRead)
             dep << " \\\n  " << escapeDep(f);
         dep << "\n";

@@ -6,8 +6,9 @@ namespace bindgen {
 
 struct GeneratorOptions {
     std::string description; ///< the binding description file
-    std::string header;      ///< output header path
-    std::string source;      ///< output source path
+    std::string outDir;      ///< include root: `bindings/<name>.h` and `bindings/<name>/` go below it
+    std::string name;        ///< file name of the binding
+    int parts = 1;           ///< number of part sources
     std::string depfile;     ///< optional: make-style list of the files read
 };
 

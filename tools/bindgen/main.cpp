@@ -17,10 +17,12 @@ int main(int argc, char **argv)
             }
             return argv[++i];
         };
-        if (std::strcmp(argv[i], "--header") == 0)
-            options.header = value("--header");
-        else if (std::strcmp(argv[i], "--source") == 0)
-            options.source = value("--source");
+        if (std::strcmp(argv[i], "--out-dir") == 0)
+            options.outDir = value("--out-dir");
+        else if (std::strcmp(argv[i], "--name") == 0)
+            options.name = value("--name");
+        else if (std::strcmp(argv[i], "--parts") == 0)
+            options.parts = std::atoi(value("--parts").c_str());
         else if (std::strcmp(argv[i], "--depfile") == 0)
             options.depfile = value("--depfile");
         else if (options.description.empty())
@@ -30,8 +32,8 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (options.description.empty() || options.header.empty() || options.source.empty()) {
-        std::cerr << "usage: talvo-bindgen DESCRIPTION --header OUT.h --source OUT.cpp [--depfile OUT.d]\n";
+    if (options.description.empty() || options.outDir.empty() || options.name.empty() || options.parts < 1) {
+        std::cerr << "usage: talvo-bindgen DESCRIPTION --out-dir DIR --name NAME --parts N [--depfile OUT.d]\n";
         return 2;
     }
     try {

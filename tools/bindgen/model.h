@@ -65,6 +65,7 @@ struct TypeDecl {
     std::optional<int> expectedElements;
     // Enumeration:
     std::vector<std::string> values;
+    std::optional<int> expectedValues;
     // Array:
     TypeRef itemType;
     std::optional<std::string> itemName; ///< the array table's item element column

@@ -248,8 +248,9 @@ void parseNaming(const std::string &column, const Location &where, std::string *
 
 std::map<std::string, int> parseExpectations(const std::string &text, const Location &where)
 {
-    static const std::set<std::string> keys = {"classes", "infos", "items", "complex", "arrays", "enums",
-                                               "simple", "operations", "methods", "params", "headers"};
+    static const std::set<std::string> keys = {"classes", "infos",   "items",      "complex", "arrays",
+                                               "enums",   "simple",  "elements",   "values",  "operations",
+                                               "methods", "params",  "headers"};
     std::map<std::string, int> out;
     const auto w = words(text);
     if (w.empty() || w.size() % 2 != 0)
@@ -424,6 +425,12 @@ private:
             t->values = nonEmpty(split(column(1), ",\n"));
             if (t->values.empty())
                 throw DescriptionError(at, "enumeration '" + t->xmlName + "' has no values");
+            if (cols.size() > 2) {
+                const auto w = words(cols[2]);
+                if (w.size() != 2 || w[0] != "values")
+                    throw DescriptionError(at, "expected 'values <count>', not '" + cols[2] + "'");
+                t->expectedValues = toInt(w[1], at);
+            }
         } else if (keyword == "array") {
             t->kind = TypeKind::Array;
             t->itemType = parseTypeRef(column(1), at);

@@ -1,0 +1,11 @@
+#include "soap/fieldref.h"
+
+namespace soap {
+
+bool isPresent(TRemotable &object, const TypeInfo &cls, std::size_t index)
+{
+    const FieldRef f = cls.field(object, index);
+    return f.specified ? *f.specified : true;
+}
+
+} // namespace soap

@@ -1,0 +1,80 @@
+#pragma once
+
+// Shared by the emitter's writers: names and C++ spellings of a binding.
+
+#include "analysis.h"
+#include "emitter.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace bindgen::detail {
+
+std::string memberName(const std::string &name, const std::string &className = {});
+std::string enumerator(const std::string &value);
+/// A char16_t literal: u"text".
+std::string u16(const std::string &text);
+std::string scalarWord(Scalar s);
+std::string stamp(const std::string &origin);
+
+bool isObject(const FieldType &f);
+bool isObjectArray(const FieldType &f);
+bool passByReference(const FieldType &f);
+bool ownsSomething(const ResolvedType &t);
+bool isEnumeration(const FieldType &f);
+
+/// The types of one binding arranged in files.
+class Layout
+{
+public:
+    Layout(const Binding &binding, const EmitOptions &options);
+
+    const Binding &binding() const { return m_b; }
+    const EmitOptions &options() const { return m_o; }
+    std::string cppNs() const { return "talvo::bindings::" + m_b.description->binding; }
+    std::string qualified(const std::string &name) const { return "::" + cppNs() + "::" + name; }
+
+    std::string cppType(const FieldType &f) const;
+    std::string typeName(const FieldType &f) const;
+
+    /// Namespaces with declared types, in the order of their first type.
+    const std::vector<const Namespace *> &namespaces() const { return m_namespaces; }
+    /// The header of a namespace: its classes, or the headers of their chunks.
+    std::string headerOf(const Namespace *ns) const;
+
+    /// A bounded number of classes of one namespace, declared by one header.
+    struct Chunk {
+        const Namespace *ns = nullptr;
+        std::string header;
+        std::vector<const ResolvedType *> classes;
+    };
+    const std::vector<Chunk> &chunks() const { return m_chunks; }
+    /// The header that declares a complex type.
+    std::string headerOfClass(const ResolvedType *t) const { return m_classHeaders.at(t); }
+    /// Paths of the files, as they are included: `bindings/<name>/...`.
+    std::string folder() const { return "bindings/" + m_o.name + "/"; }
+    std::string typesHeader() const { return folder() + "types.h"; }
+    /// Complex types with every base before the types that extend it.
+    const std::vector<const ResolvedType *> &classOrder() const { return m_classOrder; }
+    /// The types of part `i` (0-based), in binding order.
+    const std::vector<const ResolvedType *> &part(int i) const { return m_parts[static_cast<std::size_t>(i)]; }
+
+private:
+    const Binding &m_b;
+    const EmitOptions &m_o;
+    std::vector<const Namespace *> m_namespaces;
+    std::map<const Namespace *, std::string> m_headers;
+    std::vector<Chunk> m_chunks;
+    std::map<const ResolvedType *, std::string> m_classHeaders;
+    std::vector<const ResolvedType *> m_classOrder;
+    std::vector<std::vector<const ResolvedType *>> m_parts;
+};
+
+std::vector<EmittedFile> emitHeaders(const Layout &layout);
+EmittedFile emitPart(const Layout &layout, int index);
+EmittedFile emitRegistration(const Layout &layout);
+
+} // namespace bindgen::detail
