@@ -8,6 +8,8 @@ const std::vector<Shot> &shots()
         {"error_dialog", shotErrorDialog},
         {"inconsistencies", shotInconsistencies},
         {"report_forms", shotReportForms},
+        {"dirf_correction", shotDirfCorrection},
+        {"dirf_checking_report", shotDirfCheckingReport},
     };
     return table;
 }

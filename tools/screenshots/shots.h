@@ -23,3 +23,8 @@ void shotInconsistencies(Camera &camera);
 
 // shots_reports.cpp: the report base forms and the export dialog.
 void shotReportForms(Camera &camera);
+
+// shots_dirfgeracao.cpp: the DIRF form's correction tab, and its checking
+// report in the preview.
+void shotDirfCorrection(Camera &camera);
+void shotDirfCheckingReport(Camera &camera);
