@@ -10,6 +10,8 @@ const std::vector<Shot> &shots()
         {"report_forms", shotReportForms},
         {"dirf_form", shotDirfForm},
         {"lookups", shotLookups},
+        {"dirf_correction", shotDirfCorrection},
+        {"dirf_checking_report", shotDirfCheckingReport},
     };
     return table;
 }

@@ -28,3 +28,7 @@ void shotReportForms(Camera &camera);
 void shotDirfForm(Camera &camera);
 // shots_lookups.cpp: the lookup dialogs.
 void shotLookups(Camera &camera);
+// shots_dirfgeracao.cpp: the DIRF form's correction tab, and its checking
+// report in the preview.
+void shotDirfCorrection(Camera &camera);
+void shotDirfCheckingReport(Camera &camera);
