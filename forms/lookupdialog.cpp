@@ -218,11 +218,14 @@ lookupsql::CaseMode LookupDialog::caseMode() const
     return lookupsql::CaseMode::Upper;
 }
 
-void LookupDialog::openFiltered()
+void LookupDialog::openFiltered(const QString &lastLine)
 {
     const auto [expression, value] = lookupsql::caseApplied(caseMode(), ComboBox1->currentText(), Word_Search->text());
     const lookupsql::Predicate predicate = Predicado(ComboBox2->currentText(), value);
-    Query->setSql(lookupsql::withCondition(Query->sql(), expression, predicate.comparison));
+    QStringList sql = lookupsql::withCondition(Query->sql(), expression, predicate.comparison);
+    if (!lastLine.isNull())
+        sql << lastLine;
+    Query->setSql(sql);
     Query->param(lookupsql::searchParam).setText(predicate.value);
     Query->open();
 }

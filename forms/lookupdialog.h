@@ -107,8 +107,9 @@ protected:
     /// nothing). `hideRowid` then drops the last "ROWID" item.
     void prepareSearch(pgStyle style, int defaultField, int defaultOperator, bool hideRowid);
     /// Steps of a search up to opening the query: the condition from the
-    /// column list, the case option, the operator and the bound text.
-    void openFiltered();
+    /// column list, the case option, the operator and the bound text;
+    /// `lastLine`, when given, ends the SQL.
+    void openFiltered(const QString &lastLine = {});
     /// Ends a search of TF_PesquisaGlobal5's kind: one row accepts, two or
     /// more make the first current and end the command silently.
     void acceptSingleRow();

@@ -7,6 +7,7 @@
 #include <pesquisaglobal.h>
 #include <pesquisaglobal2.h>
 #include <pesquisaglobal5.h>
+#include <pesquisaglobal5report.h>
 #include <rotinas.h>
 
 #include <base/error.h>
@@ -118,6 +119,8 @@ void LibInit()
     application.own(F_PesquisaGlobal2);
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
     application.own(F_PesquisaGlobal5);
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
+    application.own(F_PesquisaGlobal5Report);
     F_Erro = new TF_Erro;
     application.own(F_Erro);
     DataModule_Library = new TDataModule_Library;
@@ -139,6 +142,7 @@ void LibExit()
     freeGlobal(F_PesquisaGlobal);
     freeGlobal(F_PesquisaGlobal2);
     freeGlobal(F_PesquisaGlobal5);
+    freeGlobal(F_PesquisaGlobal5Report);
     freeGlobal(F_Erro);
     freeGlobal(DataModule_Library);
     ui::ComponentPack::finalize();
