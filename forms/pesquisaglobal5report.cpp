@@ -69,7 +69,7 @@ public:
             return;
         }
         QStyleOptionViewItem cell = option;
-        cell.state &= ~QStyle::State_Selected;
+        cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
         cell.palette.setColor(QPalette::Text, text);
         cell.palette.setColor(QPalette::Base, background);
         QStyledItemDelegate::paint(painter, cell, index);
@@ -226,7 +226,8 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
             FormCloseQuery();
             return nullptr;
         }
-        list = buildResult();
+        list = std::make_unique<QStringList>();
+        buildResult(*list);
         FormCreate();
         return list;
     } catch (const std::exception &) {
@@ -237,15 +238,14 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
     }
 }
 
-std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::buildResult()
+void TF_PesquisaGlobal5Report::buildResult(QStringList &list)
 {
-    auto list = std::make_unique<QStringList>();
     const int fields = Query->fieldCount();
     const bool oneRow = DataSource1->rowCount() == 1 && !DataSource1->canFetchMore();
     if (!parametrosPesquisa.utilizaMultiplasSelecao || oneRow) {
         for (int column = 0; column < fields; ++column)
-            *list << valueText(currentValue(column));
-        return list;
+            list << valueText(currentValue(column));
+        return;
     }
     // Marks are in the rows read; the rest are unmarked, but read them to be sure.
     DataSource1->fetchAll();
@@ -257,8 +257,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::buildResult()
         throw talvo::Error(QStringLiteral("List index out of bounds (%1)").arg(column));
     for (int row = 0; row < DataSource1->rowCount(); ++row)
         if (valueText(typedValue(row, sel)) == u"1")
-            *list << valueText(typedValue(row, column));
-    return list;
+            list << valueText(typedValue(row, column));
 }
 
 void TF_PesquisaGlobal5Report::applyColumnLayout()

@@ -83,7 +83,8 @@ protected:
 
 private:
     void applyColumnLayout();
-    std::unique_ptr<QStringList> buildResult();
+    /// Fills `list` as far as it gets; throws where it stops.
+    void buildResult(QStringList &list);
     /// Sets SEL of every row read (the rest read first) to what `mark` makes
     /// of its value; the current row stays current.
     void markRows(const std::function<QString(const QString &)> &mark);
