@@ -6,12 +6,14 @@
 #include <pesquisaglobal.h>
 #include <pesquisaglobal2.h>
 #include <pesquisaglobal5.h>
+#include <pesquisaglobal5report.h>
 #include <pesquisamultiplaselecao5.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
 
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 
@@ -42,6 +44,26 @@ void shotLookups(Camera &camera)
             for (int row : {0, 1})
                 multiple.DBGrid1->selectionModel()->select(multiple.DataSource1->index(row, 0),
                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            return true;
+        });
+
+    // Marks in the SEL column, the active filter with both situations.
+    TParametrosPesquisa &report = F_PesquisaGlobal5Report->parametrosPesquisa;
+    report.Sql = QStringLiteral("select 0 sel, f.codigo_empresa_filial, e.razao_social, e.tipo_pessoa, f.ativo"
+                                " from talvo_fis.filial f join talvo_fis.empresa e"
+                                " on e.codigo_empresa = f.codigo_empresa_filial order by 2");
+    report.utilizaMultiplasSelecao = true;
+    camera.takeModal(
+        QStringLiteral("lookup_pesquisaglobal5report"), [] { F_PesquisaGlobal5Report->Open(); }, {},
+        [] {
+            TF_PesquisaGlobal5Report &dialog = *F_PesquisaGlobal5Report;
+            if (dialog.DataSource1->rowCount() < 2)
+                return true;
+            if (!dialog.chkInativos->isChecked()) {
+                dialog.chkInativos->click();
+                return false;
+            }
+            dialog.DataSource1->setValue(1, QStringLiteral("SEL"), QStringLiteral("1"));
             return true;
         });
 
