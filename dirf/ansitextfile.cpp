@@ -62,6 +62,7 @@ void AnsiTextFile::rewrite(const QString &path)
     if (fd < 0)
         fail(QStringLiteral("criar"), errno);
     m_fd = fd;
+    m_written = 0;
 }
 
 void AnsiTextFile::write(const QString &text)
@@ -91,11 +92,15 @@ void AnsiTextFile::flush()
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             m_line.clear();
+            // Nothing of a line that failed stays: the file ends on the last whole line.
+            if (::ftruncate(m_fd, m_written) == 0)
+                ::lseek(m_fd, m_written, SEEK_SET);
             fail(QStringLiteral("gravar"), error);
         }
         data += n;
         left -= n;
     }
+    m_written += m_line.size();
     m_line.clear();
 }
 

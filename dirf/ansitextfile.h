@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <iconv.h>
 
 namespace talvo {
@@ -13,7 +15,8 @@ namespace talvo {
 ///
 /// Writing is line-buffered: `write` collects text, `writeLine` ends the line
 /// and hands it to the system at once, so every completed line is in the file
-/// and a failure raises IoError at the line that could not be written. The
+/// and a failure raises IoError at the line that could not be written, which
+/// leaves nothing of that line in the file. The
 /// file closes when the object is destroyed.
 class AnsiTextFile
 {
@@ -56,6 +59,7 @@ private:
     iconv_t m_converter;
     QString m_path;
     int m_fd = -1;
+    off_t m_written = 0; // bytes handed to the system by whole flushes
     QByteArray m_line;
 };
 

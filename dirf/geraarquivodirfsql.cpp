@@ -7,11 +7,18 @@ namespace {
 const QString empresasChave2 =
     QStringLiteral("(SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 2 GROUP BY NUMERO)");
 
-// Key 2 holds the head company and its branches; the declarant record is
-// written from the first row, which must be the head company's.
-const QString ordemDeclarante = QStringLiteral(
-    " ORDER BY CASE WHEN E.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA_FILIAL FROM TALVO_FIS.FILIAL FI"
-    " WHERE FI.CODIGO_EMPRESA <> FI.CODIGO_EMPRESA_FILIAL) THEN 1 ELSE 0 END, E.CODIGO_EMPRESA");
+// Key 2 holds the head company and its branches; the declarant and the
+// responsible records are written from the first row, which must be the head
+// company's.
+QString ordemMatrizPrimeiro(const QString &empresa)
+{
+    return QStringLiteral(
+               " ORDER BY CASE WHEN %1 IN (SELECT FI.CODIGO_EMPRESA_FILIAL FROM TALVO_FIS.FILIAL FI"
+               " WHERE FI.CODIGO_EMPRESA <> FI.CODIGO_EMPRESA_FILIAL) THEN 1 ELSE 0 END, %1")
+        .arg(empresa);
+}
+
+const QString ordemDeclarante = ordemMatrizPrimeiro(QStringLiteral("E.CODIGO_EMPRESA"));
 
 const char *const meses[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
                              "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
@@ -295,11 +302,13 @@ QStringList respo()
         QStringLiteral("               SUBSTR(F.NOME, 1, 60) nome,"),
         QStringLiteral("               %1 fone,").arg(limpaFone(QStringLiteral("E.FONE"))),
         QStringLiteral("               %1 fax,").arg(limpaFone(QStringLiteral("E.FAX"))),
-        QStringLiteral("               SUBSTR(E.E_MAIL, 1, 50) correio_eletronico"),
+        QStringLiteral("               SUBSTR(E.E_MAIL, 1, 50) correio_eletronico,"),
+        QStringLiteral("               F.CODIGO_EMPRESA"),
         QStringLiteral("          FROM TALVO_RH.FUNCIONARIO F"),
         QStringLiteral("          LEFT JOIN TALVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
         QStringLiteral("         WHERE F.CODIGO_FUNCIONARIO = :CODIGO_RESPONSAVEL"),
         QStringLiteral("           AND F.CODIGO_EMPRESA IN %1) R").arg(empresasChave2),
+        ordemMatrizPrimeiro(QStringLiteral("R.CODIGO_EMPRESA")),
     };
 }
 

@@ -9,18 +9,6 @@ namespace {
 
 const QString fimMarker = QStringLiteral("#FIM#");
 
-// Blanks and control characters go, as the host platform trims.
-QString trimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // The file has no quoting: a field separator or a line break inside a value
 // would shift every field after it.
 QString withoutBreaks(QString text)
@@ -33,6 +21,18 @@ QString withoutBreaks(QString text)
 }
 
 } // namespace
+
+// Blanks and control characters go, as the host platform trims.
+QString talvo::trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
 
 void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador,
                      talvo::AnsiTextFile &arquivo, int tipoSeparador)
@@ -56,7 +56,7 @@ void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &s
             break;
         valor = withoutBreaks(valor);
         if (apara)
-            valor = trimBlanks(valor);
+            valor = talvo::trimBlanks(valor);
         linha += valor;
         const bool ultima = !ateFim && i == qtdeCampos - 1;
         if (tipoSeparador != 0 || ateFim || !ultima)

@@ -22,3 +22,9 @@ namespace talvo { class AnsiTextFile; }
 /// last column.
 void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador,
                      talvo::AnsiTextFile &arquivo, int tipoSeparador);
+
+namespace talvo {
+/// `text` without its leading and trailing blanks and control characters
+/// (up to U+0020), the trim the writer applies to every value.
+QString trimBlanks(const QString &text);
+}

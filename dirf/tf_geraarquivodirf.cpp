@@ -151,14 +151,14 @@ void TF_GeraArquivoDirf::Pr_GravaDECPJ()
     q.param(QStringLiteral("DATA_EVENTO")).setDateTime(Data_Evento);
     q.open();
     const qint64 natureza = q.fieldByName(QStringLiteral("NATUREZA_DECLARANTE")).asInteger();
-    if (texto(q, "CPF_RESPONSAVEL").trimmed().isEmpty())
+    if (talvo::trimBlanks(texto(q, "CPF_RESPONSAVEL")).isEmpty())
         falhaVerificacao(QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!"));
-    if (texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL").trimmed() == u"S"
+    if (talvo::trimBlanks(texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL")) == u"S"
         && natureza != 0 && natureza != 1 && natureza != 3 && natureza != 8)
         falhaVerificacao(QStringLiteral(
             "Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" com a opção \"Sim\" "
             "só é permitido quando a Natureza do Declarante, igual a \"0\", \"1\", \"3\" ou \"8\" !"));
-    if (texto(q, "FUNDACAO_PUBLICA_DIREITO").trimmed() == u"S" && natureza != 1 && natureza != 2 && natureza != 8)
+    if (talvo::trimBlanks(texto(q, "FUNDACAO_PUBLICA_DIREITO")) == u"S" && natureza != 1 && natureza != 2 && natureza != 8)
         falhaVerificacao(QStringLiteral(
             "Atenção! O Campo \"Fundação pública de direito privado instituída pela União, Estados, Municípios "
             "ou Distrito Federal\" com a opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a "
@@ -202,13 +202,28 @@ void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
     m_pares.clear();
     abreValores(Id_Entidade, QStringLiteral("0"));
     db::Query &q = *m_qValores;
+    // One row per value row under each key, sent together; a code that is no
+    // number ends the run with the rows before it (and its entity) stored.
+    QList<double> entidades;
+    QList<double> codigos;
+    const auto grava = [&] {
+        InsereClausulaInNumeros(10, entidades);
+        InsereClausulaInNumeros(20, codigos);
+    };
     for (; !q.eof(); q.next()) {
         const double idEntidade = q.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
-        InsereClausulaIn(10, idEntidade);
-        const double codigoReceita = numero(texto(q, "CODIGO_RECEITA"));
-        InsereClausulaIn(20, codigoReceita);
+        entidades << idEntidade;
+        double codigoReceita = 0;
+        try {
+            codigoReceita = numero(texto(q, "CODIGO_RECEITA"));
+        } catch (const talvo::Error &) {
+            grava();
+            throw;
+        }
+        codigos << codigoReceita;
         m_pares.insert({idEntidade, codigoReceita});
     }
+    grava();
 }
 
 void TF_GeraArquivoDirf::Pr_GravaIDREC()

@@ -5,6 +5,8 @@
 #include <base/error.h>
 #include <db/query.h>
 
+#include <algorithm>
+
 namespace {
 const QString dataBase = QStringLiteral("Data_Base");
 }
@@ -121,6 +123,27 @@ void InsereClausulaIn(int chave, const talvo::Variant &valor)
     query.param(QStringLiteral("CHAVE")).setInteger(chave);
     query.param(QStringLiteral("DADOS")).setText(text);
     query.execSql();
+}
+
+void InsereClausulaInNumeros(int chave, const QList<double> &numeros)
+{
+    // Bounded so that a long list stays within the server's parameter limit.
+    constexpr qsizetype porComando = 1000;
+    for (qsizetype inicio = 0; inicio < numeros.size(); inicio += porComando) {
+        const qsizetype fim = std::min(numeros.size(), inicio + porComando);
+        QStringList sql{QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , NUMERO ) ")};
+        for (qsizetype i = inicio; i < fim; ++i)
+            sql << QStringLiteral("%1SELECT :CHAVE , :N%2 FROM DUAL")
+                       .arg(i == inicio ? QString() : QStringLiteral("UNION ALL "))
+                       .arg(i - inicio);
+        db::Query query(dataBase);
+        query.setSql(sql);
+        // Numbers typed alike in every branch of the union.
+        query.param(QStringLiteral("CHAVE")).setFloat(chave);
+        for (qsizetype i = inicio; i < fim; ++i)
+            query.param(QStringLiteral("N%1").arg(i - inicio)).setFloat(numeros.at(i));
+        query.execSql();
+    }
 }
 
 int EmpresaMatriz(double codigoEmpresa)

@@ -40,6 +40,10 @@ void LimpaClausulaIn(int chave);
 /// chooses. Throws talvo::Error("Tipo de dado inválido!") for other types.
 void InsereClausulaIn(int chave, const talvo::Variant &valor);
 
+/// Adds every number of `numeros` to the scratch IN-list under `chave`
+/// (column NUMERO), one statement for many rows instead of one per row.
+void InsereClausulaInNumeros(int chave, const QList<double> &numeros);
+
 /// The head company of a branch, the company itself, or 0 when unknown.
 int EmpresaMatriz(double codigoEmpresa);
 

@@ -83,6 +83,15 @@ int main(int argc, char **argv)
 
     if (!parser.isSet(library))
         fail(QStringLiteral("--library is required"));
+    // Company codes are whole numbers: refused before anything is touched.
+    QList<double> codes;
+    for (const QString &code : parser.value(companies).split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qlonglong number = code.trimmed().toLongLong(&ok);
+        if (!ok || number < 0)
+            fail(QStringLiteral("invalid company code in --companies: ") + code);
+        codes << double(number);
+    }
 
     QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), hostConnection);
     if (parser.isSet(dbname))
@@ -111,9 +120,6 @@ int main(int argc, char **argv)
         plugin.DBSync(handle);
         say(QStringLiteral("session handed over"));
         if (parser.isSet(batch)) {
-            QList<double> codes;
-            for (const QString &code : parser.value(companies).split(u',', Qt::SkipEmptyParts))
-                codes << code.trimmed().toDouble();
             status = plugin.GeraArquivoDirfBatch(parser.values(set), codes);
             say(QStringLiteral("DIRF batch finished with status %1").arg(status));
         } else {

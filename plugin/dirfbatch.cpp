@@ -8,6 +8,7 @@
 
 #include <QMetaProperty>
 
+#include <cmath>
 #include <cstdio>
 
 namespace library {
@@ -31,14 +32,30 @@ public:
     }
 };
 
+// The generator's number properties hold years and codes: whole numbers only,
+// and a year of at most four digits, since the header record keeps four
+// characters of it.
+bool wholeNumberFits(const QMetaProperty &property, double number)
+{
+    if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) >= 1e15)
+        return false;
+    const QByteArray name(property.name());
+    if (name == "Ano_base" || name == "AnoReferencia")
+        return number >= 1 && number <= 9999;
+    return true;
+}
+
 QVariant parseValue(const QMetaProperty &property, const QString &text)
 {
     bool ok = true;
     QVariant value;
     switch (property.metaType().id()) {
-    case QMetaType::Double:
-        value = text.toDouble(&ok);
+    case QMetaType::Double: {
+        const double number = text.toDouble(&ok);
+        ok = ok && wholeNumberFits(property, number);
+        value = number;
         break;
+    }
     case QMetaType::Int:
         value = text.toInt(&ok);
         break;
@@ -61,6 +78,8 @@ QVariant parseValue(const QMetaProperty &property, const QString &text)
 void assign(TF_GeraArquivoDirf &generator, const QString &assignment)
 {
     const qsizetype eq = assignment.indexOf(u'=');
+    if (eq < 0)
+        throw talvo::Error(QStringLiteral("missing \"=\" in the assignment (Name=value): ") + assignment);
     const QString name = assignment.left(eq);
     const QMetaObject *meta = generator.metaObject();
     const int index = eq > 0 ? meta->indexOfProperty(name.toLatin1().constData()) : -1;

@@ -447,7 +447,14 @@ void Query::open()
     close();
     runStatements(true);
     QSqlQuery &q = m_prepared.back()->query;
-    m_fieldNames = oracleFieldNames(m_prepared.back()->statement.columnNames, q.record());
+    const QSqlRecord record = q.record();
+    m_fieldNames = oracleFieldNames(m_prepared.back()->statement.columnNames, record);
+    // Read once here: building the record on every field read costs more
+    // than the read itself.
+    m_fieldTypes.clear();
+    m_fieldTypes.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        m_fieldTypes.push_back(record.field(i).metaType());
     m_active = true;
     m_attachedTo->addDataSet(this);
     m_row = 0;
@@ -547,7 +554,7 @@ QMetaType Query::fieldType(int index) const
 {
     if (!m_active || index < 0 || index >= fieldCount())
         return {};
-    return m_prepared.back()->query.record().field(index).metaType();
+    return m_fieldTypes.value(index);
 }
 
 QString Query::describeParams() const
@@ -577,7 +584,7 @@ FieldType Field::dataType() const
 {
     // Numeric columns count as floating-point, as the host's driver maps
     // its numbers.
-    switch (m_query->m_prepared.back()->query.record().field(m_index).metaType().id()) {
+    switch (m_query->m_fieldTypes.value(m_index).id()) {
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UInt:
@@ -617,7 +624,7 @@ bool Field::isNull() const
 
 bool Field::isNumeric() const
 {
-    switch (m_query->m_prepared.back()->query.record().field(m_index).metaType().id()) {
+    switch (m_query->m_fieldTypes.value(m_index).id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -645,8 +652,7 @@ QString Field::asString() const
         break;
     }
     // Numeric columns arrive as exact text under the high-precision policy.
-    const QSqlField f = m_query->m_prepared.back()->query.record().field(m_index);
-    if (f.metaType().id() == QMetaType::Double)
+    if (m_query->m_fieldTypes.value(m_index).id() == QMetaType::Double)
         return plainNumber(v.toString());
     return v.toString();
 }

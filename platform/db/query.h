@@ -161,6 +161,7 @@ private:
     bool m_eof = true;
     int m_row = -1;
     QStringList m_fieldNames;
+    QList<QMetaType> m_fieldTypes;
     Database *m_attachedTo = nullptr;
 };
 

@@ -405,3 +405,38 @@ TEST_F(GeraArquivoDirfTest, TheDeclarantIsTheHeadCompanyAmongItsBranches)
     EXPECT_TRUE(arquivo.contains("\r\nDECPJ|12345678000276|Talvo Filial Sul Ltda|")) << arquivo.constData();
     EXPECT_EQ(arquivo.count("DECPJ|"), 1);
 }
+
+namespace {
+
+TEST_F(GeraArquivoDirfTest, TheResponsibleIsTheHeadCompanysEmployee)
+{
+    // Employee 10 exists in the branch too, under another person; the branch
+    // is listed first and has the lower code.
+    db().exec(QStringLiteral(
+        "DELETE FROM talvo_fis.filial WHERE codigo_empresa IN (70, 71, 72);"
+        "INSERT INTO talvo_fis.empresa (codigo_empresa, razao_social, tipo_pessoa, cgc)"
+        " VALUES (70, 'Talvo Filial Norte Ltda', 'J', '12.345.678/0003-57') ON CONFLICT DO NOTHING;"
+        "INSERT INTO talvo_fis.filial (codigo_empresa, codigo_empresa_filial, ativo) VALUES (71, 71, 1), (71, 70, 1);"
+        "INSERT INTO talvo_ven.entidade (id_entidade, tipo_entidade, cpf_cnpj, nome, fone)"
+        " VALUES (1002, 'F', '529.982.247-25', 'Outra Pessoa', '(21) 2222-3333');"
+        "DELETE FROM talvo_rh.funcionario WHERE codigo_funcionario = 10;"
+        "INSERT INTO talvo_rh.funcionario (codigo_empresa, codigo_funcionario, nome, id_entidade)"
+        " VALUES (70, 10, 'Outra Pessoa', 1002), (71, 10, 'Maria Responsável', 1001);"
+        "DELETE FROM talvo.clausula_in WHERE chave = 2;"
+        "INSERT INTO talvo.clausula_in (chave, numero) VALUES (2, 71), (2, 70)"));
+    ASSERT_FALSE(gera(QStringLiteral("respo_matriz.txt")));
+    const QByteArray arquivo = readBytes(outputPath(QStringLiteral("respo_matriz.txt")));
+    EXPECT_TRUE(arquivo.contains("\r\nRESPO|12345678909|Maria Respons\xE1vel|")) << arquivo.constData();
+    db().exec(QStringLiteral("DELETE FROM talvo_fis.filial WHERE codigo_empresa = 71"));
+}
+
+TEST_F(GeraArquivoDirfTest, TheResponsibleCpfCheckTrimsAsTheWriterDoes)
+{
+    // A no-break space is written as it is, so it is no missing CPF.
+    ASSERT_FALSE(gera(QStringLiteral("cpf_nbsp.txt"),
+                      [](TF_GeraArquivoDirf &g) { g.Cpf_Responsavel = QStringLiteral("\u00a0"); }));
+    EXPECT_TRUE(readBytes(outputPath(QStringLiteral("cpf_nbsp.txt"))).contains("\r\nDECPJ|12345678000195|Talvo "));
+    EXPECT_TRUE(readBytes(outputPath(QStringLiteral("cpf_nbsp.txt"))).contains("|0|\xA0|N|"));
+}
+
+} // namespace

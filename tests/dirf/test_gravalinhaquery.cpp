@@ -141,15 +141,19 @@ private:
 
 TEST_F(GravaLinhaQueryTest, AFailingWriteRaisesAtThatLineAndKeepsTheLinesBefore)
 {
-    talvo::AnsiTextFile arquivo;
-    arquivo.rewrite(m_path);
-    {
-        LimiteTamanhoArquivo limite(8);
-        arquivo.writeLine(QStringLiteral("linha1"));
-        EXPECT_THROW(arquivo.writeLine(QStringLiteral("linha2")), talvo::IoError);
+    // Room for nothing of the second line, and for part of it: neither leaves any of it.
+    for (const rlim_t bytes : {rlim_t(8), rlim_t(11)}) {
+        SCOPED_TRACE(bytes);
+        talvo::AnsiTextFile arquivo;
+        arquivo.rewrite(m_path);
+        {
+            LimiteTamanhoArquivo limite(bytes);
+            arquivo.writeLine(QStringLiteral("linha1"));
+            EXPECT_THROW(arquivo.writeLine(QStringLiteral("linha2")), talvo::IoError);
+        }
+        arquivo.close();
+        EXPECT_EQ(readBytes(m_path), QByteArray("linha1\r\n"));
     }
-    arquivo.close();
-    EXPECT_EQ(readBytes(m_path), QByteArray("linha1\r\n"));
 }
 
 } // namespace

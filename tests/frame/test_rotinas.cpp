@@ -152,6 +152,22 @@ TEST_F(RotinasTest, InsereClausulaInRefusesOtherTypesBeforeInserting)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from talvo.clausula_in where chave = 6")).toInt(), 0);
 }
 
+TEST_F(RotinasTest, InsereClausulaInNumerosStoresEveryNumberOnce)
+{
+    // More numbers than one statement carries, duplicates and fractions kept.
+    QList<double> numeros;
+    for (int i = 0; i < 2500; ++i)
+        numeros << i;
+    numeros << 7 << 1234.56;
+    LimpaClausulaIn(7);
+    InsereClausulaInNumeros(7, numeros);
+    InsereClausulaInNumeros(7, {});
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) || ' ' || sum(numero) || ' ' || count(distinct numero)"
+                                         " from talvo.clausula_in where chave = 7 and numero is not null"
+                                         " and data is null and caracter is null")).toString(),
+              QStringLiteral("2502 3124991.56 2501"));
+}
+
 TEST_F(RotinasTest, LimpaClausulaInClearsOnlyItsKey)
 {
     InsereClausulaIn(1, talvo::Variant(std::int32_t(1)));

@@ -35,3 +35,30 @@ set -e
 [ "$status" -eq 1 ]
 grep -q 'Atenção! O Campo "Recibo" não foi Informado!' "$out/rejected-messages.txt"
 grep -q 'Erro ao tentar gerar o arquivo!' "$out/rejected-messages.txt"
+
+# Values the generator cannot take are refused with a message, before the
+# file is touched.
+refused() {
+    local expected=$1; shift
+    rm -f "$out/refused.txt"
+    set +e
+    "$host" --dbname "$db" --library "$library" --dirf-batch --set Indicador_Retificadora=N \
+        --set Identificador_Estrutura=F4Q51M4 --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
+        --set Cpf_Responsavel=529.982.247-25 --set "Caminho_Arquivo=$out/refused.txt" "$@" \
+        >/dev/null 2>"$out/refused-messages.txt"
+    local status=$?
+    set -e
+    if [ "$status" -eq 0 ] || ! grep -qF "$expected" "$out/refused-messages.txt" || [ -e "$out/refused.txt" ]; then
+        echo "not refused: $* (status $status)"; cat "$out/refused-messages.txt"; exit 1
+    fi
+}
+for year in nan inf -inf 1e23 2025.7 -2025 0 10000 ''; do
+    refused "invalid value for Ano_base: $year" --companies 1 --set "Ano_base=$year"
+done
+refused "invalid value for AnoReferencia: 2026.5" --companies 1 --set Ano_base=2025 --set AnoReferencia=2026.5
+refused "invalid value for Codigo_Responsavel: 1.5" --companies 1 --set Ano_base=2025 --set Codigo_Responsavel=1.5
+refused "invalid company code in --companies: abc" --companies 1,abc,3 --set Ano_base=2025
+refused "invalid company code in --companies: 2.5" --companies 1,2.5 --set Ano_base=2025
+refused 'missing "=" in the assignment (Name=value): Caminho_Arquivo' --companies 1 --set Ano_base=2025 \
+    --set Caminho_Arquivo
+echo "refusals: ok"

@@ -8,6 +8,7 @@ const std::vector<Shot> &shots()
         {"error_dialog", shotErrorDialog},
         {"inconsistencies", shotInconsistencies},
         {"report_forms", shotReportForms},
+        {"dirf_form", shotDirfForm},
     };
     return table;
 }

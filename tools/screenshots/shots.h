@@ -23,3 +23,6 @@ void shotInconsistencies(Camera &camera);
 
 // shots_reports.cpp: the report base forms and the export dialog.
 void shotReportForms(Camera &camera);
+
+// shots_dirf.cpp: the DIRF form as the host opens it, on each declarant page.
+void shotDirfForm(Camera &camera);
