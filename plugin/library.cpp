@@ -11,6 +11,7 @@
 #include <base/error.h>
 #include <bindings/apisullog.h>
 #include <bindings/atm.h>
+#include <bindings/cargas/types.h>
 #include <bindings/cep.h>
 #include <bindings/ctf.h>
 #include <bindings/invoicecare.h>
@@ -47,7 +48,8 @@ void declareBindingUnits(talvo::UnitSequence &sequence)
     b::cep::registerUnits_cep(sequence);
     b::ravex::registerUnits_ravex(sequence);
     b::safetrace::registerUnits_safetrace(sequence);
-    // ICargas, INFe, ICTe and IMDFe start here, in that order.
+    b::cargas::registerUnits_cargas(sequence);
+    // INFe, ICTe and IMDFe start here, in that order.
     b::invoicecare::registerUnits_invoicecare(sequence);
     b::mde::registerUnits_mde(sequence);
     b::visilog::registerUnits_visilog(sequence);
