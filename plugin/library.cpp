@@ -4,6 +4,7 @@
 #include <dedadosparajson.h>
 #include <erro.h>
 #include <formatsettings.h>
+#include <pesquisaglobal.h>
 #include <pesquisaglobal2.h>
 #include <pesquisaglobal5.h>
 #include <rotinas.h>
@@ -116,6 +117,8 @@ void LibInit()
     ui::ComponentPack::initialize();
     ui::Application &application = ui::Application::instance();
     // Creation order matters: LibExit frees in the same order.
+    F_PesquisaGlobal = new TF_PesquisaGlobal;
+    application.own(F_PesquisaGlobal);
     F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
     application.own(F_PesquisaGlobal2);
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
@@ -138,6 +141,7 @@ void DBSync(quint32 handle)
 void LibExit()
 {
     ui::Application::instance().removeExceptionHook();
+    freeGlobal(F_PesquisaGlobal);
     freeGlobal(F_PesquisaGlobal2);
     freeGlobal(F_PesquisaGlobal5);
     freeGlobal(F_Erro);

@@ -9,6 +9,9 @@ const std::vector<Shot> &shots()
         {"inconsistencies", shotInconsistencies},
         {"report_forms", shotReportForms},
         {"dirf_form", shotDirfForm},
+        {"lookups", shotLookups},
+        {"dirf_correction", shotDirfCorrection},
+        {"dirf_checking_report", shotDirfCheckingReport},
     };
     return table;
 }
