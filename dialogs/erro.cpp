@@ -75,7 +75,8 @@ TF_Erro::TF_Erro(QWidget *parent) : ui::Form(parent)
     Memo1->setGeometry(104, 20, 358, 136);
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable with the mouse, but no caret: the text cannot be edited.
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette navy = Memo1->palette();
     navy.setColor(QPalette::Text, QColor(0, 0, 128));
     navy.setColor(QPalette::Base, Qt::white);

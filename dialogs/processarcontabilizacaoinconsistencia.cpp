@@ -12,6 +12,7 @@
 #include <report/report.h>
 #include <report/systemvalue.h>
 #include <ui/datasource.h>
+#include <ui/pictures.h>
 #include <ui/tablegrid.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
@@ -34,13 +35,15 @@ struct ReportColumn {
     bool right;
 };
 
+// Wide enough for the host's usual kinds ("DUPLICATA A PAGAR") and
+// documents; the description takes the rest of the line.
 constexpr ReportColumn reportColumns[] = {
-    {u"Empresa", u"CODIGO_EMPRESA", 0, 16, true},
-    {u"Data", u"DATA", 19, 20, false},
-    {u"Chave", u"CHAVE", 40, 20, true},
-    {u"Espécie", u"ESPECIE", 63, 28, false},
-    {u"Documento", u"DOCUMENTO", 92, 34, false},
-    {u"Descrição", u"DESCRICAO_ERRO", 127, 70, false},
+    {u"Empresa", u"CODIGO_EMPRESA", 0, 14, true},
+    {u"Data", u"DATA", 17, 17, false},
+    {u"Chave", u"CHAVE", 35, 16, true},
+    {u"Espécie", u"ESPECIE", 54, 36, false},
+    {u"Documento", u"DOCUMENTO", 92, 30, false},
+    {u"Descrição", u"DESCRICAO_ERRO", 124, 0, false},
 };
 
 QFont reportFont(int points, bool bold = false)
@@ -72,9 +75,12 @@ void layOutReport(report::Report &relatorio)
         .setFont(reportFont(9, true));
     header.add<report::Label>(QStringLiteral("pplbPeriodo"), QRectF(19, 15, width - 19, 5), QStringLiteral("-"))
         .setFont(reportFont(9));
+    const auto columnWidth = [width](const ReportColumn &column) {
+        return column.width > 0 ? column.width : width - column.left;
+    };
     for (const ReportColumn &column : reportColumns) {
         auto &heading = header.add<report::Label>(QStringLiteral("ppHeading") + QString::fromUtf16(column.field),
-                                                  QRectF(column.left, 23, column.width, 5),
+                                                  QRectF(column.left, 23, columnWidth(column), 5),
                                                   QString::fromUtf16(column.heading));
         heading.setFont(reportFont(8, true));
         heading.setAlignment(column.right ? Qt::AlignRight : Qt::AlignLeft);
@@ -86,7 +92,7 @@ void layOutReport(report::Report &relatorio)
     detail.setHeight(5);
     for (const ReportColumn &column : reportColumns) {
         const QString field = QString::fromUtf16(column.field);
-        const QRectF rect(column.left, 0.5, column.width, 4);
+        const QRectF rect(column.left, 0.5, columnWidth(column), 4);
         if (field == QStringLiteral("DESCRICAO_ERRO")) {
             detail.add<report::Memo>(QStringLiteral("ppDBMemoDescricao"), rect, field).setFont(reportFont(8));
             continue;
@@ -102,17 +108,17 @@ void layOutReport(report::Report &relatorio)
     footer.add<report::Label>(QStringLiteral("ppLabelSistema"), QRectF(0, 2, 90, 5),
                               QStringLiteral("Talvo - Sistemas Corporativos - RB"))
         .setFont(reportFont(7));
-    footer.add<report::Label>(QStringLiteral("ppLabelEmissao"), QRectF(width - 75, 2, 16, 5), QStringLiteral("Emissão:"))
+    // "Pag.:" and its number side by side at the right edge.
+    footer.add<report::Label>(QStringLiteral("ppLabelEmissao"), QRectF(width - 56, 2, 12, 5), QStringLiteral("Emissão:"))
         .setFont(reportFont(7));
-    footer.add<report::SystemValue>(QStringLiteral("ppSystemVariableData"), QRectF(width - 58, 2, 22, 5),
+    footer.add<report::SystemValue>(QStringLiteral("ppSystemVariableData"), QRectF(width - 43, 2, 20, 5),
                                     report::SystemValue::Kind::PrintDate)
         .setFont(reportFont(7));
-    footer.add<report::Label>(QStringLiteral("ppLabelPagina"), QRectF(width - 30, 2, 10, 5), QStringLiteral("Pag.:"))
+    footer.add<report::Label>(QStringLiteral("ppLabelPagina"), QRectF(width - 17, 2, 7, 5), QStringLiteral("Pag.:"))
         .setFont(reportFont(7));
-    auto &page = footer.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"), QRectF(width - 19, 2, 19, 5),
+    auto &page = footer.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"), QRectF(width - 10, 2, 10, 5),
                                                  report::SystemValue::Kind::PageNumber);
     page.setFont(reportFont(7));
-    page.setAlignment(Qt::AlignRight);
 }
 
 } // namespace
@@ -141,7 +147,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
     B_Imprime->setCaption(QStringLiteral("&Imprime"));
     B_Imprime->setHint(QStringLiteral("Imprimir o relatório"));
-    B_Imprime->setPicture(style()->standardIcon(QStyle::SP_DriveFDIcon));
+    B_Imprime->setPicture(ui::printerPicture());
     B_Imprime->setOnClick([this] { B_ImprimeClick(); });
     ToolBar1->addButton(B_Imprime);
 

@@ -10,6 +10,7 @@
 
 #include <base/error.h>
 #include <db/query.h>
+#include <report/querypipeline.h>
 #include <report/report.h>
 #include <ui/application.h>
 #include <ui/checkcpf.h>

@@ -22,6 +22,7 @@ namespace forms {
 class TNumEdit;
 }
 namespace report {
+class QueryPipeline;
 class Report;
 }
 namespace ui {
@@ -90,6 +91,7 @@ public:
     db::Query *Qr_ImpostoSemRetencao;
     db::Query *Q_ConferenciaNotaEntrada;
     std::unique_ptr<report::Report> ppReportConferenciaNotaEntrada;
+    std::unique_ptr<report::QueryPipeline> ppDBConferenciaNotaEntrada;
 
     ui::TCheckCPF *CheckCPF;
     ui::SaveDialog *SaveDialog1;

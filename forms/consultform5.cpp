@@ -4,6 +4,7 @@
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
 #include <ui/formkeyboard.h>
+#include <ui/pictures.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
 
@@ -43,7 +44,7 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget *parent) : TF_Single_Form5(parent)
                            QStringLiteral("Exibir detalhes do item selecionado"),
                            look->standardIcon(QStyle::SP_FileDialogDetailedView));
     b_imprime = toolButton(ToolBar1, QStringLiteral("b_imprime"), QStringLiteral("&Imprime"),
-                           QStringLiteral("Imprimir os dados da consulta"), look->standardIcon(QStyle::SP_DriveFDIcon));
+                           QStringLiteral("Imprimir os dados da consulta"), ui::printerPicture());
     b_grafico = toolButton(ToolBar1, QStringLiteral("b_grafico"), QStringLiteral("&Gráfico"),
                            QStringLiteral("Exibir o gráfico da consulta"),
                            look->standardIcon(QStyle::SP_FileDialogInfoView));

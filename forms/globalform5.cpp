@@ -4,7 +4,9 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,8 +29,18 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : ui::Form(parent)
     setObjectName(QStringLiteral("F_Global_Form5"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setFixedSize(398, 210);
+    // The 8-point face the forms' column widths and tool bars are laid out for.
+    QFont face = font();
+    face.setPointSize(8);
+    setFont(face);
 
-    m_clientLayout = new QVBoxLayout(this);
+    // The strip at the top, the client area taking the rest of the form.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    m_clientLayout = new QVBoxLayout(client);
     m_clientLayout->setContentsMargins(0, 0, 0, 0);
     m_clientLayout->setSpacing(0);
 
@@ -47,6 +59,8 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : ui::Form(parent)
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setFixedHeight(30);
     ToolBar1->setButtonSize(QSize(70, 26));
+    // A picture above its caption does not fit 26 high.
+    ToolBar1->setButtonStyle(Qt::ToolButtonTextBesideIcon);
     strip->addWidget(ToolBar1);
 
     Panel_Separator_1 = whitePanel(ToolBar1, QStringLiteral("Panel_Separator_1"));
@@ -61,7 +75,8 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : ui::Form(parent)
     Bevel_Panel->setFixedHeight(3);
     strip->addWidget(Bevel_Panel);
 
-    m_clientLayout->addWidget(Panel_ToolBar);
+    frame->addWidget(Panel_ToolBar);
+    frame->addWidget(client, 1);
 }
 
 TF_Global_Form5::~TF_Global_Form5() = default;
@@ -82,5 +97,12 @@ void TF_Global_Form5::showEvent(QShowEvent *event)
         if (QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
+    // Tab moves to the next field from a multi-line edit too, as from every
+    // other control; descendants add their memos after this class's
+    // constructor, so they are set up here.
+    for (QPlainTextEdit *memo : findChildren<QPlainTextEdit *>())
+        memo->setTabChangesFocus(true);
+    for (QTextEdit *memo : findChildren<QTextEdit *>())
+        memo->setTabChangesFocus(true);
     ui::Form::showEvent(event);
 }

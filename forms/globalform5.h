@@ -25,7 +25,8 @@ public:
     QFrame *Bevel_Panel;
 
 protected:
-    /// Where a descendant places its controls, below the tool-bar strip.
+    /// Where a descendant places its controls: the client area below the
+    /// tool-bar strip, which takes the rest of the form.
     QVBoxLayout *clientLayout() const { return m_clientLayout; }
     /// Lets the user resize the form (the frame itself has a fixed size).
     void makeSizeable();

@@ -7,6 +7,7 @@
 #include <report/viewer.h>
 #include <ui/application.h>
 #include <ui/formkeyboard.h>
+#include <ui/pictures.h>
 #include <ui/popupmenu.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
@@ -178,7 +179,7 @@ void TF_Preview::createToolBar()
     B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
     B_Imprime->setCaption(QStringLiteral("&Imprime"));
     B_Imprime->setHint(QStringLiteral("Imprimir o relatório"));
-    B_Imprime->setPicture(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    B_Imprime->setPicture(ui::printerPicture());
     B_Imprime->setIconSize(QSize(24, 24));
     B_Imprime->setOnClick([this] { B_ImprimeClick(); });
     ToolBar1->addButton(B_Imprime);

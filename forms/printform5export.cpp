@@ -71,8 +71,9 @@ automation::CellValue exportedCell(const db::Field &field)
 // the text itself.
 QVariant typedValue(const QString &text)
 {
+    // "inf" and "nan" read as numbers in C++, but not in the host's library.
     const double number = StrToFloatDef(text, std::nan(""));
-    if (!std::isnan(number))
+    if (std::isfinite(number))
         return number;
     if (const QDateTime date = StrToDateTime(text); date.isValid())
         return date;

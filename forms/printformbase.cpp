@@ -5,6 +5,7 @@
 #include <ui/application.h>
 #include <ui/dbgrid.h>
 #include <ui/formkeyboard.h>
+#include <ui/pictures.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
 
@@ -24,7 +25,7 @@ PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint
     B_Visualiza = addToolButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"), previewHint,
                                 style()->standardIcon(QStyle::SP_FileDialogContentsView));
     B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), printHint,
-                              style()->standardIcon(QStyle::SP_DriveFDIcon));
+                              ui::printerPicture());
 
     m_keyboard = new ui::FormKeyboard(this);
     m_keyboard->setKeyPreview(true);

@@ -6,7 +6,8 @@
 //   bench_query DBNAME [COUNT] [ROUNDS]
 //
 // Connects through PGHOST/PGPORT/PGUSER to a database with the stand-in host
-// schema. Prints the best of ROUNDS for each case and the ratio.
+// schema. Prints the best of ROUNDS for each case (the two taking turns) and
+// the ratio.
 
 #include <db/database.h>
 #include <db/handleregistry.h>
@@ -29,16 +30,21 @@ const QString plainSelect = QStringLiteral("select codigo_empresa, valor from be
 const QString oracleUpdate = QStringLiteral("update bench_rows set valor = valor + :valor where codigo_empresa = :codigo");
 const QString plainUpdate = QStringLiteral("update bench_rows set valor = valor + ? where codigo_empresa = ?");
 
-double bestOf(int rounds, const std::function<void()> &run)
+// The best time of each over `rounds`, the two taking turns so that both see
+// the same load on a shared machine.
+std::pair<double, double> bestOfEach(int rounds, const std::function<void()> &first,
+                                     const std::function<void()> &second)
 {
-    double best = 1e9;
+    double best[2] = {1e9, 1e9};
     for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+        for (int which = 0; which < 2; ++which) {
+            QElapsedTimer timer;
+            timer.start();
+            (which == 0 ? first : second)();
+            best[which] = std::min(best[which], double(timer.nsecsElapsed()) / 1e6);
+        }
     }
-    return best;
+    return {best[0], best[1]};
 }
 
 void check(bool ok, const QSqlQuery &q)
@@ -59,7 +65,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 15;
 
     QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-host"));
     host.setDatabaseName(QString::fromLocal8Bit(argv[1]));
@@ -117,8 +123,7 @@ int main(int argc, char **argv)
     };
 
     auto report = [&](const char *what, const std::function<void()> &viaQuery, const std::function<void()> &viaPlain) {
-        const double query = bestOf(rounds, viaQuery);
-        const double qsql = bestOf(rounds, viaPlain);
+        const auto [query, qsql] = bestOfEach(rounds, viaQuery, viaPlain);
         std::printf("%-40s db::Query %8.1f ms   QSqlQuery %8.1f ms   ratio %.2f\n", what, query, qsql, query / qsql);
     };
     std::printf("%d one-row statements, best of %d rounds\n", count, rounds);

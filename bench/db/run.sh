@@ -11,4 +11,4 @@ build=${BUILD_DIR:-$root/build}
 source "$root/scripts/pgcluster.sh"
 pg_cluster_throwaway
 pg_cluster_load talvo_bench "$root"/hostdb/schema/*.sql
-"$build/bench/db/bench_query" talvo_bench "${1:-1000}" "${2:-5}"
+"$build/bench/db/bench_query" talvo_bench "${1:-1000}" "${2:-15}"

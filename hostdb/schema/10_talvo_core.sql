@@ -48,14 +48,22 @@ AS $$
                     WHERE a.pid::text || '/' || extract(epoch FROM a.backend_start)::text = $1)
 $$;
 
--- Rows of sessions that have ended go when another session writes, as a
--- session's private rows end with it.
+-- Rows of sessions that have ended go when another session first writes to
+-- the table, as a session's private rows end with it. Once per session and
+-- table: a check per insert would cost the generation's inserts dearly.
 CREATE FUNCTION talvo.limpa_sessoes_encerradas() RETURNS trigger
 LANGUAGE plpgsql SET search_path = pg_catalog
 AS $$
+DECLARE
+    chave text := talvo.sessao_privada();
+    feito text := 'talvo.limpeza_' || TG_TABLE_NAME;
 BEGIN
-    EXECUTE format('DELETE FROM %I.%I WHERE sessao <> talvo.sessao_privada() AND NOT talvo.sessao_ativa(sessao)',
-                   TG_TABLE_SCHEMA, TG_TABLE_NAME);
+    IF current_setting(feito, true) IS DISTINCT FROM chave THEN
+        EXECUTE format('DELETE FROM %I.%I WHERE sessao <> $1 AND NOT talvo.sessao_ativa(sessao)',
+                       TG_TABLE_SCHEMA, TG_TABLE_NAME)
+            USING chave;
+        PERFORM set_config(feito, chave, false);
+    END IF;
     RETURN NULL;
 END
 $$;

@@ -28,14 +28,24 @@ namespace db {
 // - DELETE table -> DELETE FROM table.
 // - ROWNUM = 1 / <= n / < n as a conjunct of a level's WHERE (no OR beside
 //   it) -> LIMIT at the end of that SELECT, which is wrapped in parentheses
-//   when it is a branch of UNION/INTERSECT/EXCEPT. A LIMIT comes after the
-//   level's ORDER BY, where Oracle numbers the rows before sorting.
+//   when it is a branch of UNION/INTERSECT/EXCEPT (a final ORDER BY stays
+//   with the whole). A LIMIT comes after the level's ORDER BY, where Oracle
+//   numbers the rows before sorting (any rows are Oracle's answer there).
+//   Beside GROUP BY, HAVING, aggregates or DISTINCT, LIMIT would cut after
+//   them: ROWNUM stays, for the server to refuse by name. A bound limit of
+//   zero or less gives no rows.
+// - TRIM(...) -> NULLIF(TRIM(...), ''); LIKE gets ESCAPE '' (Oracle has no
+//   default escape character); INTERSECT after UNION or MINUS gets the
+//   parentheses that make PostgreSQL evaluate left to right, as Oracle does.
 // - A subquery in FROM, after a comma of the FROM list or after JOIN without
 //   an alias gets one (subq_1, subq_2, ...).
 // - BEGIN stmt; ...; END; -> one statement each: DML as it stands, a
 //   procedure call "name[(args)]" as SELECT name(args) of a void function,
-//   NULL; dropped. No DECLARE, variables, INTO or exception handlers.
-// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role function (below).
+//   NULL; dropped. DECLARE, conditions, loops, assignments and exception
+//   handlers are refused by name before anything is sent.
+// - SET ROLE r IDENTIFIED BY pw -> the stand-in's role function with the
+//   role and password as values apart from the text (below).
+// - The result's column names as Oracle gives them (columnNames).
 // Oracle functions (NVL, TO_CHAR, ||, TRUNC, ...) are not rewritten: the
 // stand-in schema "oracle", searched before pg_catalog, gives them Oracle's
 // meaning.

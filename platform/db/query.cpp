@@ -317,10 +317,8 @@ void Query::prepareStatements()
 // commits or rolls back a transaction that is already there.
 //
 // Statements are prepared once per server session (StatementCache) and run
-// by EXECUTE with their values, in as few round trips as the driver allows:
-// one for a statement without rows, also inside a transaction; for rows, one
-// outside a transaction and two inside (the savepoint first, since the Qt
-// driver keeps only the first result of a message).
+// by EXECUTE with their values; savepoint, new PREPAREs, the statements and
+// the release go to the server as one message: one round trip.
 void Query::runStatements(bool expectRows)
 {
     prepareStatements();
@@ -340,13 +338,21 @@ void Query::runStatements(bool expectRows)
     } else if (m_prepared.size() == 1 && !m_prepared.front()->statement.privateValues.isEmpty()) {
         runWithPrivateValues(connection);
     } else {
-        runOnPostgres(connection, expectRows);
+        QString error = runOnPostgres(connection, expectRows);
+        // The host dropped the prepared statements, or a table changed under
+        // one ("cached plan must not change result type"): prepare anew, once.
+        if (error.contains(QStringLiteral("(26000)")) || error.contains(QStringLiteral("(0A000)"))) {
+            StatementCache::forSession(pg::sessionKey(connection)).clear();
+            error = runOnPostgres(connection, expectRows);
+        }
+        if (!error.isEmpty())
+            fail(error, m_sent.join(u'\n'));
     }
     if (expectRows && (m_prepared.empty() || !m_prepared.back()->query.isSelect()))
         fail(QStringLiteral("The statement returned no result set"), m_sent.join(u'\n'));
 }
 
-void Query::runOnPostgres(QSqlDatabase &connection, bool expectRows)
+QString Query::runOnPostgres(QSqlDatabase &connection, bool expectRows)
 {
     const bool inBlock = pg::inTransactionBlock(connection);
     StatementCache &cache = StatementCache::forSession(pg::sessionKey(connection));
@@ -390,31 +396,34 @@ void Query::runOnPostgres(QSqlDatabase &connection, bool expectRows)
     auto failed = [&](const QString &error) {
         if (inBlock)
             pg::exec(connection, undo);
-        if (error.contains(QStringLiteral("(26000)"))) // the host dropped the prepared statements
-            cache.clear();
-        fail(error, m_sent.join(u'\n'));
+        return error;
     };
     if (!expectRows) {
         QStringList trip = setup + runs;
         if (inBlock)
             trip << release;
         if (const QString error = pg::exec(connection, trip.join(QStringLiteral(";\n"))); !error.isEmpty())
-            failed(error);
+            return failed(error);
     } else {
-        QStringList first = setup + runs.mid(0, runs.size() - 1);
-        if (!first.isEmpty()) {
-            if (const QString error = pg::exec(connection, first.join(QStringLiteral(";\n"))); !error.isEmpty())
-                failed(error);
-        }
+        // The rows are the last statement's: the driver holds every result of
+        // the message, and the query steps on to that one.
+        QStringList trip = setup + runs;
+        if (inBlock)
+            trip << release;
         QSqlQuery &q = m_prepared.back()->query;
-        if (!q.exec(inBlock ? runs.back() + QStringLiteral(";\n") + release : runs.back()))
-            failed(q.lastError().text());
+        if (!q.exec(trip.join(QStringLiteral(";\n"))))
+            return failed(q.lastError().text());
+        for (qsizetype before = setup.size() + runs.size() - 1; before > 0; --before) {
+            if (!q.nextResult())
+                return failed(q.lastError().text());
+        }
     }
     QStringList dropped;
     for (const auto &[key, name] : newlyPrepared)
         dropped << cache.add(key, name);
     if (!dropped.isEmpty())
         pg::exec(connection, QStringLiteral("DEALLOCATE ") + dropped.join(QStringLiteral("; DEALLOCATE ")));
+    return {};
 }
 
 // A statement whose values must stay out of every text (the role's password).

@@ -144,7 +144,8 @@ private:
     Database &database() const;
     void prepareStatements();
     void runStatements(bool expectRows);
-    void runOnPostgres(QSqlDatabase &connection, bool expectRows);
+    /// Runs the statements; the failure's text, or an empty one.
+    QString runOnPostgres(QSqlDatabase &connection, bool expectRows);
     void runWithPrivateValues(QSqlDatabase &connection);
     [[noreturn]] void fail(const QString &driverText, const QString &statement) const;
     QString describeParams() const;

@@ -103,6 +103,9 @@ PageModel PageGenerator::run()
                 m_fieldIndex.insert(names[i].toUpper(), i);
         }
         checkFields();
+        // The first page's header shows the first row's fields.
+        if (!pipeline->eof())
+            m_row = readRow();
     }
     startPage();
     if (pipeline) {

@@ -1,6 +1,7 @@
 #include "pagepainter.h"
 
 #include "pagemodel.h"
+#include "textmeasure.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -41,12 +42,24 @@ void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &targe
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Text: {
+            // Laid out at the resolution it was measured at and scaled down to
+            // the device: the glyphs stand where the measure put them, at any
+            // zoom (a font sized for the device would grow wider at small
+            // sizes and run past its box).
+            const double measured = TextMeasure::dotsPerInch / kMmPerInch; // pixels per millimetre
+            const double shrink = scale / measured;
+            const QRectF box = map(item.rect);
             QFont font = item.font;
             const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
-            font.setPointSizeF(std::max(0.5, points * kMmPerInch / 72.0 * scale * 72.0 / deviceDpi));
+            font.setPointSizeF(points * TextMeasure::dotsPerInch / deviceDpi);
+            painter.save();
+            painter.translate(box.topLeft());
+            painter.scale(shrink, shrink);
             painter.setFont(font);
             painter.setPen(item.color);
-            painter.drawText(map(item.rect), int(item.alignment | Qt::AlignTop), item.text);
+            painter.drawText(QRectF(0, 0, box.width() / shrink, box.height() / shrink),
+                             int(item.alignment | Qt::AlignTop), item.text);
+            painter.restore();
             break;
         }
         case PageItem::Kind::Line:

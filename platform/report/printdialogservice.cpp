@@ -2,6 +2,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace report {
 
@@ -14,7 +15,9 @@ public:
     {
         QPrintDialog dialog(&printer);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, request.allowPrintToFile);
+        // Without a printer a PDF file is the only way to the paper.
+        dialog.setOption(QAbstractPrintDialog::PrintToFile,
+                         request.allowPrintToFile || QPrinterInfo::availablePrinters().isEmpty());
         if (request.pageCount > 0)
             dialog.setMinMax(1, request.pageCount);
         return dialog.exec() == QDialog::Accepted;

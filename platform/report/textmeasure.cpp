@@ -6,7 +6,7 @@
 namespace report {
 
 namespace {
-constexpr int kDotsPerInch = 720;
+constexpr int kDotsPerInch = TextMeasure::dotsPerInch;
 constexpr double kMmPerInch = 25.4;
 }
 

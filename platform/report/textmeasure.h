@@ -12,6 +12,9 @@ namespace report {
 class TextMeasure
 {
 public:
+    /// The resolution text is measured at.
+    static constexpr int dotsPerInch = 720;
+
     TextMeasure();
 
     double width(const QFont &font, const QString &text) const;

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLibraryInfo>
+#include <QLocale>
 
 namespace ui {
 
@@ -29,6 +31,15 @@ void Application::destroyInstance()
 {
     delete theInstance;
     theInstance = nullptr;
+}
+
+Application::Application()
+{
+    // Qt's standard dialogs (print, file) speak Brazilian Portuguese, as the
+    // library's own forms do.
+    if (m_qtTranslations.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        m_qtTranslationsInstalled = QCoreApplication::installTranslator(&m_qtTranslations);
 }
 
 Application::~Application()

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QTranslator>
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -52,14 +54,22 @@ public:
 
     ~Application() override;
 
+    /// Whether Qt's own texts (standard dialogs, key names) are in the users'
+    /// Portuguese: Qt's translations were found and installed.
+    bool hasQtTranslations() const { return m_qtTranslationsInstalled; }
+
 private:
-    Application() = default;
+    Application();
     void forget(QObject *form);
 
     QList<QPointer<QObject>> m_owned;
     QPointer<QWidget> m_mainForm;
     std::unique_ptr<QWidget> m_window;
     ExceptionHook m_hook;
+    // Installed in the host's application while this object lives; its
+    // destructor takes it out again before the library goes.
+    QTranslator m_qtTranslations;
+    bool m_qtTranslationsInstalled = false;
 };
 
 /// The default error box: the error's message, captioned "Error"; with

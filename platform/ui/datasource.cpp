@@ -24,6 +24,7 @@ void DataSource::setQuery(db::Query *query)
 void DataSource::reload()
 {
     beginResetModel();
+    m_editRow = -1;
     m_fieldNames.clear();
     m_numeric.clear();
     m_rows.clear();
@@ -50,6 +51,7 @@ void DataSource::reload()
 void DataSource::clear()
 {
     beginResetModel();
+    m_editRow = -1;
     m_fieldNames.clear();
     m_numeric.clear();
     m_rows.clear();
@@ -71,6 +73,15 @@ QVariant DataSource::value(int row, const QString &fieldName) const
     if (row < 0 || row >= m_rows.size() || column < 0)
         return {};
     return m_rows.at(row).at(column);
+}
+
+void DataSource::setValue(int row, const QString &fieldName, const QVariant &value)
+{
+    const int column = fieldIndex(fieldName);
+    if (row < 0 || row >= m_rows.size() || column < 0)
+        return;
+    m_rows[row][column] = value;
+    Q_EMIT dataChanged(index(row, column), index(row, column));
 }
 
 QVariant DataSource::value(int row, int column) const

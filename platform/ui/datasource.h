@@ -28,6 +28,13 @@ public:
     int fieldIndex(const QString &fieldName) const;
     /// The value of `fieldName` in `row`; invalid for an unknown field.
     QVariant value(int row, const QString &fieldName) const;
+    /// Changes the value of `fieldName` in `row` in the rows read (not in the
+    /// database); unknown rows and fields are ignored.
+    void setValue(int row, const QString &fieldName, const QVariant &value);
+    /// The row whose change is still pending (edit mode), or -1. Reloading
+    /// or closing the query drops it.
+    int editRow() const { return m_editRow; }
+    void setEditRow(int row) { m_editRow = row; }
     /// The value in `row` and `column` as the query gave it; invalid outside.
     QVariant value(int row, int column) const;
 
@@ -48,6 +55,7 @@ private:
     QStringList m_fieldNames;
     QList<bool> m_numeric;
     QList<QVariantList> m_rows;
+    int m_editRow = -1;
 };
 
 } // namespace ui

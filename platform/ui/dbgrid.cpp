@@ -46,6 +46,8 @@ void DBGrid::rebuildColumns()
     const QStringList &names = m_dataSource->fieldNames();
     for (int i = 0; i < names.size(); ++i)
         m_columns.push_back(std::make_unique<DBGridColumn>(this, i, names.at(i)));
+    // Each column as wide as its title and values, so nothing is cut.
+    resizeColumnsToContents();
     if (m_selectedIndex >= columnCount())
         m_selectedIndex = 0;
     if (model() && model()->rowCount() > 0) {

@@ -10,6 +10,18 @@ namespace {
 
 constexpr char menuProperty[] = "talvoPopupMenu";
 
+// Enter named as the users' keyboards print it (Qt says "Return"); text
+// after a tab is what a menu shows as the shortcut.
+QString captionWithShortcut(const QString &caption, const QKeySequence &key)
+{
+    if (key.isEmpty())
+        return caption;
+    const QKeyCombination combination = key[0];
+    const bool plainEnter = (combination.key() == Qt::Key_Return || combination.key() == Qt::Key_Enter)
+        && !(combination.keyboardModifiers() & ~Qt::KeypadModifier);
+    return plainEnter ? caption + QStringLiteral("\tEnter") : caption;
+}
+
 QKeySequence normalized(const QKeySequence &key)
 {
     if (key.isEmpty())
@@ -35,7 +47,7 @@ PopupMenu::~PopupMenu()
 QAction *PopupMenu::addItem(const QString &objectName, const QString &caption, const QKeySequence &shortcut,
                             std::function<void()> handler)
 {
-    auto *item = addAction(caption);
+    auto *item = addAction(captionWithShortcut(caption, shortcut));
     item->setObjectName(objectName);
     item->setShortcut(shortcut);
     // Shown in the menu, but taken only through the form's routing.

@@ -1,13 +1,17 @@
 #include "tablegrid.h"
 
+#include "application.h"
 #include "datasource.h"
 
 #include <base/formatsettings.h>
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -28,6 +32,10 @@ public:
         if (m_source) {
             connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
             connect(m_source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+            connect(m_source, &QAbstractItemModel::dataChanged, this,
+                    [this](const QModelIndex &from, const QModelIndex &to) {
+                        Q_EMIT dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
+                    });
         }
         endResetModel();
     }
@@ -52,10 +60,38 @@ public:
     {
         if (!m_source || !index.isValid())
             return {};
-        const int field = m_source->fieldIndex(m_grid->m_columns.at(std::size_t(index.column())).fieldName);
+        const QString &fieldName = m_grid->m_columns.at(std::size_t(index.column())).fieldName;
+        const int field = m_source->fieldIndex(fieldName);
         if (field < 0)
             return {};
+        if (role == Qt::BackgroundRole) {
+            if (const Lookup *lookup = m_grid->lookupAt(index.column()))
+                return lookup->background;
+        }
+        if (role == Qt::DisplayRole) {
+            const auto formatter = m_grid->m_formatters.constFind(fieldName.toUpper());
+            if (formatter != m_grid->m_formatters.constEnd())
+                return (*formatter)(m_source->value(index.row(), fieldName));
+        }
+        if (role == Qt::EditRole)
+            return m_source->value(index.row(), fieldName);
         return m_source->data(m_source->index(index.row(), field), role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        if (index.isValid() && m_grid->lookupAt(index.column()))
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (!index.isValid() || role != Qt::EditRole || !m_grid->lookupAt(index.column()))
+            return false;
+        m_grid->edited(index.row(), index.column(), value);
+        return true;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -105,6 +141,57 @@ private:
     TableGrid *m_grid;
 };
 
+// The drop-down list of a lookup column; a choice is committed at once.
+class TableGrid::LookupDelegate : public QStyledItemDelegate
+{
+public:
+    explicit LookupDelegate(TableGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const Lookup *lookup = m_grid->lookupAt(index.column());
+        if (!lookup)
+            return nullptr;
+        auto *list = new QComboBox(parent);
+        list->setObjectName(QStringLiteral("LookupList"));
+        if (lookup->items)
+            list->addItems(lookup->items());
+        if (!lookup->heading.isEmpty()) {
+            // The list drops down as a one-column table under its heading.
+            auto *table = new QTableView(list);
+            table->verticalHeader()->hide();
+            table->horizontalHeader()->setStretchLastSection(true);
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->setMinimumWidth(table->horizontalHeader()->fontMetrics().horizontalAdvance(lookup->heading) + 40);
+            list->setView(table);
+            if (auto *items = qobject_cast<QStandardItemModel *>(list->model()))
+                items->setHorizontalHeaderLabels({lookup->heading});
+        }
+        connect(list, &QComboBox::activated, this, [this, list] {
+            auto *self = const_cast<LookupDelegate *>(this);
+            Q_EMIT self->commitData(list);
+            Q_EMIT self->closeEditor(list);
+        });
+        return list;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *list = static_cast<QComboBox *>(editor);
+        list->setCurrentIndex(list->findText(index.data(Qt::EditRole).toString()));
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *list = static_cast<QComboBox *>(editor);
+        if (list->currentIndex() >= 0)
+            model->setData(index, list->currentText(), Qt::EditRole);
+    }
+
+private:
+    TableGrid *m_grid;
+};
+
 TableGrid::TableGrid(QWidget *parent)
     : QWidget(parent), m_view(new QTableView(this)), m_footer(new Footer(this)), m_model(new ColumnModel(this))
 {
@@ -115,6 +202,7 @@ TableGrid::TableGrid(QWidget *parent)
     layout->addWidget(m_footer);
 
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new LookupDelegate(this));
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -130,9 +218,15 @@ TableGrid::TableGrid(QWidget *parent)
         applyWidths();
         m_footer->update();
     });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, repaintFooter);
 }
 
-TableGrid::~TableGrid() = default;
+TableGrid::~TableGrid()
+{
+    // QWidget's destructor may still hide the view, which asks the model for
+    // headers after the grid's own members are gone.
+    m_view->setModel(nullptr);
+}
 
 void TableGrid::setDataSource(DataSource *source)
 {
@@ -166,8 +260,55 @@ void TableGrid::applyWidths()
     }
 }
 
+void TableGrid::addFooterSum(const QString &fieldName, std::function<QString(double)> formatter)
+{
+    m_sums.push_back({fieldName, std::move(formatter)});
+    m_footer->update();
+}
+
+void TableGrid::setColumnFormatter(const QString &fieldName, std::function<QString(const QVariant &)> formatter)
+{
+    m_formatters.insert(fieldName.toUpper(), std::move(formatter));
+    m_model->columnsChanged();
+}
+
+void TableGrid::setLookupColumn(const QString &fieldName, std::function<QStringList()> items, const QColor &background,
+                                const QString &listHeading)
+{
+    m_lookups.insert(fieldName.toUpper(), Lookup{std::move(items), background, listHeading});
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed);
+    m_model->columnsChanged();
+}
+
+const TableGrid::Lookup *TableGrid::lookupAt(int column) const
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return nullptr;
+    const auto found = m_lookups.constFind(m_columns.at(std::size_t(column)).fieldName.toUpper());
+    return found == m_lookups.constEnd() ? nullptr : &*found;
+}
+
+void TableGrid::edited(int row, int column, const QVariant &value)
+{
+    if (!m_onEdited)
+        return;
+    const QString fieldName = m_columns.at(std::size_t(column)).fieldName;
+    dispatch([&] { m_onEdited(row, fieldName, value); });
+}
+
 QString TableGrid::footerText(const QString &fieldName) const
 {
+    for (const Sum &sum : m_sums) {
+        if (sum.fieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
+            continue;
+        double total = 0;
+        if (m_source) {
+            for (int row = 0; row < m_source->rowCount(); ++row)
+                total += m_source->value(row, sum.fieldName).toDouble();
+        }
+        return sum.formatter ? sum.formatter(total) : QString::number(total);
+    }
     for (const TableGridSummary &summary : m_summaries) {
         if (summary.fieldName.compare(fieldName, Qt::CaseInsensitive) != 0)
             continue;

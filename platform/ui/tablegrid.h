@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QColor>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QTableView;
@@ -53,9 +58,40 @@ public:
     /// `count` in `displayFormat`.
     static QString formatCount(const QString &displayFormat, qlonglong count);
 
+    /// A footer sum of a numeric field (NULL counts as 0) under its column,
+    /// written by `formatter`.
+    void addFooterSum(const QString &fieldName, std::function<QString(double)> formatter);
+    /// Shows the values of the column of `fieldName` as `formatter` writes them.
+    void setColumnFormatter(const QString &fieldName, std::function<QString(const QVariant &)> formatter);
+
+    /// Runs, through the dispatch point, when the user chose a value in a
+    /// lookup column. The grid changes no value itself.
+    using EditHandler = std::function<void(int row, const QString &fieldName, const QVariant &value)>;
+    void setOnEdited(EditHandler handler) { m_onEdited = std::move(handler); }
+    /// Makes the column of `fieldName` the user's to change, by choosing from
+    /// a drop-down list of the texts `items` gives when the list opens; a
+    /// choice is handed to the edit handler at once. Its cells have the
+    /// `background` colour; a `listHeading` heads the drop-down list. Only
+    /// lookup columns can be edited.
+    void setLookupColumn(const QString &fieldName, std::function<QStringList()> items, const QColor &background,
+                         const QString &listHeading = {});
+
 private:
     class ColumnModel;
     class Footer;
+    class LookupDelegate;
+
+    struct Lookup {
+        std::function<QStringList()> items;
+        QColor background;
+        QString heading;
+    };
+    struct Sum {
+        QString fieldName;
+        std::function<QString(double)> formatter;
+    };
+    const Lookup *lookupAt(int column) const;
+    void edited(int row, int column, const QVariant &value);
 
     void applyWidths();
 
@@ -65,6 +101,10 @@ private:
     DataSource *m_source = nullptr;
     std::vector<TableGridColumn> m_columns;
     std::vector<TableGridSummary> m_summaries;
+    std::vector<Sum> m_sums;
+    QHash<QString, std::function<QString(const QVariant &)>> m_formatters;
+    QHash<QString, Lookup> m_lookups;
+    EditHandler m_onEdited;
 };
 
 } // namespace ui

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace ui {
 
 ToolBar::ToolBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
@@ -16,7 +18,14 @@ ToolBar::ToolBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(th
 
 void ToolBar::addButton(ToolButton *button)
 {
-    button->setFixedSize(m_buttonSize);
+    button->setToolButtonStyle(m_buttonStyle);
+    if (m_buttonStyle == Qt::ToolButtonTextBesideIcon) {
+        // Never clipped: at least the button size, wider for a long caption;
+        // a form too narrow for the row cuts it off at its edge instead.
+        button->setFixedSize(std::max(m_buttonSize.width(), button->sizeHint().width()), m_buttonSize.height());
+    } else {
+        button->setFixedSize(m_buttonSize);
+    }
     addControl(button);
 }
 

@@ -18,6 +18,10 @@ public:
 
     void setButtonSize(const QSize &size) { m_buttonSize = size; }
     QSize buttonSize() const { return m_buttonSize; }
+    /// Where the buttons added from now on put their caption. Beside the
+    /// picture, a button is wider than the button size when its caption
+    /// needs it.
+    void setButtonStyle(Qt::ToolButtonStyle style) { m_buttonStyle = style; }
 
     /// Adds `button` at the end, sized to the tool bar's button size.
     void addButton(ToolButton *button);
@@ -29,6 +33,7 @@ public:
 private:
     QHBoxLayout *m_layout;
     QSize m_buttonSize{70, 26};
+    Qt::ToolButtonStyle m_buttonStyle = Qt::ToolButtonTextUnderIcon;
 };
 
 } // namespace ui

@@ -250,3 +250,25 @@ TEST_F(QueryTest, FailingStatementLeavesTheHostTransactionUsable)
 }
 
 } // namespace
+
+namespace {
+
+// Statements are prepared once per session; a table changed under one, or
+// prepared statements the host dropped, cost no error.
+TEST_F(QueryTest, PreparedStatementsSurviveTableChangesAndTheirRemoval)
+{
+    auto columns = [] {
+        db::Query q;
+        q.setSql(QStringLiteral("select * from qt_items where id = :id"));
+        q.param(QStringLiteral("id")).setInteger(1);
+        q.open();
+        return q.fieldCount();
+    };
+    EXPECT_EQ(columns(), 4);
+    TestDatabase::instance().exec(QStringLiteral("ALTER TABLE qt_items ADD COLUMN extra numeric"));
+    EXPECT_EQ(columns(), 5);
+    TestDatabase::instance().exec(QStringLiteral("DEALLOCATE ALL"));
+    EXPECT_EQ(columns(), 5);
+}
+
+} // namespace

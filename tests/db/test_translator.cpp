@@ -399,18 +399,21 @@ TEST_F(OracleStandIn, ScratchListAndSessionTableArePrivateToTheSession)
                   QStringLiteral("2,7"));
         EXPECT_EQ(scalar("SELECT string_agg(name, ',') FROM talvo.talvo_session"), QStringLiteral("*BDE*LANGUAGE"));
     }
-    // The other session's rows go with it, once the server has seen it end.
+    // The other session's rows go once the server has seen it end, at the
+    // first write of a later session.
     const QDeadlineTimer deadline(10000);
     int left = -1;
     while (left != 0 && !deadline.hasExpired()) {
-        insert(4);
+        OtherSession later;
+        later.exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (3, 1)"));
         left = scalar("SELECT count(*) FROM talvo.clausula_in_dados "
-                      "WHERE sessao <> current_setting('talvo.sessao_privada')").toInt();
+                      "WHERE chave = 2 AND sessao <> current_setting('talvo.sessao_privada')").toInt();
     }
     EXPECT_EQ(left, 0);
+    insert(4);
     EXPECT_EQ(ours(), QStringLiteral("1,2,3,4"));
     clear.execSql();
-    exec("DELETE FROM talvo.talvo_session");
+    exec("DELETE FROM talvo.talvo_session; DELETE FROM talvo.clausula_in_dados WHERE chave = 3");
 }
 
 TEST_F(OracleStandIn, HeadCompanyOfBranchCompanyOrUnknownCode)
@@ -539,7 +542,7 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
         {QStringLiteral("SET ROLE talvo_user IDENTIFIED BY \"%1\"").arg(password), nullptr},
     };
     for (const Attempt &a : attempts) {
-        SCOPED_TRACE(a.sql.toStdString());
+        SCOPED_TRACE(a.error ? a.error : "accepted"); // never the statement: it holds the password
         for (const db::TranslatedStatement &st : db::OracleTranslator::translate(a.sql))
             EXPECT_FALSE(st.sql.contains(password) || st.sql.contains(QStringLiteral("senha")));
         db::Query q;
@@ -551,13 +554,12 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
             const QString all = QString::fromUtf8(e.what()) + e.details();
             ASSERT_NE(a.error, nullptr) << all.toStdString();
             EXPECT_TRUE(all.contains(QString::fromLatin1(a.error))) << all.toStdString();
-            EXPECT_FALSE(all.contains(QStringLiteral("senhaerrada")) || all.contains(digest)) << all.toStdString();
+            EXPECT_FALSE(all.contains(QStringLiteral("senhaerrada")) || all.contains(digest));
         }
         EXPECT_EQ(enabled(), a.error == nullptr);
     }
     // What the server shows of the session's last statement holds no password.
     const QVariant pid = scalar("SELECT pg_backend_pid()");
-    exec("SELECT 1"); // makes the check below about the role statement
     db::Query again;
     again.setSql(QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY \"%1\"").arg(password));
     again.execSql();
@@ -565,7 +567,7 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
     const QString shown = other.exec(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1")
                                          .arg(pid.toInt())).toString();
     EXPECT_TRUE(shown.contains(QStringLiteral("set_role"))) << shown.toStdString();
-    EXPECT_FALSE(shown.contains(password)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(password));
 
     // Inside the host's transaction a refused password leaves it usable.
     exec("BEGIN");

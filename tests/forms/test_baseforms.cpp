@@ -197,4 +197,59 @@ TEST_F(BaseFormsTest, LocalizaTakesTheFocusAwaySoThePendingEditIsPosted)
     EXPECT_FALSE(form.b_imprime->hasOnClick());
 }
 
+TEST_F(BaseFormsTest, TabInAMemoMovesToTheNextControl)
+{
+    WorkingForm form;
+    showAndFocus(&form, form.Memo1);
+    QTest::keyClick(form.Memo1, Qt::Key_Tab);
+    EXPECT_TRUE(form.Memo1->toPlainText().isEmpty());
+    EXPECT_NE(QApplication::focusWidget(), form.Memo1);
+}
+
+// The strip stays at the top of any form, and no caption is cut.
+TEST_F(BaseFormsTest, ToolBarStripAtTheTopWithWholeButtons)
+{
+    struct Row { const char *label; QSize size; };
+    const Row rows[] = {{"as designed", QSize(398, 210)}, {"tall and narrow", QSize(300, 500)}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        TF_Consult_Form5 form;
+        form.resize(row.size);
+        form.show();
+        EXPECT_EQ(form.Panel_ToolBar->geometry().top(), 0);
+        EXPECT_EQ(form.Panel_ToolBar->height(), 37);
+        for (ui::ToolButton *button : {form.B_Sair, form.B_Localiza, form.b_detalhe, form.b_imprime}) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_GE(button->width(), button->sizeHint().width());
+            EXPECT_GE(button->height(), button->sizeHint().height());
+            EXPECT_GE(button->width(), 70);
+        }
+        form.close();
+    }
+}
+
+// Grids show dates and numbers under the library's settings, whatever the
+// process locale, numbers right-aligned.
+TEST_F(BaseFormsTest, GridsShowTheLibrarysDatesAndNumbers)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    db::Query query(QStringLiteral("Data_Base"));
+    query.setSql(QStringLiteral("select timestamp '2026-03-01 00:00:00' dia, timestamp '2026-03-01 14:05:09' momento, "
+                                "1234.5 valor, 42 codigo, 'DUPLICATA' especie from dual"));
+    ui::DataSource source;
+    source.setQuery(&query);
+    query.open();
+    QLocale::setDefault(saved);
+    const QStringList shown{QStringLiteral("01/03/2026"), QStringLiteral("01/03/2026 14:05:09"),
+                            QStringLiteral("1234,5"), QStringLiteral("42"), QStringLiteral("DUPLICATA")};
+    const QList<Qt::Alignment> aligned{Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignLeft};
+    for (int column = 0; column < shown.size(); ++column) {
+        SCOPED_TRACE(column);
+        const QModelIndex cell = source.index(0, column);
+        EXPECT_EQ(cell.data().toString(), shown.at(column));
+        EXPECT_EQ(Qt::Alignment(cell.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, aligned.at(column));
+    }
+}
+
 } // namespace

@@ -220,8 +220,8 @@ TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
 {
     query->setSql(QStringList{
         u"select 'um texto bem comprido' \"NOME_DO_CAMPO\", '12,5' \"N\", '01/02/2024' \"D\", 7 \"I\", "
-        "to_date('15/03/2024', 'dd/mm/yyyy') \"DT\" from dual"_qs,
-        u"union all select null, null, null, null, null from dual"_qs});
+        "to_date('15/03/2024', 'dd/mm/yyyy') \"DT\", 'inf' \"X\" from dual"_qs,
+        u"union all select null, null, null, null, null, null from dual"_qs});
     query->open();
     const QString file = path(u"a.xlsx"_qs);
     form->exportar_excel(*query, file, 0);
@@ -233,6 +233,7 @@ TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
         {u"D1"_qs, u"s:I"_qs},             {u"E1"_qs, u"s:DT"_qs},
         {u"A2"_qs, u"s:um texto bem comprido"_qs}, {u"B2"_qs, u"n:12.5"_qs}, {u"C2"_qs, u"d:45323"_qs},
         {u"D2"_qs, u"n:7"_qs},             {u"E2"_qs, u"d:45366"_qs},
+        {u"F1"_qs, u"s:X"_qs},             {u"F2"_qs, u"s:inf"_qs},
     };
     EXPECT_EQ(book.cells, expected);
     // Name + 3, then value + 10 where the value is longer than that.

@@ -318,7 +318,7 @@ TEST_F(PreviewTest, RestoringFromTheIconIsNoNewShowing)
         ASSERT_EQ(viewer().zoomSetting(), Viewer::ZoomSetting::WholePage);
 
         m_form->showMinimized();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         m_form->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
         press(Qt::Key_Tab);
@@ -415,7 +415,11 @@ TEST_F(PreviewTest, FailedGenerationIsReportedOnceAndRetriedOnTheNextEntry)
         m_form->activateWindow();
     };
     execute([&] {
-        QTest::qWait(100);
+        // Until the error dialog has come and gone and the preview is back.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !m_errors.isEmpty() && QApplication::activeModalWidget() == m_form.get()
+                && m_form->isActiveWindow();
+        }));
         m_failGenerations = 0;
         EXPECT_EQ(m_errors, QStringList{QStringLiteral("Falha ao gerar")});
         EXPECT_EQ(viewer().pageCount(), 0);
@@ -433,7 +437,7 @@ TEST_F(PreviewTest, ScreenshotOfAGeneratedReport)
 {
     const QString file = QStringLiteral(TALVO_SCREENSHOT_DIR "/preview.png");
     execute([&] {
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return viewer().pageCount() > 0; }));
         ASSERT_TRUE(m_form->grab().save(file));
     });
     EXPECT_GT(QFileInfo(file).size(), 10000);

@@ -15,10 +15,14 @@
 #include <ui/toolbutton.h>
 
 #include <report/pagemodel.h>
+#include <report/textmeasure.h>
 #include <report/printdialogservice.h>
 #include <report/report.h>
 
 #include <QDate>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -346,6 +350,52 @@ TEST_F(ErroTest, InconsistencyReportListsTheRowsUnderCompanyAndPeriodAndPrints)
     EXPECT_EQ(dialog.calls(), 1);
     EXPECT_EQ(form.Relatorio->deviceType(), report::DeviceType::Printer);
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(ErroTest, MessageShowsNoCaretAndTheMenuNamesEnter)
+{
+    EXPECT_FALSE(F_Erro->Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_TRUE(F_Erro->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(F_Erro->Fechar1->text(), QStringLiteral("Fechar\tEnter"));
+    EXPECT_EQ(F_Erro->Copiarinformaestcnicas1->text(), QStringLiteral("Copiar informações técnicas"));
+}
+
+// Every value of a usual kind fits its column, and the page number stands
+// right after its label.
+TEST_F(ErroTest, InconsistencyReportColumnsHoldTheirValues)
+{
+    TF_ProcessarContabilizacaoInconsistencia form;
+    const report::TextMeasure measure;
+    const auto &especie = form.Relatorio->component<report::Component>(QStringLiteral("ppDBESPECIE"));
+    EXPECT_LE(measure.width(especie.font(), QStringLiteral("DUPLICATA A PAGAR")), especie.rect().width());
+    const auto &data = form.Relatorio->component<report::Component>(QStringLiteral("ppDBDATA"));
+    EXPECT_LE(measure.width(data.font(), QStringLiteral("28/02/2026")), data.rect().width());
+    const auto &label = form.Relatorio->component<report::Component>(QStringLiteral("ppLabelPagina"));
+    const auto &page = form.Relatorio->component<report::Component>(QStringLiteral("ppSystemVariablePagina"));
+    EXPECT_LE(measure.width(label.font(), QStringLiteral("Pag.:")), label.rect().width());
+    EXPECT_LT(page.rect().left() - label.rect().right(), 1.0);
+    EXPECT_TRUE(page.alignment() & Qt::AlignLeft);
+}
+
+TEST_F(ErroTest, PrintDialogSpeaksPortugueseAndOffersAPdfFileWithoutAPrinter)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    EXPECT_TRUE(ui::Application::instance().hasQtTranslations());
+    QString title;
+    bool toFile = false;
+    ModalHelper helper([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        toFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+        dialog->reject();
+    });
+    QPrinter printer;
+    EXPECT_FALSE(report::PrintDialogService::current().exec(printer, {1, false}));
+    EXPECT_TRUE(helper.fired());
+    EXPECT_EQ(title, QStringLiteral("Imprimir"));
+    EXPECT_TRUE(toFile);
 }
 
 } // namespace

@@ -25,7 +25,21 @@ const QStringList startupOrder = {
 // Port types whose bindings are built elsewhere; present once they exist.
 const QStringList builtElsewhere = {u"ICargas"_qs, u"INFe"_qs, u"ICTe"_qs, u"IMDFe"_qs};
 
-// "Name: base; element [flags], ..." for a class, "Name: items" for an array,
+// The type an element holds: a scalar's word, or the declared type's name.
+QString elementType(const soap::PropertyInfo &p)
+{
+    static const char16_t *const scalars[] = {u"string",  u"Integer", u"Int64",    u"SmallInt", u"Byte",
+                                              u"Boolean", u"Double",  u"decimal",  u"dateTime", u"Variant",
+                                              u"XML document"};
+    if (p.kind == soap::ValueKind::ObjectArray)
+        return u"array of "_qs + (p.type ? p.type().name : QString());
+    if (p.type)
+        return p.type().name;
+    const auto kind = static_cast<std::size_t>(p.kind);
+    return kind < std::size(scalars) ? QString::fromUtf16(scalars[kind]) : QString();
+}
+
+// "Name: extends Base, element: Type [flags], ..." for a class, "Name: items" for an array,
 // "Name: values" for an enumeration: what the registrations name only.
 QString layout(const soap::TypeInfo &t)
 {
@@ -35,7 +49,7 @@ QString layout(const soap::TypeInfo &t)
         if (t.base)
             parts << u"extends "_qs + t.base->name;
         for (const soap::PropertyInfo &p : t.properties)
-            parts << p.name + u" ["_qs + QString::number(p.flags) + u']';
+            parts << p.name + u": "_qs + elementType(p) + u" ["_qs + QString::number(p.flags) + u']';
         break;
     case soap::TypeInfo::Kind::Array:
         parts << u"of "_qs + t.itemType;

@@ -1,0 +1,147 @@
+#include "correcaoretencao.h"
+
+#include <db/database.h>
+#include <db/databaseerror.h>
+#include <db/query.h>
+#include <ui/datasource.h>
+
+namespace correcao {
+
+QStringList impostoSemRetencaoSql()
+{
+    return {
+        QStringLiteral("select v.codigo_empresa,"),
+        QStringLiteral("       v.razao_social_empresa,"),
+        QStringLiteral("       v.nota_entrada,"),
+        QStringLiteral("       v.sequencial_nota_entrada,"),
+        QStringLiteral("       v.database_retencao,"),
+        QStringLiteral("       v.codigo_fornecedor,"),
+        QStringLiteral("       v.cgc,"),
+        QStringLiteral("       v.razao_social,"),
+        QStringLiteral("       v.codigo_retencao,"),
+        QStringLiteral("       sum(case when v.codigo_retencao is null then 1 else 0 end) over () qtde_sem_retencao,"),
+        QStringLiteral("       v.id_tipo_retencao_irrf,"),
+        QStringLiteral("       v.descricao_imposto,"),
+        QStringLiteral("       v.codigo_tipo_imposto,"),
+        QStringLiteral("       v.base_calculo,"),
+        QStringLiteral("       v.imposto_creditado"),
+        QStringLiteral("  from talvo_fis.v_relacao_dirf v"),
+        QStringLiteral(" where (nvl(:codigo_tipo_imposto, 0) = 0 or v.codigo_tipo_imposto = :codigo_tipo_imposto)"),
+        QStringLiteral("   and (nvl(:codigo_fornecedor, 0) = 0 or v.codigo_fornecedor = :codigo_fornecedor)"),
+        QStringLiteral("   and v.codigo_empresa in (select c.numero from talvo.clausula_in c where c.chave = 10)"),
+        QStringLiteral("   and v.ano_base_retencao = :ano_base"),
+        QStringLiteral(" order by case when v.codigo_retencao is null then 0 else 1 end,"),
+        QStringLiteral("          v.codigo_empresa,"),
+        QStringLiteral("          v.sequencial_nota_entrada"),
+    };
+}
+
+QStringList tipoRetencaoIrrfSql()
+{
+    return {
+        QStringLiteral("select id_tipo_retencao_irrf,"),
+        QStringLiteral("       codigo_retencao,"),
+        QStringLiteral("       descricao"),
+        QStringLiteral("  from talvo_fis.tipo_retencao_irrf"),
+        QStringLiteral(" order by codigo_retencao, id_tipo_retencao_irrf"),
+    };
+}
+
+void reabre(db::Query &lista, double anoBase, double codigoFornecedor, double codigoTipoImposto)
+{
+    lista.close();
+    lista.param(QStringLiteral("ANO_BASE")).setFloat(anoBase);
+    lista.param(QStringLiteral("CODIGO_FORNECEDOR")).setFloat(codigoFornecedor);
+    lista.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(codigoTipoImposto);
+    lista.open();
+}
+
+int qtdeSemRetencao(const db::Query &lista)
+{
+    if (!lista.isActive() || lista.eof())
+        return 0;
+    return int(lista.fieldByName(QStringLiteral("QTDE_SEM_RETENCAO")).asInteger());
+}
+
+namespace {
+
+// The retention type of a code, or nothing when the table lacks the code.
+QVariant tipoRetencaoDoCodigo(const QString &databaseName, const QVariant &codigoRetencao)
+{
+    bool numero = false;
+    const double codigo = codigoRetencao.toString().trimmed().toDouble(&numero);
+    if (!numero)
+        return {};
+    db::Query consulta(databaseName);
+    consulta.setSql(QStringList{QStringLiteral("select id_tipo_retencao_irrf"),
+                                QStringLiteral("  from talvo_fis.tipo_retencao_irrf"),
+                                QStringLiteral(" where codigo_retencao = :codigo_retencao")});
+    consulta.param(QStringLiteral("CODIGO_RETENCAO")).setFloat(codigo);
+    consulta.open();
+    if (consulta.eof())
+        return {};
+    return consulta.fieldByName(QStringLiteral("ID_TIPO_RETENCAO_IRRF")).value();
+}
+
+// Writes the row's retention type to every tax line of its invoice and tax
+// type, in a transaction of its own unless one is running, and commits.
+void aplicaAlteracao(db::Database &database, const ui::DataSource &linhas, int row)
+{
+    if (!database.inTransaction())
+        database.startTransaction();
+    db::Query atualiza(database.databaseName());
+    atualiza.setSql(QStringList{
+        QStringLiteral("update talvo_mat.tributacao_entrada"),
+        QStringLiteral("   set id_tipo_retencao_irrf = :id_tipo_retencao_irrf"),
+        QStringLiteral(" where codigo_tipo_imposto = :old_codigo_tipo_imposto"),
+        QStringLiteral("   and sequencial_nota_entrada = :old_sequencial_nota_entrada"),
+    });
+    const QVariant id = linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF"));
+    if (id.isNull())
+        atualiza.param(QStringLiteral("ID_TIPO_RETENCAO_IRRF")).setNull();
+    else
+        atualiza.param(QStringLiteral("ID_TIPO_RETENCAO_IRRF")).setFloat(id.toDouble());
+    atualiza.param(QStringLiteral("OLD_CODIGO_TIPO_IMPOSTO"))
+        .setFloat(linhas.value(row, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toDouble());
+    atualiza.param(QStringLiteral("OLD_SEQUENCIAL_NOTA_ENTRADA"))
+        .setFloat(linhas.value(row, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toDouble());
+    atualiza.execSql();
+    if (database.inTransaction())
+        database.commit();
+}
+
+} // namespace
+
+void gravaRetencao(ui::DataSource &linhas, int row, const QVariant &codigoRetencao)
+{
+    db::Query *lista = linhas.query();
+    if (!lista || row < 0 || row >= linhas.rowCount())
+        return;
+    db::Database *database = db::Database::find(lista->databaseName());
+    if (!database)
+        throw db::DatabaseError(QStringLiteral("Database \"%1\" not found").arg(lista->databaseName()));
+
+    // The row is in edit from the choice until the post is committed.
+    linhas.setEditRow(row);
+    bool numero = false;
+    const double codigo = codigoRetencao.toString().trimmed().toDouble(&numero);
+    linhas.setValue(row, QStringLiteral("CODIGO_RETENCAO"), numero ? QVariant(codigo) : codigoRetencao);
+    const QVariant id = tipoRetencaoDoCodigo(lista->databaseName(), codigoRetencao);
+    if (id.isValid())
+        linhas.setValue(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF"), id);
+
+    try {
+        aplicaAlteracao(*database, linhas, row);
+    } catch (...) {
+        // The update's own error is the one to show, not a failing rollback's.
+        try {
+            if (database->inTransaction())
+                database->rollback();
+        } catch (const std::exception &) {
+        }
+        throw;
+    }
+    linhas.setEditRow(-1);
+}
+
+} // namespace correcao

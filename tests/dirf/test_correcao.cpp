@@ -1,0 +1,216 @@
+// The correction list and the posting of a chosen retention code, the
+// entry-invoice check's statement, against the fixture correcao.sql.
+#include "dirftestsupport.h"
+
+#include <conferencianotaentrada.h>
+#include <correcaoretencao.h>
+
+#include <db/databaseerror.h>
+#include <db/query.h>
+#include <ui/datasource.h>
+#include <ui/tablegrid.h>
+
+#include <QComboBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+class CorrecaoTest : public DirfTest
+{
+protected:
+    void SetUp() override
+    {
+        DirfTest::SetUp();
+        load(QStringLiteral("correcao.sql"));
+        db().exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (10, 71), (10, 72)"));
+        m_lista.setSql(correcao::impostoSemRetencaoSql());
+        m_linhas.setQuery(&m_lista);
+    }
+
+    // "nota/tipo" of every listed row, in list order.
+    QStringList linhas() const
+    {
+        QStringList result;
+        for (int row = 0; row < m_linhas.rowCount(); ++row)
+            result << QStringLiteral("%1/%2").arg(m_linhas.value(row, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt())
+                          .arg(m_linhas.value(row, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt());
+        return result;
+    }
+
+    int rowOf(int nota, int tipo) const { return int(linhas().indexOf(QStringLiteral("%1/%2").arg(nota).arg(tipo))); }
+
+    // The retention type stored for a tax line, as another session sees it.
+    static QVariant tipoGravado(int nota, int tipo)
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(db().hostConnection(), QStringLiteral("correcao-other"));
+        QVariant result;
+        {
+            EXPECT_TRUE(other.open());
+            QSqlQuery q(other);
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT id_tipo_retencao_irrf FROM talvo_mat.tributacao_entrada "
+                                              "WHERE sequencial_nota_entrada = %1 AND codigo_tipo_imposto = %2")
+                                   .arg(nota)
+                                   .arg(tipo)));
+            if (q.next())
+                result = q.value(0);
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("correcao-other"));
+        return result;
+    }
+
+    db::Query m_lista{QStringLiteral("Data_Base")};
+    ui::DataSource m_linhas;
+};
+
+TEST_F(CorrecaoTest, RowsWithoutCodeComeFirstWhateverTheirCompany)
+{
+    correcao::reabre(m_lista, 2024, 0, 0);
+    // Key 10 holds 71 and 72: the inactive branch 73 is not listed; invoice 4
+    // belongs to 2023 by its issue date, invoice 6 to 2025.
+    EXPECT_EQ(linhas(), (QStringList{QStringLiteral("3/5"), QStringLiteral("7/6"), QStringLiteral("2/5"),
+                                     QStringLiteral("1/5"), QStringLiteral("1/6")}));
+    EXPECT_EQ(correcao::qtdeSemRetencao(m_lista), 3);
+    for (int row = 0; row < m_linhas.rowCount(); ++row)
+        EXPECT_EQ(m_linhas.value(row, QStringLiteral("QTDE_SEM_RETENCAO")).toInt(), 3);
+}
+
+TEST_F(CorrecaoTest, FiltersOfZeroListEverything)
+{
+    struct Caso {
+        const char *nome;
+        double ano, fornecedor, tipoImposto;
+        const char *esperado;
+        int semRetencao;
+    };
+    const Caso casos[] = {
+        {"all", 2024, 0, 0, "3/5 7/6 2/5 1/5 1/6", 3},
+        {"tax type 6", 2024, 0, 6, "7/6 1/6", 1},
+        {"supplier 300", 2024, 300, 0, "3/5", 1},
+        {"supplier 100, tax type 5", 2024, 100, 5, "2/5 1/5", 1},
+        {"year 2023", 2023, 0, 0, "4/5", 0},
+        {"year 2026", 2026, 0, 0, "", 0},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        correcao::reabre(m_lista, caso.ano, caso.fornecedor, caso.tipoImposto);
+        EXPECT_EQ(linhas().join(u' '), QString::fromLatin1(caso.esperado));
+        EXPECT_EQ(correcao::qtdeSemRetencao(m_lista), caso.semRetencao);
+    }
+}
+
+TEST_F(CorrecaoTest, ChosenCodeIsWrittenToTheTaxLineAndCommitted)
+{
+    correcao::reabre(m_lista, 2024, 0, 0);
+    const int row = rowOf(3, 5);
+    correcao::gravaRetencao(m_linhas, row, QStringLiteral("5952"));
+
+    EXPECT_EQ(tipoGravado(3, 5).toInt(), 4);
+    EXPECT_EQ(m_linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF")).toInt(), 4);
+    EXPECT_EQ(m_linhas.value(row, QStringLiteral("CODIGO_RETENCAO")).toInt(), 5952);
+    EXPECT_EQ(m_linhas.editRow(), -1);
+    EXPECT_FALSE(m_db.inTransaction());
+    // The other tax type of the invoice keeps its own.
+    EXPECT_TRUE(tipoGravado(7, 6).isNull());
+    // The count is the one of the last reload until the next.
+    EXPECT_EQ(correcao::qtdeSemRetencao(m_lista), 3);
+    correcao::reabre(m_lista, 2024, 0, 0);
+    EXPECT_EQ(correcao::qtdeSemRetencao(m_lista), 2);
+}
+
+TEST_F(CorrecaoTest, CodeTheTableLacksLeavesTheRetentionTypeUnchanged)
+{
+    correcao::reabre(m_lista, 2024, 0, 0);
+    const int row = rowOf(1, 5);
+    correcao::gravaRetencao(m_linhas, row, QStringLiteral("9999"));
+
+    EXPECT_EQ(m_linhas.value(row, QStringLiteral("CODIGO_RETENCAO")).toInt(), 9999);
+    EXPECT_EQ(m_linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF")).toInt(), 1);
+    EXPECT_EQ(tipoGravado(1, 5).toInt(), 1);
+}
+
+TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
+{
+    correcao::reabre(m_lista, 2024, 0, 0);
+    const int row = rowOf(3, 5);
+    try {
+        correcao::gravaRetencao(m_linhas, row, QStringLiteral("588"));
+        FAIL() << "the trigger should refuse retention type 5";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Retenção 588 recusada"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(m_linhas.editRow(), row);
+    EXPECT_EQ(m_linhas.value(row, QStringLiteral("CODIGO_RETENCAO")).toInt(), 588);
+    EXPECT_FALSE(m_db.inTransaction());
+    EXPECT_TRUE(tipoGravado(3, 5).isNull());
+
+    // The connection goes on working, and a later choice is posted.
+    correcao::gravaRetencao(m_linhas, row, QStringLiteral("5952"));
+    EXPECT_EQ(m_linhas.editRow(), -1);
+    EXPECT_EQ(tipoGravado(3, 5).toInt(), 4);
+}
+
+TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
+{
+    correcao::reabre(m_lista, 2024, 0, 0);
+    ui::TableGrid grid;
+    grid.setColumns({{QStringLiteral("Nº Nota"), QStringLiteral("NOTA_ENTRADA"), 80},
+                     {QStringLiteral("Retenção"), QStringLiteral("CODIGO_RETENCAO"), 80}});
+    grid.setLookupColumn(QStringLiteral("CODIGO_RETENCAO"),
+                         [] { return QStringList{QStringLiteral("588"), QStringLiteral("1708"), QStringLiteral("5952")}; },
+                         QColor(255, 255, 202));
+    grid.setOnEdited([this](int row, const QString &, const QVariant &value) {
+        correcao::gravaRetencao(m_linhas, row, value);
+    });
+    grid.setDataSource(&m_linhas);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    const int row = rowOf(3, 5);
+    const QModelIndex cell = grid.view()->model()->index(row, 1);
+    EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 202));
+    EXPECT_FALSE(grid.view()->model()->index(row, 0).flags() & Qt::ItemIsEditable);
+
+    grid.view()->setCurrentIndex(cell);
+    QTest::keyClick(grid.view(), Qt::Key_F2);
+    QComboBox *list = nullptr;
+    QTRY_VERIFY((list = grid.view()->findChild<QComboBox *>(QStringLiteral("LookupList"))) != nullptr);
+    list->setCurrentIndex(1);
+    QTest::keyClick(list, Qt::Key_Down);  // chooses "5952"
+
+    QTRY_COMPARE(tipoGravado(3, 5).toInt(), 4);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("5952"));
+}
+
+TEST_F(CorrecaoTest, EntryInvoicesToCorrectAreThoseOfTheCompanyAndActiveBranchesByBookYear)
+{
+    db::Query conferencia(QStringLiteral("Data_Base"));
+    conferencia.setSql(conferencianota::sql());
+    auto notas = [&](int ano, int flag) {
+        conferencia.close();
+        conferencia.param(QStringLiteral("ANO_BASE")).setInteger(ano);
+        conferencia.param(QStringLiteral("CODIGO_EMPRESA")).setInteger(71);
+        conferencia.param(QStringLiteral("GERAR_DIRF_FORNECEDORES")).setInteger(flag);
+        conferencia.open();
+        QStringList result;
+        for (; !conferencia.eof(); conferencia.next())
+            result << conferencia.fieldByName(QStringLiteral("NOTA_ENTRADA")).asString();
+        return result;
+    };
+    EXPECT_EQ(notas(2024, 1), (QStringList{QStringLiteral("102"), QStringLiteral("201")}));
+    conferencia.first();
+    EXPECT_EQ(conferencia.fieldByName(QStringLiteral("RAZAO_SOCIAL_EMPRESA")).asString(),
+              QStringLiteral("(71) - Talvo Indústria de Peças Ltda"));
+    EXPECT_EQ(conferencia.fieldByName(QStringLiteral("RAZAO_SOCIAL_FORNECEDOR")).asString(),
+              QStringLiteral("(300) - Carlos Autônomo"));
+    EXPECT_EQ(conferencia.fieldByName(QStringLiteral("ANO_BASE")).asInteger(), 2024);
+    EXPECT_EQ(notas(2025, 1), QStringList{QStringLiteral("104")});
+    EXPECT_EQ(notas(2024, 0), QStringList{});
+}
+
+} // namespace

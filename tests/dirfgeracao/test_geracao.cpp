@@ -1,0 +1,467 @@
+// The DIRF form's generation checks, correction tab and checking report,
+// driven through the shown form on the demo data, with the library loaded
+// and bound to the fixture database.
+#include <testdatabase.h>
+
+#include <declarantpages.h>
+#include <dirfbatch.h>
+#include <library.h>
+#include <preview.h>
+#include <rconferenciadirf.h>
+#include <tf_dirf.h>
+
+#include <modalhelper.h>
+
+#include <base/error.h>
+#include <db/query.h>
+#include <numedit.h>
+#include <report/label.h>
+#include <report/printdialogservice.h>
+#include <report/report.h>
+#include <report/viewer.h>
+#include <ui/application.h>
+#include <ui/datasource.h>
+#include <ui/lookupcombo.h>
+#include <ui/maskedit.h>
+#include <ui/messageservice.h>
+#include <ui/radiogroup.h>
+#include <ui/tablegrid.h>
+#include <ui/toolbutton.h>
+
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList &texts, std::ostream *os) { *os << '[' << texts.join(u'|').toStdString() << ']'; }
+
+namespace {
+
+const QString semRetencao = QStringLiteral(
+    "Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! Por favor, faça a correção na aba "
+    "\"Relação de Impostos Retidos na Fonte\" para continuar!");
+const QString concluido = QStringLiteral("Processamento Concluído!");
+
+talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); }
+
+// The demo data, loaded once per binary as the demo script loads it.
+void carregaDemo()
+{
+    static bool carregado = false;
+    if (carregado)
+        return;
+    carregado = true;
+    const QDir demo(talvo::test::sourcePath(QStringLiteral("hostdb/demo")));
+    for (const QString &file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QProcess psql;
+        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                            QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-v"),
+                                            QStringLiteral("scale=1"), QStringLiteral("-d"), db().name(),
+                                            QStringLiteral("-f"), demo.filePath(file)});
+        ASSERT_TRUE(psql.waitForFinished(60000));
+        ASSERT_EQ(psql.exitCode(), 0) << file.toStdString() << psql.readAllStandardError().toStdString();
+    }
+}
+
+// With TALVO_SCREENSHOT_DIR set (scripts/screenshots.sh), a picture of
+// `widget` goes there.
+void retrata(QWidget *widget, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("TALVO_SCREENSHOT_DIR");
+    if (pasta.isEmpty())
+        return;
+    QDir().mkpath(pasta);
+    QTest::qWait(50);
+    EXPECT_TRUE(widget->grab().save(QDir(pasta).filePath(nome)));
+}
+
+class GeracaoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        carregaDemo();
+        db().exec(QStringLiteral("SELECT talvo.pkg_talvo__set_empresa(1)"));
+        library::LibEntryPoint();
+        library::DBSync(db().hostHandle());
+        ui::Application::instance().setExceptionHook([this](const std::exception &error) {
+            const auto *own = dynamic_cast<const talvo::Error *>(&error);
+            m_errors << (own ? own->message() : QString::fromLocal8Bit(error.what()));
+        });
+        QDir().mkpath(saida());
+    }
+
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        F_DIRF = nullptr;
+        library::LibExit();
+        library::LibUnload();
+    }
+
+    static QString saida() { return QDir::temp().filePath(QStringLiteral("dirfgeracao-%1").arg(QCoreApplication::applicationPid())); }
+    static QString arquivo(const QString &nome) { return QDir(saida()).filePath(nome); }
+
+    static QStringList chave(int numero)
+    {
+        QStringList values;
+        QSqlQuery query(db().hostConnection());
+        query.exec(QStringLiteral("select numero from talvo.clausula_in_dados where chave = %1 "
+                                  "and sessao = current_setting('talvo.sessao_privada', true) order by ctid")
+                       .arg(numero));
+        while (query.next())
+            values << query.value(0).toString();
+        return values;
+    }
+
+    // The form shown on the demo's head company 1 with its branches, the
+    // calendar year `ano`, the person responsible, the file and the
+    // responsible CPF of the legal-entity page.
+    TF_DIRF *formulario(int ano, const QString &caminho)
+    {
+        auto *form = new TF_DIRF;
+        ui::Application::instance().createForm(form);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(QTest::qWaitFor([form] { return form->Qr_Tipo_Retencao_Irrf->isActive(); }));
+        form->SpnEdt_Ano_Calendario->setValue(ano);
+        form->Edt_Responsavel->setValue(1);
+        form->Edt_SalvarEm->setText(caminho);
+        form->TbS_PessoaJuridica->Edt_CPF_Responsavel->setText(QStringLiteral("529.982.247-25"));
+        return form;
+    }
+
+    void gera(TF_DIRF *form) { QTest::mouseClick(form->SpeedButton1, Qt::LeftButton); }
+
+    ui::ScriptedMessages m_messages;
+    QStringList m_errors;
+};
+
+TEST_F(GeracaoTest, StopsWhileARowOfTheYearLacksItsRetentionCode)
+{
+    TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("parado.txt")));
+    gera(form);
+
+    EXPECT_EQ(m_messages.texts(), QStringList{semRetencao});
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("parado.txt"))));
+    // The correction tab lists the rows without a code first.
+    const ui::DataSource *linhas = form->Grid_RetidoFonte->dataSource();
+    ASSERT_GE(linhas->rowCount(), 4);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(linhas->value(row, QStringLiteral("CODIGO_RETENCAO")).isNull()) << row;
+    EXPECT_FALSE(linhas->value(3, QStringLiteral("CODIGO_RETENCAO")).isNull());
+    EXPECT_EQ(chave(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
+{
+    // The INSS filter lists no row of 2025, but IRRF invoices still lack
+    // their retention type.
+    TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("cancelado.txt")));
+    form->Edt_TipoImposto->setValue(7);
+    const QString pergunta = QStringLiteral(
+        "Atenção! Existem Notas de Entrada, sem o Código Retenção IRRF informado!\r"
+        "Deja gerar o Relatório com as Notas de Entrada que Precisam ser Ajustadas?");
+
+    m_messages.answerNext(ui::MessageButton::No);
+    gera(form);
+    ASSERT_EQ(m_messages.texts(), (QStringList{pergunta, QStringLiteral("Processamento Cancelado!")}));
+    for (const ui::ShownMessage &shown : m_messages.shown()) {
+        EXPECT_EQ(shown.kind, ui::MessageKind::Warning);
+        EXPECT_EQ(shown.caption, QStringLiteral("Atenção"));
+    }
+
+    m_messages.clear();
+    m_messages.answerNext(ui::MessageButton::Yes);
+    QStringList paginas;
+    talvo::test::ModalHelper fecha([&](QWidget *modal) {
+        auto *preview = qobject_cast<TF_Preview *>(modal);
+        if (!preview)
+            return;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
+        for (const report::Page &page : preview->ppViewer1->pages().pages)
+            paginas << page.texts().join(u' ');
+        retrata(preview, QStringLiteral("dirf_notas_correcao_preview.png"));
+        preview->close();
+    });
+    gera(form);
+    EXPECT_TRUE(fecha.fired());
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas.front().contains(QStringLiteral("Relação de Notas Entrada p/ Correção (IRRF)")));
+    EXPECT_TRUE(paginas.front().contains(QStringLiteral("(2) - Comercial Horizonte Ltda - Filial Campinas")));
+    EXPECT_EQ(m_messages.texts(), (QStringList{pergunta, QStringLiteral("Processamento Cancelado!")}));
+    EXPECT_FALSE(form->Q_ConferenciaNotaEntrada->isActive());
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("cancelado.txt"))));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+TEST_F(GeracaoTest, LegalEntityNatureChecks)
+{
+    const QString imunes = QStringLiteral(
+        "Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" com a opção \"Sim\" só é "
+        "permitido quando a Natureza do Declarante, igual a \"0\", \"1\", \"3\" ou \"8\" !");
+    const QString fundacao = QStringLiteral(
+        "Atenção! O Campo \"Fundação pública de direito privado instituída pela União, Estados, Municípios ou "
+        "Distrito Federal\" com a opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a \"1\", \"2\" "
+        "ou \"8\" !");
+    struct Caso {
+        const char *nome;
+        int natureza;
+        const char *imunes;
+        const char *fundacao;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"nature 0, exempt entities Sim, foundation Não", 0, "S", "N", concluido},
+        {"nature 8, foundation Sim", 8, "N", "S", concluido},
+        {"nature 3, foundation Sim", 3, "N", "S", fundacao},
+        {"nature 2, exempt entities Sim", 2, "S", "N", imunes},
+    };
+    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("natureza.txt")));
+    LegalEntityPage &pj = *form->TbS_PessoaJuridica;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        m_messages.clear();
+        pj.LkpC_NaturezaDeclarente->setKeyValue(caso.natureza);
+        pj.RdG_Entidade_Detem_Maioria_Capital->setValue(QString::fromLatin1(caso.imunes));
+        pj.RdG_Fundacao_Publica_Direito->setValue(QString::fromLatin1(caso.fundacao));
+        gera(form);
+        ASSERT_FALSE(m_messages.shown().isEmpty());
+        EXPECT_EQ(m_messages.texts().last(), caso.esperado);
+        if (caso.esperado != concluido) {
+            EXPECT_EQ(m_messages.shown().last().kind, ui::MessageKind::Error);
+        }
+    }
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+TEST_F(GeracaoTest, MissingResponsibleCpfShowsTheLegalEntityPage)
+{
+    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("cpf.txt")));
+    form->TbS_PessoaJuridica->Edt_CPF_Responsavel->clear();
+    form->PgC_IdentificadorPessoa->setCurrentWidget(form->TbS_ImpostoSemRetencao);
+    gera(form);
+    EXPECT_EQ(m_messages.texts(),
+              QStringList{QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!")});
+    EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaJuridica);
+    QTRY_COMPARE(QApplication::focusWidget(), form->TbS_PessoaJuridica->Edt_CPF_Responsavel);
+}
+
+TEST_F(GeracaoTest, NaturalPersonChecks)
+{
+    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("pessoafisica.txt")));
+    form->DBLkCEmpresa->setKeyValue(5);
+    form->MemoFilial->clear();
+    NaturalPersonPage &pf = *form->TbS_PessoaFisica;
+    ASSERT_TRUE(form->PgC_IdentificadorPessoa->isTabVisible(form->PgC_IdentificadorPessoa->indexOf(&pf)));
+
+    // Without a special situation neither the event's date nor its type is
+    // asked for: the click goes on to the generator, which finds no
+    // employee of company 5 as the person responsible.
+    pf.RdG_SituacaoEspecial->setValue(QStringLiteral("N"));
+    gera(form);
+    ASSERT_FALSE(m_messages.texts().isEmpty());
+    EXPECT_EQ(m_messages.texts().first(), QStringLiteral("Atenção! O CPF do Responsável \"\" Não foi Informado!"));
+    EXPECT_EQ(chave(2), QStringList{QStringLiteral("5")});
+
+    m_messages.clear();
+    pf.Edt_CpfInvesntariante->setText(QStringLiteral("123.456.789-00"));
+    gera(form);
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("\"CPF Inventariante\" inválido !")});
+}
+
+TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
+{
+    struct Caso {
+        int ano;
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        {2030, "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 2031 e Ano Calendário 2030 escolhidos!"},
+        {0, "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário 0 escolhidos!"},
+    };
+    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("leiaute.txt")));
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.ano);
+        m_messages.clear();
+        form->SpnEdt_Ano_Calendario->setValue(caso.ano);
+        gera(form);
+        EXPECT_EQ(m_messages.texts(), QStringList{QString::fromUtf8(caso.mensagem)});
+        QTRY_COMPARE(QApplication::focusWidget(), form->SpnEdt_Ano_Calendario);
+    }
+    EXPECT_EQ(chave(2), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
+{
+    const QString doFormulario = arquivo(QStringLiteral("formulario.txt"));
+    const QString doLote = arquivo(QStringLiteral("lote.txt"));
+    TF_DIRF *form = formulario(2024, doFormulario);
+    gera(form);
+    ASSERT_EQ(m_messages.texts(), QStringList{concluido});
+
+    const QStringList entradas{
+        QStringLiteral("Ano_base=2024"), QStringLiteral("AnoReferencia=2025"),
+        QStringLiteral("Indicador_Retificadora=N"), QStringLiteral("Identificador_Estrutura=R6GP3ZA"),
+        QStringLiteral("Caminho_Arquivo=") + doLote, QStringLiteral("Codigo_Empresa=1"),
+        QStringLiteral("Codigo_Responsavel=1"), QStringLiteral("Tipo_Pessoa=J"),
+        QStringLiteral("Cpf_Responsavel=529.982.247-25"), QStringLiteral("Natureza_Declarante=0"),
+        QStringLiteral("Socio_Ostensivo=N"), QStringLiteral("Depositario_Credito=N"),
+        QStringLiteral("Instituicao_Administradora=N"), QStringLiteral("Rendimentos_Residentes=N"),
+        QStringLiteral("Plano_Privado_Assistencia=N"), QStringLiteral("Entidade_Detem_Maioria_Capital=N"),
+        QStringLiteral("Fundacao_Publica_Direito=N"), QStringLiteral("Situacao_Especial=N"),
+    };
+    ASSERT_EQ(library::GeraArquivoDirfBatch(entradas, {1, 1, 2, 3}), library::BatchResult::Generated);
+
+    QFile a(doFormulario), b(doLote);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray formulario = a.readAll();
+    EXPECT_GT(formulario.count('\n'), 100);
+    EXPECT_TRUE(formulario == b.readAll());
+}
+
+TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
+{
+    TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("correcao.txt")));
+    QTabWidget *paginas = form->PgC_IdentificadorPessoa;
+    QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {},
+                      paginas->tabBar()->tabRect(paginas->indexOf(form->TbS_ImpostoSemRetencao)).center());
+    const ui::DataSource *linhas = form->Grid_RetidoFonte->dataSource();
+    QTRY_VERIFY(linhas->rowCount() > 0);
+    EXPECT_TRUE(form->Grid_RetidoFonte->footerText(QStringLiteral("IMPOSTO_CREDITADO")).startsWith(u' '));
+    retrata(form, QStringLiteral("dirf_correcao.png"));
+
+    const int nota = linhas->value(0, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt();
+    const int tipo = linhas->value(0, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt();
+    QTableView *view = form->View_ImpostoSemRetencao;
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 7));
+    QTest::keyClick(view, Qt::Key_F2);
+    QComboBox *lista = nullptr;
+    QTRY_VERIFY((lista = view->findChild<QComboBox *>(QStringLiteral("LookupList"))) != nullptr);
+    if (qEnvironmentVariableIsSet("TALVO_SCREENSHOT_DIR")) {
+        lista->showPopup();
+        retrata(lista->view()->window(), QStringLiteral("dirf_correcao_lista.png"));
+        lista->hidePopup();
+    }
+    const int codigo5952 = lista->findText(QStringLiteral("5952"));
+    ASSERT_GT(codigo5952, 0);
+    lista->setCurrentIndex(codigo5952 - 1);
+    QTest::keyClick(lista, Qt::Key_Down);
+
+    const QString gravado = QStringLiteral("select id_tipo_retencao_irrf from talvo_mat.tributacao_entrada "
+                                           "where sequencial_nota_entrada = %1 and codigo_tipo_imposto = %2")
+                                .arg(nota)
+                                .arg(tipo);
+    QTRY_COMPARE(db().scalar(gravado).toInt(), 3);
+    EXPECT_EQ(view->model()->index(0, 7).data().toString(), QStringLiteral("5952"));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+    db().exec(QStringLiteral("update talvo_mat.tributacao_entrada set id_tipo_retencao_irrf = null "
+                             "where sequencial_nota_entrada = %1 and codigo_tipo_imposto = %2")
+                  .arg(nota)
+                  .arg(tipo));
+}
+
+TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
+{
+    TF_DIRF *form = formulario(2024, QString());
+    form->MemoFilial->setPlainText(QStringLiteral("2\n3"));
+
+    QStringList previsto;
+    QString filiais;
+    talvo::test::ModalHelper fecha([&](QWidget *modal) {
+        auto *preview = qobject_cast<TF_Preview *>(modal);
+        if (!preview)
+            return;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
+        for (const report::Page &page : preview->ppViewer1->pages().pages)
+            previsto << page.texts().join(u' ');
+        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        retrata(preview, QStringLiteral("dirf_conferencia_preview.png"));
+        preview->close();
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(fecha.fired());
+    EXPECT_EQ(filiais, QStringLiteral("2,3"));
+    EXPECT_EQ(chave(1), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    ASSERT_GT(previsto.size(), 1);
+    EXPECT_TRUE(previsto.front().contains(QStringLiteral("01/01/2024 à 31/12/2024")));
+    EXPECT_TRUE(previsto.front().contains(QStringLiteral("0 - <Todos>")));
+    QTRY_VERIFY(F_RConferenciaDIRF.isNull());
+
+    const QString pdf = arquivo(QStringLiteral("conferencia.pdf"));
+    report::ScriptedPrintDialog impressora;
+    impressora.setOutputFile(pdf);
+    QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
+    ASSERT_EQ(impressora.calls(), 1);
+    EXPECT_TRUE(impressora.lastRequest().allowPrintToFile);
+    EXPECT_EQ(impressora.lastRequest().pageCount, previsto.size());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString impresso = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_EQ(impresso.count(u'\f'), previsto.size());
+    EXPECT_TRUE(impresso.contains(QStringLiteral("Relatório Conferência DIRF")));
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
+{
+    TF_DIRF *form = formulario(2024, QString());
+    // Company 5 with branches 7 and 9: key 1 holds all three; nothing to print.
+    form->DBLkCEmpresa->setKeyValue(5);
+    form->MemoFilial->setPlainText(QStringLiteral("7\n9"));
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    EXPECT_EQ(chave(1), (QStringList{QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("9")}));
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral(
+                                      "Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!.")});
+    EXPECT_EQ(m_messages.shown().last().kind, ui::MessageKind::Information);
+    QTRY_VERIFY(F_RConferenciaDIRF.isNull());
+
+    // No branch: the label stays empty and only the head company is listed.
+    form->DBLkCEmpresa->setKeyValue(1);
+    form->MemoFilial->clear();
+    QString filiais = QStringLiteral("-");
+    QString textos;
+    talvo::test::ModalHelper fecha([&](QWidget *modal) {
+        auto *preview = qobject_cast<TF_Preview *>(modal);
+        if (!preview)
+            return;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
+        for (const report::Page &page : preview->ppViewer1->pages().pages)
+            textos += page.texts().join(u' ');
+        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        preview->close();
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(fecha.fired());
+    EXPECT_EQ(filiais, QString());
+    EXPECT_EQ(chave(1), QStringList{QStringLiteral("1")});
+    EXPECT_TRUE(textos.contains(QStringLiteral("Comercial Horizonte Ltda")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("Filial Campinas")));
+
+    m_messages.clear();
+    form->DBLkCEmpresa->setKeyValue(QVariant());
+    QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!")});
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+#include "shots.h"
+
+const std::vector<Shot> &shots()
+{
+    // One line per form, in the order the pictures are taken.
+    static const std::vector<Shot> table{
+        {"base_forms", shotBaseForms},
+        {"error_dialog", shotErrorDialog},
+        {"inconsistencies", shotInconsistencies},
+        {"report_forms", shotReportForms},
+    };
+    return table;
+}

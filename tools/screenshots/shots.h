@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+class Camera;
+
+/// One picture (or a few related ones) of a form, shown with demo rows of
+/// the demo database under the library's settings. To add a form: write a
+/// function in a shots_<area>.cpp of your own, declare it here and add a
+/// line to the table in shots.cpp.
+struct Shot {
+    const char *name;
+    void (*run)(Camera &camera);
+};
+
+const std::vector<Shot> &shots();
+
+// shots_frame.cpp: base forms, error dialog, inconsistency form and report,
+// preview, print dialog.
+void shotBaseForms(Camera &camera);
+void shotErrorDialog(Camera &camera);
+void shotInconsistencies(Camera &camera);
+
+// shots_reports.cpp: the report base forms and the export dialog.
+void shotReportForms(Camera &camera);

@@ -1,0 +1,155 @@
+// The frame's forms: base forms, error dialog, inconsistency form with its
+// report in the preview, and the print dialog.
+
+#include "camera.h"
+#include "shots.h"
+
+#include <consultform5.h>
+#include <erro.h>
+#include <globalform5.h>
+#include <preview.h>
+#include <processarcontabilizacaoinconsistencia.h>
+#include <singleform5.h>
+
+#include <base/error.h>
+#include <db/query.h>
+#include <report/pagemodel.h>
+#include <report/pagepainter.h>
+#include <report/report.h>
+#include <report/viewer.h>
+#include <ui/datasource.h>
+#include <ui/dbgrid.h>
+#include <ui/popupmenu.h>
+#include <ui/toolbutton.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+void execSql(const QString &sql)
+{
+    db::Query query(QStringLiteral("Data_Base"));
+    query.setSql(sql);
+    query.execSql();
+}
+
+// A consultation as descendants build them: a grid of the demo companies,
+// with a number and a date column.
+class DemoConsult : public TF_Consult_Form5
+{
+public:
+    DemoConsult()
+    {
+        setWindowTitle(QStringLiteral("Consulta de Empresas"));
+        resize(640, 300);
+        auto *query = new db::Query(QStringLiteral("Data_Base"), this);
+        query->setSql(QStringList{QStringLiteral("select codigo_empresa, razao_social, tipo_pessoa,"),
+                                  QStringLiteral("       codigo_empresa * 1234.5 valor, sysdate - codigo_empresa data"),
+                                  QStringLiteral("  from talvo_fis.empresa"),
+                                  QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */"),
+                                  QStringLiteral("ORDER BY codigo_empresa")});
+        auto *source = new ui::DataSource(this);
+        source->setQuery(query);
+        auto *grid = new ui::DBGrid(this);
+        grid->setDataSource(source);
+        clientLayout()->addWidget(grid);
+        query->open();
+    }
+};
+
+// A working form with an edit and a memo in the client area.
+class DemoSingle : public TF_Single_Form5
+{
+public:
+    DemoSingle()
+    {
+        setWindowTitle(QStringLiteral("Cadastro"));
+        resize(420, 240);
+        auto *edit = new QLineEdit(QStringLiteral("Empresa Demonstração"), this);
+        auto *memo = new QPlainTextEdit(QStringLiteral("Observações"), this);
+        clientLayout()->addWidget(edit);
+        clientLayout()->addWidget(memo);
+    }
+};
+
+// The first page of a report as a whole, at 100 dots per inch.
+void takePage(Camera &camera, report::Report &report, const QString &name)
+{
+    const report::PageModel pages = report.generate();
+    if (pages.pageCount() == 0)
+        throw talvo::Error(QStringLiteral("%1: no page").arg(name));
+    const report::Page &page = pages.pages.front();
+    QImage picture((page.size * 100 / 25.4).toSize(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    report::PagePainter::paint(painter, page, picture.rect());
+    painter.end();
+    camera.save(picture, name);
+}
+
+void closeErrorDialog(QWidget *)
+{
+    F_Erro->SpeedButton1Click();
+}
+
+} // namespace
+
+void shotBaseForms(Camera &camera)
+{
+    TF_Global_Form5 global;
+    camera.take(&global, QStringLiteral("global_form5"));
+    DemoSingle single;
+    camera.take(&single, QStringLiteral("single_form5"));
+    DemoConsult consult;
+    camera.take(&consult, QStringLiteral("consult_form5"));
+}
+
+void shotErrorDialog(Camera &camera)
+{
+    const talvo::Error error(QStringLiteral("ORA-20999: Vencimento anterior à emissão"));
+    camera.takeModal(QStringLiteral("error_dialog"), [&] { F_Erro->Translate(nullptr, error); }, closeErrorDialog);
+    // Its context menu, as a right click opens it.
+    camera.takeModal(QStringLiteral("error_dialog_menu"), [&] { F_Erro->Translate(nullptr, error); },
+                     [&camera](QWidget *) {
+                         F_Erro->PopupMenu1->popup(F_Erro->mapToGlobal(QPoint(150, 60)));
+                         camera.take(F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu_items"));
+                         F_Erro->PopupMenu1->hide();
+                         F_Erro->SpeedButton1Click();
+                     });
+}
+
+void shotInconsistencies(Camera &camera)
+{
+    execSql(QStringLiteral(
+        "insert into talvo_fis.inconsistencia_contabil_pendente "
+        "(codigo_empresa, data, chave, especie, documento, descricao_erro) values "
+        "(1, timestamp '2026-03-01 00:00:00', 10452, 'DUPLICATA A PAGAR', 'DP 1520/1', "
+        "'Conta contábil de fornecedores sem saldo para a baixa.'), "
+        "(1, timestamp '2026-03-02 00:00:00', 10453, 'NFE', 'NF 12', 'Centro de custo não informado.'), "
+        "(2, timestamp '2026-03-15 00:00:00', 20877, 'CTE', 'CT 3', "
+        "'Histórico padrão inexistente para a operação; o lançamento contábil não pode ser gerado "
+        "sem o histórico, revise o cadastro da operação fiscal e repita a contabilização.')"));
+    // The error dialog's accounting path shows the form modally.
+    camera.takeModal(
+        QStringLiteral("inconsistencies"),
+        [] { F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE Lançamento recusado"))); },
+        [&camera](QWidget *modal) {
+            auto *form = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(modal);
+            if (!form)
+                throw talvo::Error(QStringLiteral("the inconsistency form did not show"));
+            // Its report in the preview, then the print dialog of the print button.
+            TF_Preview preview;
+            form->Relatorio->setDeviceType(report::DeviceType::Screen);
+            camera.takeModal(QStringLiteral("inconsistencies_report"), [&] { preview.Execute(*form->Relatorio); },
+                             {}, [&] { return preview.ppViewer1->pageCount() > 0; });
+            takePage(camera, *form->Relatorio, QStringLiteral("inconsistencies_report_page"));
+            camera.takeModal(QStringLiteral("print_dialog"), [form] { form->B_Imprime->runClick(); });
+            form->close();
+        });
+}
