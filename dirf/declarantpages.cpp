@@ -156,7 +156,7 @@ LegalEntityPage::LegalEntityPage(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("TbS_PessoaJuridica"));
     PageRows rows(this);
     LkpC_NaturezaDeclarente = named(new ui::DBLookupComboBox(this), QStringLiteral("LkpC_NaturezaDeclarente"));
-    LkpC_NaturezaDeclarente->setMinimumWidth(420);
+    LkpC_NaturezaDeclarente->setFixedWidth(420);
     rows.add(QStringLiteral("Natureza do Declarante"), LkpC_NaturezaDeclarente);
     Edt_CPF_Responsavel = cpfEdit(this, QStringLiteral("Edt_CPF_Responsavel"));
     rows.add(QStringLiteral("CPF Responsável perante CNPJ"), Edt_CPF_Responsavel);

@@ -26,16 +26,6 @@
 
 namespace {
 
-ui::ToolButton *toolButton(ui::ToolBar *bar, const QString &name, const QString &caption, QStyle::StandardPixmap icon)
-{
-    auto *button = new ui::ToolButton(bar);
-    button->setObjectName(name);
-    button->setCaption(caption);
-    button->setPicture(bar->style()->standardIcon(icon));
-    bar->addButton(button);
-    return button;
-}
-
 QRadioButton *caseOption(QWidget *parent, const QString &name, const QString &caption)
 {
     auto *option = new QRadioButton(caption, parent);
@@ -45,6 +35,16 @@ QRadioButton *caseOption(QWidget *parent, const QString &name, const QString &ca
 
 } // namespace
 
+ui::ToolButton *lookupToolButton(ui::ToolBar *bar, const QString &name, const QString &caption, int standardIcon)
+{
+    auto *button = new ui::ToolButton(bar);
+    button->setObjectName(name);
+    button->setCaption(caption);
+    button->setPicture(bar->style()->standardIcon(QStyle::StandardPixmap(standardIcon)));
+    bar->addButton(button);
+    return button;
+}
+
 LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QWidget *parent)
     : TF_Global_Form5(parent)
 {
@@ -53,9 +53,9 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     makeSizeable();
     resize(620, 400);
 
-    B_OK = toolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
+    B_OK = lookupToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
     B_OK->setOnClick([this] { B_OKClick(); });
-    B_Cancela = toolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
+    B_Cancela = lookupToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
                            QStyle::SP_DialogCancelButton);
     B_Cancela->setOnClick([this] { B_CancelaClick(); });
 
@@ -74,6 +74,7 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->installEventFilter(this);
+    Word_Search->setMinimumWidth(150);
     RadioMaiuscula = caseOption(Panel1, QStringLiteral("RadioMaiuscula"), QStringLiteral("&Maiúsculas"));
     RadioMinuscula = caseOption(Panel1, QStringLiteral("RadioMinuscula"), QStringLiteral("Mi&núsculas"));
     RadioIdentico = caseOption(Panel1, QStringLiteral("RadioIdentico"), QStringLiteral("&Idêntico"));
@@ -88,6 +89,8 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
 
     Query = new db::Query(QStringLiteral("Data_Base"), this);
     Query->setObjectName(QStringLiteral("Query"));
+    // A lookup may run over millions of rows: the grid reads as it scrolls.
+    Query->setFetchOnDemand(true);
     DataSource1 = new ui::DataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->setQuery(Query);
@@ -96,6 +99,8 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setDataSource(DataSource1);
     clientLayout()->addWidget(DBGrid1, 1);
+    // Columns as wide as the rows read so far, so that names show whole.
+    connect(Query, &db::Query::opened, DBGrid1, [this] { DBGrid1->resizeColumnsToContents(); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { DBGrid1DblClick(); }));
     connect(DBGrid1, &ui::DBGrid::titleClick, this,
             [this](ui::DBGridColumn &column) { ui::dispatch([&] { DBGrid1TitleClick(column); }); });

@@ -25,6 +25,7 @@ class DBGrid;
 class DBGridColumn;
 class FormKeyboard;
 class PopupMenu;
+class ToolBar;
 class ToolButton;
 }
 
@@ -139,6 +140,9 @@ private:
     ui::FormKeyboard *m_keyboard;
     bool m_searchOffered = false;
 };
+
+/// A tool-bar button of the lookups, added at the end of `bar`.
+ui::ToolButton *lookupToolButton(ui::ToolBar *bar, const QString &name, const QString &caption, int standardIcon);
 
 /// A Null result (an invalid QVariant).
 inline bool isNull(const QVariant &value)

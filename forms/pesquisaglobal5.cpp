@@ -24,14 +24,11 @@ const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finaliza
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
     : LookupDialog(QStringLiteral("F_PesquisaGlobal5"), operators, parent)
 {
-    B_Localiza = new ui::ToolButton(ToolBar1);
-    B_Localiza->setObjectName(QStringLiteral("B_Localiza"));
-    B_Localiza->setCaption(QStringLiteral("&Localizar"));
+    B_Localiza = lookupToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                                  QStyle::SP_FileDialogContentsView);
     B_Localiza->setHint(QStringLiteral("Localiza um registro"));
-    B_Localiza->setPicture(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     B_Localiza->setEnabled(false);
     B_Localiza->setOnClick([this] { B_LocalizaClick(); });
-    ToolBar1->addButton(B_Localiza);
 
     Pesquisar1->setText(QStringLiteral("&Localizar"));
     Localizar1->setText(QStringLiteral("Localizar"));

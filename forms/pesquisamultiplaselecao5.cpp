@@ -20,16 +20,6 @@ const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finaliza
                             QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
                             QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
 
-ui::ToolButton *toolButton(ui::ToolBar *bar, const QString &name, const QString &caption, QStyle::StandardPixmap icon)
-{
-    auto *button = new ui::ToolButton(bar);
-    button->setObjectName(name);
-    button->setCaption(caption);
-    button->setPicture(bar->style()->standardIcon(icon));
-    bar->addButton(button);
-    return button;
-}
-
 } // namespace
 
 TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
@@ -39,11 +29,11 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
     QueryConsulta->setObjectName(QStringLiteral("QueryConsulta"));
     DBGrid1->setMultiSelect(true);
 
-    B_SelecionarTudo = toolButton(ToolBar1, QStringLiteral("B_SelecionarTudo"), QStringLiteral("Selecionar &Tudo"),
+    B_SelecionarTudo = lookupToolButton(ToolBar1, QStringLiteral("B_SelecionarTudo"), QStringLiteral("Selecionar &Tudo"),
                                   QStyle::SP_DialogApplyButton);
-    B_SelecionarTudo->setFixedWidth(100);
+    B_SelecionarTudo->setFixedWidth(B_SelecionarTudo->sizeHint().width());
     B_SelecionarTudo->setOnClick([this] { B_SelecionarTudoClick(); });
-    B_Localiza = toolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+    B_Localiza = lookupToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                             QStyle::SP_FileDialogContentsView);
     B_Localiza->setHint(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
@@ -116,6 +106,7 @@ void TF_PesquisaMultiplaSelecao5::Word_SearchChange()
 
 void TF_PesquisaMultiplaSelecao5::B_SelecionarTudoClick()
 {
+    DataSource1->fetchAll();
     const int rows = DataSource1->rowCount();
     if (rows == 0)
         return;

@@ -4,6 +4,7 @@
 #include <dedadosparajson.h>
 #include <erro.h>
 #include <formatsettings.h>
+#include <pesquisaglobal.h>
 #include <pesquisaglobal2.h>
 #include <pesquisaglobal5.h>
 #include <rotinas.h>
@@ -11,6 +12,7 @@
 #include <base/error.h>
 #include <bindings/apisullog.h>
 #include <bindings/atm.h>
+#include <bindings/cargas/types.h>
 #include <bindings/cep.h>
 #include <bindings/ctf.h>
 #include <bindings/invoicecare.h>
@@ -47,7 +49,8 @@ void declareBindingUnits(talvo::UnitSequence &sequence)
     b::cep::registerUnits_cep(sequence);
     b::ravex::registerUnits_ravex(sequence);
     b::safetrace::registerUnits_safetrace(sequence);
-    // ICargas, INFe, ICTe and IMDFe start here, in that order.
+    b::cargas::registerUnits_cargas(sequence);
+    // INFe, ICTe and IMDFe start here, in that order.
     b::invoicecare::registerUnits_invoicecare(sequence);
     b::mde::registerUnits_mde(sequence);
     b::visilog::registerUnits_visilog(sequence);
@@ -109,6 +112,8 @@ void LibInit()
     ui::ComponentPack::initialize();
     ui::Application &application = ui::Application::instance();
     // Creation order matters: LibExit frees in the same order.
+    F_PesquisaGlobal = new TF_PesquisaGlobal;
+    application.own(F_PesquisaGlobal);
     F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
     application.own(F_PesquisaGlobal2);
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
@@ -131,6 +136,7 @@ void DBSync(quint32 handle)
 void LibExit()
 {
     ui::Application::instance().removeExceptionHook();
+    freeGlobal(F_PesquisaGlobal);
     freeGlobal(F_PesquisaGlobal2);
     freeGlobal(F_PesquisaGlobal5);
     freeGlobal(F_Erro);

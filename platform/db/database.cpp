@@ -89,12 +89,16 @@ void Database::attach(quint32 handle)
         close();
     m_handle = handle;
     m_ownTransaction = false;
+    m_cursorBlocks = 0;
+    m_cursorBlockOwned = false;
 }
 
 void Database::detach()
 {
     m_handle = 0;
     m_ownTransaction = false;
+    m_cursorBlocks = 0;
+    m_cursorBlockOwned = false;
 }
 
 bool Database::isConnected() const
@@ -161,6 +165,12 @@ bool Database::inTransaction() const
 
 void Database::startTransaction()
 {
+    // The block the open cursors began becomes the transaction.
+    if (m_cursorBlockOwned) {
+        m_cursorBlockOwned = false;
+        m_ownTransaction = true;
+        return;
+    }
     if (inTransaction())
         throw DatabaseError(QStringLiteral("A transaction is already active"));
     QSqlDatabase c = connection();
@@ -171,8 +181,10 @@ void Database::startTransaction()
 
 void Database::commit()
 {
-    if (!std::exchange(m_ownTransaction, false))
+    if (!m_ownTransaction)
         return;
+    drainCursors();
+    m_ownTransaction = false;
     QSqlDatabase c = connection();
     if (!c.commit())
         throw DatabaseError(c.lastError().text(), QStringLiteral("commit"));
@@ -180,11 +192,47 @@ void Database::commit()
 
 void Database::rollback()
 {
-    if (!std::exchange(m_ownTransaction, false))
+    if (!m_ownTransaction)
         return;
+    drainCursors();
+    m_ownTransaction = false;
     QSqlDatabase c = connection();
     if (!c.rollback())
         throw DatabaseError(c.lastError().text(), QStringLiteral("rollback"));
+}
+
+void Database::beginCursorBlock()
+{
+    if (m_cursorBlocks++ > 0)
+        return;
+    QSqlDatabase c = connection();
+    // A block that is there (the host's or the library's) holds the cursor.
+    if (pg::inTransactionBlock(c))
+        return;
+    if (const QString error = pg::exec(c, QStringLiteral("BEGIN")); !error.isEmpty()) {
+        --m_cursorBlocks;
+        throw DatabaseError(error, QStringLiteral("BEGIN"));
+    }
+    m_cursorBlockOwned = true;
+}
+
+void Database::endCursorBlock()
+{
+    if (m_cursorBlocks > 0)
+        --m_cursorBlocks;
+    if (m_cursorBlocks > 0 || !std::exchange(m_cursorBlockOwned, false))
+        return;
+    if (const QString error = pg::exec(connection(), QStringLiteral("COMMIT")); !error.isEmpty())
+        throw DatabaseError(error, QStringLiteral("COMMIT"));
+}
+
+// Ending the transaction closes the cursors: their rows are read first, as
+// an Oracle cursor reads on across a commit.
+void Database::drainCursors()
+{
+    const QList<Query *> open = m_dataSets;
+    for (Query *query : open)
+        query->drainCursor();
 }
 
 void Database::addDataSet(Query *query)

@@ -80,6 +80,11 @@ public:
 private:
     friend class Query;
     void addDataSet(Query *query);
+    // A cursor needs a transaction block; outside one, the first cursor
+    // begins it and the last one to close commits it.
+    void beginCursorBlock();
+    void endCursorBlock();
+    void drainCursors();
     void removeDataSet(Query *query);
     QString ownConnectionName() const;
     /// The connection while attached or connected; an invalid one otherwise.
@@ -93,6 +98,8 @@ private:
     quint32 m_handle = 0;
     bool m_ownConnectionOpen = false;
     bool m_ownTransaction = false;
+    int m_cursorBlocks = 0;
+    bool m_cursorBlockOwned = false;
     QList<Query *> m_dataSets;
 };
 

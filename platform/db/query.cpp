@@ -1,5 +1,6 @@
 #include "query.h"
 
+#include "cursorfetch.h"
 #include "database.h"
 #include "databaseerror.h"
 #include "oracletranslator.h"
@@ -442,9 +443,63 @@ void Query::runWithPrivateValues(QSqlDatabase &connection)
         fail(error, statement.sql);
 }
 
+namespace {
+
+constexpr int fetchBlock = 100;
+
+} // namespace
+
+// A single SELECT on PostgreSQL, read through a cursor in blocks. The cursor
+// lives in a transaction block (Database::beginCursorBlock); its declaration
+// runs under a savepoint, so a failing one undoes only itself.
+bool Query::openCursor()
+{
+    prepareStatements();
+    if (!m_postgres || m_prepared.size() != 1 || !m_prepared.front()->preparable
+        || !m_prepared.front()->statement.sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+        return false;
+    const Prepared &prepared = *m_prepared.front();
+    QVariantList values;
+    for (const QString &name : prepared.statement.parameters)
+        values << postgresValue(param(name));
+    m_sent = QStringList{prepared.statement.sql};
+
+    Database &db = database();
+    db.beginCursorBlock();
+    QSqlDatabase connection = db.connection();
+    try {
+        if (const QString error = pg::exec(connection, savepoint); !error.isEmpty())
+            fail(error, prepared.statement.sql);
+        try {
+            m_cursor = std::make_unique<CursorFetch>(connection, prepared.serverSql, values);
+            m_cursor->fetch(fetchBlock);
+        } catch (const DatabaseError &error) {
+            m_cursor.reset();
+            pg::exec(connection, undo);
+            fail(error.message(), prepared.statement.sql);
+        }
+        pg::exec(connection, release);
+    } catch (...) {
+        db.endCursorBlock();
+        throw;
+    }
+    m_cursorDrained = false;
+    m_fieldNames = oracleFieldNames(prepared.statement.columnNames, m_cursor->record());
+    return true;
+}
+
 void Query::open()
 {
     close();
+    if (m_fetchOnDemand && openCursor()) {
+        m_fieldTypes = m_cursor->fieldTypes();
+        m_active = true;
+        m_attachedTo->addDataSet(this);
+        m_row = 0;
+        m_eof = m_cursor->rows().empty();
+        Q_EMIT opened();
+        return;
+    }
     runStatements(true);
     QSqlQuery &q = m_prepared.back()->query;
     const QSqlRecord record = q.record();
@@ -477,8 +532,14 @@ void Query::close()
     m_active = false;
     m_eof = true;
     m_row = -1;
-    if (!m_prepared.empty())
+    if (m_cursor) {
+        const bool blockHeld = !m_cursorDrained;
+        m_cursor.reset();
+        if (Database *db = Database::find(m_databaseName); db && blockHeld)
+            db->endCursorBlock();
+    } else if (!m_prepared.empty()) {
         m_prepared.back()->query.finish();
+    }
     if (Database *db = Database::find(m_databaseName); db && db == m_attachedTo)
         db->removeDataSet(this);
     Q_EMIT closed();
@@ -488,6 +549,12 @@ void Query::next()
 {
     if (!m_active || m_eof)
         return;
+    if (m_cursor) {
+        seek(m_row + 1);
+        if (m_eof)
+            m_row = int(m_cursor->rows().size()) - 1;
+        return;
+    }
     m_eof = !m_prepared.back()->query.next();
     if (!m_eof)
         ++m_row;
@@ -498,6 +565,10 @@ void Query::first()
     if (!m_active)
         return;
     m_row = 0;
+    if (m_cursor) {
+        m_eof = m_cursor->rows().empty();
+        return;
+    }
     m_eof = !m_prepared.back()->query.first();
 }
 
@@ -505,6 +576,13 @@ void Query::seek(int row)
 {
     if (!m_active)
         return;
+    if (m_cursor) {
+        while (row >= 0 && std::size_t(row) >= m_cursor->rows().size() && !m_cursor->done())
+            m_cursor->fetch(fetchBlock);
+        m_eof = row < 0 || std::size_t(row) >= m_cursor->rows().size();
+        m_row = row;
+        return;
+    }
     m_eof = !m_prepared.back()->query.seek(row);
     m_row = row;
 }
@@ -513,7 +591,52 @@ int Query::recordCount() const
 {
     if (!m_active)
         return 0;
+    if (m_cursor) {
+        m_cursor->fetchAll();
+        return int(m_cursor->rows().size());
+    }
     return std::max(0, m_prepared.back()->query.size());
+}
+
+int Query::fetchedCount() const
+{
+    if (!m_active)
+        return 0;
+    return m_cursor ? int(m_cursor->rows().size()) : recordCount();
+}
+
+bool Query::canFetchMore() const
+{
+    return m_active && m_cursor && !m_cursor->done();
+}
+
+int Query::fetchMore(int rows)
+{
+    return canFetchMore() ? m_cursor->fetch(rows) : 0;
+}
+
+void Query::fetchAll()
+{
+    if (canFetchMore())
+        m_cursor->fetchAll();
+}
+
+void Query::drainCursor()
+{
+    if (!m_cursor || m_cursorDrained)
+        return;
+    m_cursor->fetchAll();
+    m_cursor->release();
+    m_cursorDrained = true;
+    if (Database *db = Database::find(m_databaseName))
+        db->endCursorBlock();
+}
+
+const QVariantList *Query::cursorRow(int row) const
+{
+    if (!m_cursor || row < 0 || std::size_t(row) >= m_cursor->rows().size())
+        return nullptr;
+    return &m_cursor->rows().at(std::size_t(row));
 }
 
 int Query::fieldCount() const
@@ -613,6 +736,10 @@ QVariant Field::value() const
 {
     if (!m_query->m_active || m_query->m_eof)
         return {};
+    if (m_query->m_cursor) {
+        const QVariantList *row = m_query->cursorRow(m_query->m_row);
+        return row ? row->at(m_index) : QVariant();
+    }
     return m_query->m_prepared.back()->query.value(m_index);
 }
 

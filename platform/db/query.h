@@ -16,6 +16,7 @@ class QSqlQuery;
 
 namespace db {
 
+class CursorFetch;
 class Database;
 class Query;
 
@@ -102,6 +103,22 @@ public:
     Param &param(const QString &name);
     const std::vector<Param> &params() const { return m_params; }
 
+    /// Fetch on demand: an open query holds only the rows read so far and
+    /// reads more as they are asked for (`fetchMore`, or moving past the
+    /// last one), as an Oracle cursor does. Only a single SELECT on
+    /// PostgreSQL reads this way; anything else reads everything at once.
+    void setFetchOnDemand(bool on) { m_fetchOnDemand = on; }
+    bool fetchOnDemand() const { return m_fetchOnDemand; }
+    /// Rows read so far (every row without fetch on demand).
+    int fetchedCount() const;
+    bool canFetchMore() const;
+    /// Reads up to `rows` more rows; returns how many came.
+    int fetchMore(int rows);
+    void fetchAll();
+    /// Reads the rest and closes the server's cursor, keeping the rows (a
+    /// transaction is about to end).
+    void drainCursor();
+
     /// Runs a statement that returns rows and moves to the first row.
     void open();
     /// Runs a statement (or an anonymous block) that returns no rows.
@@ -144,6 +161,8 @@ private:
     Database &database() const;
     void prepareStatements();
     void runStatements(bool expectRows);
+    bool openCursor();
+    const QVariantList *cursorRow(int row) const;
     /// Runs the statements; the failure's text, or an empty one.
     QString runOnPostgres(QSqlDatabase &connection, bool expectRows);
     void runWithPrivateValues(QSqlDatabase &connection);
@@ -162,6 +181,9 @@ private:
     int m_row = -1;
     QStringList m_fieldNames;
     QList<QMetaType> m_fieldTypes;
+    bool m_fetchOnDemand = false;
+    std::unique_ptr<CursorFetch> m_cursor;
+    bool m_cursorDrained = false;
     Database *m_attachedTo = nullptr;
 };
 

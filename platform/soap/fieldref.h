@@ -29,13 +29,30 @@ const ObjectArrayOps *objectArrayOps()
     return &ops;
 }
 
+/// Type-erased access to an element holding one data object.
+struct ObjectSlotOps {
+    void *(*get)(const void *field);
+    void (*set)(void *field, void *object);
+};
+
+template<typename T>
+const ObjectSlotOps *objectSlotOps()
+{
+    static constexpr ObjectSlotOps ops{
+        [](const void *f) -> void * { return *static_cast<T *const *>(f); },
+        [](void *f, void *object) { *static_cast<T **>(f) = static_cast<T *>(object); },
+    };
+    return &ops;
+}
+
 /// One element's field in an object: the value (of the C++ type its ValueKind
 /// implies), the specified flag of an optional element (null otherwise) and,
-/// for an array of objects, how to walk it.
+/// for an element of a data class or an array of them, how to reach the objects.
 struct FieldRef {
     void *value = nullptr;
     bool *specified = nullptr;
     const ObjectArrayOps *array = nullptr;
+    const ObjectSlotOps *object = nullptr;
 };
 
 /// The presence test of element `index` of class `cls` (its own elements):
@@ -52,5 +69,9 @@ void writeProperty(TRemotable &object, const TypeInfo &cls, std::size_t index, T
     if (f.specified)
         *f.specified = true;
 }
+
+/// Stores a data object (or null) in an element of a data class, as its
+/// setter does; `object` is of the element's class, as its downcast gives it.
+void writeObject(TRemotable &object, const TypeInfo &cls, std::size_t index, void *value);
 
 } // namespace soap

@@ -32,20 +32,56 @@ void DataSource::reload()
         m_fieldNames = m_query->fieldNames();
         for (int column = 0; column < m_fieldNames.size(); ++column)
             m_numeric << m_query->field(column).isNumeric();
-        // Reading every row moves the query's cursor; it goes back to the
-        // first row afterwards, where opening left it.
-        const int count = m_query->recordCount();
-        for (int row = 0; row < count; ++row) {
-            m_query->seek(row);
-            QVariantList values;
-            values.reserve(m_fieldNames.size());
-            for (int column = 0; column < m_fieldNames.size(); ++column)
-                values << m_query->field(column).value();
-            m_rows << values;
-        }
-        m_query->first();
+        copyRows(m_query->fetchedCount());
     }
     endResetModel();
+}
+
+// Reading rows moves the query's cursor; it goes back to the first row
+// afterwards, where opening left it.
+void DataSource::copyRows(int count)
+{
+    for (int row = int(m_rows.size()); row < count; ++row) {
+        m_query->seek(row);
+        QVariantList values;
+        values.reserve(m_fieldNames.size());
+        for (int column = 0; column < m_fieldNames.size(); ++column)
+            values << m_query->field(column).value();
+        m_rows << values;
+    }
+    m_query->first();
+}
+
+bool DataSource::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_query && m_query->canFetchMore();
+}
+
+void DataSource::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_query->fetchMore(fetchBlock);
+    appendFetchedRows();
+}
+
+void DataSource::fetchAll()
+{
+    if (!m_query || !m_query->canFetchMore())
+        return;
+    m_query->fetchAll();
+    appendFetchedRows();
+}
+
+void DataSource::appendFetchedRows()
+{
+    const int first = int(m_rows.size());
+    const int count = m_query->fetchedCount();
+    if (count <= first)
+        return;
+    beginInsertRows({}, first, count - 1);
+    copyRows(count);
+    endInsertRows();
 }
 
 void DataSource::clear()

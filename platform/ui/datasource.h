@@ -38,6 +38,13 @@ public:
     /// The value in `row` and `column` as the query gave it; invalid outside.
     QVariant value(int row, int column) const;
 
+    /// A query that fetches on demand shows the rows read so far; the grid
+    /// asks for more as it scrolls to the end.
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+    /// Reads every remaining row of the query.
+    void fetchAll();
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -50,6 +57,10 @@ public:
 private:
     void reload();
     void clear();
+    void copyRows(int count);
+    void appendFetchedRows();
+
+    static constexpr int fetchBlock = 200;
 
     QPointer<db::Query> m_query;
     QStringList m_fieldNames;

@@ -10,6 +10,7 @@ namespace ui {
 
 RadioGroup::RadioGroup(QWidget *parent) : QFrame(parent), m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this))
 {
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_layout->setContentsMargins(2, 0, 2, 0);
     m_layout->setHorizontalSpacing(12);
     m_layout->setVerticalSpacing(0);
@@ -34,6 +35,11 @@ void RadioGroup::setItems(const QList<Item> &items, int columns)
         m_layout->addWidget(button, i / columns, i % columns);
         m_buttons << button;
     }
+    // The buttons keep their width; the room left stays at the right.
+    const int used = m_layout->columnCount();
+    for (int column = 0; column < used; ++column)
+        m_layout->setColumnStretch(column, 0);
+    m_layout->setColumnStretch(columns, 1);
     // The first button takes the focus for the group when none is chosen.
     setFocusProxy(m_buttons.value(0));
 }

@@ -1,6 +1,10 @@
 #include "frametest.h"
 
 #include <erro.h>
+#include <modalhelper.h>
+#include <pesquisaglobal.h>
+#include <pesquisaglobal2.h>
+#include <pesquisaglobal5.h>
 #include <printform5.h>
 #include <rotinas.h>
 
@@ -118,6 +122,23 @@ TEST_F(HandOverTest, LibExitFreesTheDataModuleAndUnloadTheApplication)
     EXPECT_FALSE(ui::Application::exists());
     // TearDown runs them again: both must be harmless after unload.
     library::LibEntryPoint();
+}
+
+TEST_F(HandOverTest, TheSharedLookupsLiveFromLoadToLibExitEvenWhenOneIsOpen)
+{
+    ASSERT_NE(F_PesquisaGlobal, nullptr);
+    ASSERT_NE(F_PesquisaGlobal2, nullptr);
+    ASSERT_NE(F_PesquisaGlobal5, nullptr);
+    library::DBSync(handle());
+    // The host's last call may come while a lookup is still open.
+    talvo::test::ModalHelper helper([](QWidget *) { library::LibExit(); });
+    const QVariant result =
+        F_PesquisaGlobal5->Open(QStringLiteral("select 1 codigo from dual"), 1, 1, 1, pgWordSearch, QString());
+    EXPECT_TRUE(helper.fired());
+    EXPECT_FALSE(result.isValid());
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include <pluginloader.h>
 
+#include <QApplication>
 #include <QMetaType>
 #include <QPointer>
 #include <QVariant>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,35 @@ TEST(PluginTest, ReloadRunsTheStartUpAgain)
     for (int i = 0; i < 2; ++i) {
         PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
         plugin.LibExit();
+    }
+    EXPECT_FALSE(pluginResident());
+}
+
+} // namespace
+
+namespace {
+
+// The host's call of the DIRF form, modeless: the form stays open through
+// LibExit and goes with the unload.
+TEST(PluginTest, ModelessDirfFormLivesUntilTheUnload)
+{
+    auto &db = talvo::test::TestDatabase::instance();
+    {
+        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        ASSERT_TRUE(plugin.hasDirf());
+        plugin.DBSync(db.hostHandle());
+        plugin.Ex_F_DIRF(false);
+        const auto dirfWindows = [] {
+            int count = 0;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                count += window->isVisible() && window->objectName() == u"F_DIRF";
+            return count;
+        };
+        EXPECT_EQ(dirfWindows(), 1);
+        plugin.LibExit();
+        EXPECT_EQ(dirfWindows(), 1);
+        plugin.unload();
+        EXPECT_EQ(dirfWindows(), 0);
     }
     EXPECT_FALSE(pluginResident());
 }

@@ -1,5 +1,7 @@
 #include "lookupstest.h"
 
+#include <ui/application.h>
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QTableView>
@@ -23,10 +25,14 @@ void LookupsTest::SetUp()
 {
     m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
     m_database->attach(db().hostHandle());
+    // An unexpected error fails the test instead of waiting in an error box.
+    ui::Application::instance().setExceptionHook(
+        [](const std::exception &error) { ADD_FAILURE() << "error dialog: " << error.what(); });
 }
 
 void LookupsTest::TearDown()
 {
+    ui::Application::instance().removeExceptionHook();
     m_database.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -104,4 +110,10 @@ void LookupsTest::clickTitle(QWidget *view, int column)
     QHeaderView *header = table->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+void LookupsTest::screenshot(QWidget *form, const QString &name)
+{
+    const QString file = QStringLiteral(TALVO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    EXPECT_TRUE(form->grab().save(file)) << qPrintable(file);
 }

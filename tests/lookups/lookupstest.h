@@ -46,6 +46,9 @@ protected:
         return result;
     }
 
+    /// Writes a picture of `form` into the build folder (for a look).
+    static void screenshot(QWidget *form, const QString &name);
+
     /// Rows in the fixture table, to prove a search changed nothing.
     static int supplierCount();
 

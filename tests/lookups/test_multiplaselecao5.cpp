@@ -55,6 +55,7 @@ TEST_F(MultiplaSelecao5Test, ClicksAndShiftArrowsSelectRowsInGridOrder)
         clickRow(dialog.DBGrid1, 5, Qt::ControlModifier);
         clickRow(dialog.DBGrid1, 5, Qt::ControlModifier);  // a second Ctrl+click takes it back
         EXPECT_EQ(dialog.DBGrid1->selectedRows(), (QList<int>{1, 4}));
+        screenshot(&dialog, QStringLiteral("pesquisamultiplaselecao5"));
         clickRow(dialog.DBGrid1, 2);  // a plain click selects that row alone
         keyTo(dialog.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);
         keyTo(dialog.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);

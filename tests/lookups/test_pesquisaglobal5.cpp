@@ -64,6 +64,7 @@ TEST_F(PesquisaGlobal5Test, OkAcceptsTheCurrentRowWithItsType)
 {
     const QVariant result = open([&](QWidget *) {
         EXPECT_EQ(rows(), 6);
+        screenshot(&dialog, QStringLiteral("pesquisaglobal5"));
         keyTo(dialog.DBGrid1, Qt::Key_Down);
         keyTo(dialog.DBGrid1, Qt::Key_Return);
     });

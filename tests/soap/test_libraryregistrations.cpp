@@ -23,7 +23,7 @@ const QStringList startupOrder = {
     u"ATMWebSvrPortType"_qs, u"WsCopiaSoap"_qs,
 };
 // Port types whose bindings are built elsewhere; present once they exist.
-const QStringList builtElsewhere = {u"ICargas"_qs, u"INFe"_qs, u"ICTe"_qs, u"IMDFe"_qs};
+const QStringList builtElsewhere = {u"INFe"_qs, u"ICTe"_qs, u"IMDFe"_qs};
 
 // The type an element holds: a scalar's word, or the declared type's name.
 QString elementType(const soap::PropertyInfo &p)

@@ -12,6 +12,9 @@ public:
 
     EmittedFile run()
     {
+        const std::string path = m_l.folder() + "part" + std::to_string(m_index + 1) + ".cpp";
+        if (m_types.empty())
+            return {path, stamp(m_l.options().origin) + "// Nothing: the binding's types fit in the parts before.\n"};
         m_includes.insert(m_l.typesHeader());
         for (const ResolvedType *t : m_types) {
             if (t->isComplex())
@@ -39,7 +42,7 @@ public:
         if (m_dateTime)
             o << "#include \"soap/xsdatetime.h\"\n";
         o << "\nnamespace " << m_l.cppNs() << " {\n" << body.str() << "\n} // namespace " << m_l.cppNs() << "\n";
-        return {m_l.folder() + "part" + std::to_string(m_index + 1) + ".cpp", o.str()};
+        return {path, o.str()};
     }
 
 private:
@@ -88,6 +91,8 @@ private:
               << ((e.decl->flags & 1) ? "&" + f + "_Specified" : std::string("nullptr"));
             if (isObjectArray(e.type))
                 o << ", ::soap::objectArrayOps<" << itemClass(e.type) << ">()";
+            else if (e.type.type && e.type.type->isComplex())
+                o << ", nullptr, ::soap::objectSlotOps<" << m_l.qualified(m_l.typeName(e.type)) << ">()";
             o << "};\n";
         }
         o << "    }\n    return {};\n}\n";

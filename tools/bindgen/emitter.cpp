@@ -183,7 +183,9 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
     }
 
     // Parts: the types namespace by namespace, cut into shares of about equal
-    // weight, so each source stays bounded and most include few headers.
+    // weight, so each source stays bounded and most include few headers. A
+    // small binding fills the first parts only: a share is never smaller than
+    // minPartWeight, and an empty part costs nothing to build.
     std::vector<const ResolvedType *> ordered;
     for (const Namespace *ns : m_namespaces) {
         for (const auto &t : m_b.types) {
@@ -196,10 +198,11 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
         total += weight(*t);
     const int parts = std::max(1, m_o.parts);
     m_parts.resize(static_cast<std::size_t>(parts));
-    int sum = 0;
+    const long long share = std::max<long long>((total + parts - 1) / parts, minPartWeight);
+    long long sum = 0;
     std::size_t p = 0;
     for (const ResolvedType *t : ordered) {
-        if (p + 1 < m_parts.size() && sum >= static_cast<long long>(total) * static_cast<long long>(p + 1) / parts)
+        if (p + 1 < m_parts.size() && sum >= share * static_cast<long long>(p + 1))
             ++p;
         m_parts[p].push_back(t);
         sum += weight(*t);

@@ -35,6 +35,9 @@ std::vector<EmittedFile> emit(const Binding &binding, const EmitOptions &options
 /// The most classes one header declares.
 inline constexpr std::size_t maxClassesPerHeader = 100;
 
+/// The least weight a part takes before the next one starts.
+inline constexpr int minPartWeight = 400;
+
 /// The most elements (plus one per type) one part source may hold.
 inline constexpr int maxPartWeight = 2500;
 

@@ -8,6 +8,10 @@ const std::vector<Shot> &shots()
         {"error_dialog", shotErrorDialog},
         {"inconsistencies", shotInconsistencies},
         {"report_forms", shotReportForms},
+        {"dirf_form", shotDirfForm},
+        {"lookups", shotLookups},
+        {"dirf_correction", shotDirfCorrection},
+        {"dirf_checking_report", shotDirfCheckingReport},
     };
     return table;
 }

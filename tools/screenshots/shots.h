@@ -23,3 +23,12 @@ void shotInconsistencies(Camera &camera);
 
 // shots_reports.cpp: the report base forms and the export dialog.
 void shotReportForms(Camera &camera);
+
+// shots_dirf.cpp: the DIRF form as the host opens it, on each declarant page.
+void shotDirfForm(Camera &camera);
+// shots_lookups.cpp: the lookup dialogs.
+void shotLookups(Camera &camera);
+// shots_dirfgeracao.cpp: the DIRF form's correction tab, and its checking
+// report in the preview.
+void shotDirfCorrection(Camera &camera);
+void shotDirfCheckingReport(Camera &camera);

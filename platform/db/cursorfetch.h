@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace db {
+
+/// A server-side cursor on PostgreSQL that hands out its rows in blocks, as
+/// an Oracle cursor does: a grid shows the first rows of a large result
+/// without reading it all. The cursor needs a transaction block; the owning
+/// Database provides one. Values and types are those the Qt driver gives.
+class CursorFetch
+{
+public:
+    /// Declares the cursor for `sql` (placeholders $1, $2, ...) with
+    /// `values` bound as parameters, apart from the text. Throws DatabaseError with the server's text.
+    CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values);
+    ~CursorFetch();
+    CursorFetch(const CursorFetch &) = delete;
+    CursorFetch &operator=(const CursorFetch &) = delete;
+
+    /// Reads up to `count` more rows; returns how many came.
+    int fetch(int count);
+    void fetchAll();
+    bool done() const { return m_done; }
+
+    const QStringList &fieldNames() const { return m_fieldNames; }
+    const QList<QMetaType> &fieldTypes() const { return m_fieldTypes; }
+    /// The columns as the Qt driver describes them (names and types).
+    QSqlRecord record() const;
+    const std::vector<QVariantList> &rows() const { return m_rows; }
+    /// Closes the cursor on the server (all rows read or not).
+    void release();
+
+private:
+    void *m_connection;  // PGconn
+    QString m_name;
+    QStringList m_fieldNames;
+    QList<QMetaType> m_fieldTypes;
+    QList<unsigned> m_typeOids;
+    std::vector<QVariantList> m_rows;
+    bool m_done = false;
+    bool m_released = false;
+};
+
+} // namespace db

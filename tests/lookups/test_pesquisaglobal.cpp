@@ -1,0 +1,131 @@
+#include "lookupstest.h"
+
+#include <pesquisaglobal.h>
+
+#include <db/query.h>
+#include <ui/datasource.h>
+#include <ui/dbgrid.h>
+#include <ui/messageservice.h>
+#include <ui/toolbutton.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+TEST(SqlSortedByColumnTest, SplitsAtTheFirstWhereAndOrderBy)
+{
+    struct Row {
+        const char *label;
+        QString text;
+        QString expected;
+    };
+    const QString asc = QStringLiteral(" order by \"CODIGO\" ASC /* ORDER ASC */");
+    const Row rows[] = {
+        {"no condition, no order", QStringLiteral("select * from t\r\n"),
+         QStringLiteral("select * from t\r\n") + asc},
+        {"the second click descends",
+         QStringLiteral("select * from t\r\n") + asc + QStringLiteral("\r\n"),
+         QStringLiteral("select * from t\r\n  order by \"CODIGO\" DESC /* ORDER DESC */")},
+        {"a condition is kept without its outer blanks",
+         QStringLiteral("select * from t where  a = 1 \r\n"), QStringLiteral("select * from t  where a = 1") + asc},
+        {"condition and order", QStringLiteral("select * from t where a = :p order by nome\r\n"),
+         QStringLiteral("select * from t  where a = :p") + asc},
+        {"\"where\" inside a longer name splits all the same", QStringLiteral("select somewhere_x from t\r\n"),
+         QStringLiteral("select some where x from t") + asc},
+        {"an order part that is the column itself is dropped",
+         QStringLiteral("select * from t order by \"CODIGO\"\r\n"), QStringLiteral("select * from t ")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(sqlSortedByColumn(row.text, QStringLiteral("CODIGO")), row.expected);
+    }
+}
+
+class PesquisaGlobalTest : public LookupsTest
+{
+protected:
+    QStringList column(int index) const
+    {
+        QStringList values;
+        for (int row = 0; row < dialog.DataSource1->rowCount(); ++row)
+            values << dialog.DataSource1->value(row, index).toString();
+        return values;
+    }
+
+    TF_PesquisaGlobal dialog;
+};
+
+TEST_F(PesquisaGlobalTest, WordSearchFillsTheParameterAndOkFillsResults)
+{
+    dialog.Query->setSql(suppliers + QStringLiteral(" WHERE upper(nome) LIKE :WordSearch"));
+    dialog.ResultField = 2;
+    dialog.WordSearch = true;
+    const QVariant result = whileModal(
+        [&](QWidget *) {
+            EXPECT_EQ(dialog.Query->param(QStringLiteral("WordSearch")).value().toString(), QStringLiteral("%%"));
+            EXPECT_EQ(dialog.DataSource1->rowCount(), 6);
+            screenshot(&dialog, QStringLiteral("pesquisaglobal"));
+            dialog.RadioButton2->setChecked(true);
+            typeInto(dialog.Word_Search, QStringLiteral(" pa "));
+            keyTo(dialog.Word_Search, Qt::Key_Return);
+            EXPECT_EQ(dialog.Query->param(QStringLiteral("WordSearch")).value().toString(), QStringLiteral("PA%"));
+            EXPECT_EQ(dialog.focusWidget(), dialog.DBGrid1);
+            keyTo(dialog.DBGrid1, Qt::Key_Return);
+        },
+        [&] { return dialog.Open(); });
+    EXPECT_EQ(result, QVariant(QStringLiteral("PAPEL 100% RECICLADO")));
+    EXPECT_EQ(dialog.GetResults(1).toString(), QStringLiteral("4"));
+    EXPECT_FALSE(dialog.Query->isActive());
+
+    // A cancelled use keeps the previous row; the search text starts empty.
+    EXPECT_FALSE(whileModal(
+                     [&](QWidget *) {
+                         EXPECT_TRUE(dialog.Word_Search->text().isEmpty());
+                         keyTo(dialog.DBGrid1, Qt::Key_Escape);
+                     },
+                     [&] { return dialog.Open(); })
+                     .isValid());
+    EXPECT_EQ(dialog.GetResults(2).toString(), QStringLiteral("PAPEL 100% RECICLADO"));
+}
+
+TEST_F(PesquisaGlobalTest, TitleClicksCycleAscendingDescendingAndKeepConditionAndParameter)
+{
+    dialog.Query->setSql(suppliers + QStringLiteral(" WHERE cidade LIKE :WordSearch"));
+    dialog.WordSearch = true;
+    whileModal(
+        [&](QWidget *) {
+            typeInto(dialog.Word_Search, QStringLiteral("recife"));
+            keyTo(dialog.Word_Search, Qt::Key_Return);
+            clickTitle(dialog.DBGrid1, 0);
+            EXPECT_TRUE(dialog.Query->sql().join(QString()).endsWith(QStringLiteral("ASC /* ORDER ASC */")));
+            EXPECT_EQ(column(0), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
+            clickTitle(dialog.DBGrid1, 0);
+            EXPECT_EQ(column(0), (QStringList{QStringLiteral("4"), QStringLiteral("1")}));
+            clickTitle(dialog.DBGrid1, 0);
+            EXPECT_EQ(column(0), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
+            EXPECT_EQ(dialog.Query->param(QStringLiteral("WordSearch")).value().toString(), QStringLiteral("%RECIFE%"));
+            EXPECT_TRUE(dialog.Query->sql().join(QString()).contains(QStringLiteral(" where cidade LIKE :WordSearch")));
+            dialog.B_Cancela->click();
+        },
+        [&] { return dialog.Open(); });
+}
+
+TEST_F(PesquisaGlobalTest, AFailingSortRestoresTheOldSql)
+{
+    ui::ScriptedMessages messages;
+    // "where" inside a column name splits the text there: the new SQL is broken.
+    const QStringList sql{QStringLiteral("SELECT codigo \"NOWHERE\" FROM lookup_fornecedor")};
+    dialog.Query->setSql(sql);
+    whileModal(
+        [&](QWidget *) {
+            clickTitle(dialog.DBGrid1, 0);
+            EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Erro no filtro!")});
+            EXPECT_EQ(dialog.Query->sql(), sql);
+            EXPECT_EQ(dialog.DataSource1->rowCount(), 6);
+            dialog.B_Cancela->click();
+        },
+        [&] { return dialog.Open(); });
+}
+
+} // namespace

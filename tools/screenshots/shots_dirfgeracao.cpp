@@ -1,0 +1,55 @@
+// The DIRF form's correction tab, and its checking report in the preview.
+
+#include "camera.h"
+#include "shots.h"
+
+#include <preview.h>
+#include <tf_dirf.h>
+
+#include <report/viewer.h>
+#include <ui/application.h>
+#include <ui/lookupcombo.h>
+#include <ui/toolbutton.h>
+
+#include <QApplication>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+// The form as the host shows it, on the demo's head company and its
+// branches.
+std::unique_ptr<TF_DIRF> dirfForm(Camera &camera)
+{
+    auto form = std::make_unique<TF_DIRF>();
+    camera.take(form.get(), QStringLiteral("dirf_form"));
+    form->DBLkCEmpresa->setKeyValue(1);
+    form->DBLkCEmpresaCloseUp();
+    return form;
+}
+
+bool previewReady()
+{
+    auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+    return preview && preview->ppViewer1->pageCount() > 0;
+}
+
+} // namespace
+
+void shotDirfCorrection(Camera &camera)
+{
+    // 2025 still has withheld taxes without a retention code: listed first.
+    const auto form = dirfForm(camera);
+    form->PgC_IdentificadorPessoa->setCurrentWidget(form->TbS_ImpostoSemRetencao);
+    camera.take(form.get(), QStringLiteral("dirf_correction_tab"));
+}
+
+void shotDirfCheckingReport(Camera &camera)
+{
+    const auto form = dirfForm(camera);
+    form->SpnEdt_Ano_Calendario->setValue(2024);
+    camera.takeModal(QStringLiteral("dirf_checking_report"), [&form] { form->B_Visualiza->runClick(); }, {},
+                     previewReady);
+}
