@@ -66,6 +66,7 @@ TF_GeraArquivoDirf::TF_GeraArquivoDirf(QWidget *owner)
       m_qDecpf(novaQuery(this, "Q_DECPF", dirfsql::decpf())),
       m_qIdrec(novaQuery(this, "Q_IDREC", dirfsql::idrec())),
       m_qBeneficiarios(novaQuery(this, "Q_BPFDEC_BPJDEC", dirfsql::beneficiarios())),
+      m_qBeneficiariosPJ(novaQuery(this, "Q_BPJDEC", dirfsql::beneficiarios())),
       m_qValores(novaQuery(this, "Q_RTRT_RTPO_RTIRF", dirfsql::valores()))
 {
     setObjectName(QStringLiteral("F_GeraArquivoDirf"));
@@ -200,6 +201,7 @@ void TF_GeraArquivoDirf::abreValores(double idEntidade, const QString &codigoRec
 void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
 {
     m_pares.clear();
+    m_linhasValores.clear();
     abreValores(Id_Entidade, QStringLiteral("0"));
     db::Query &q = *m_qValores;
     // One row per value row under each key, sent together; a code that is no
@@ -222,6 +224,7 @@ void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
         }
         codigos << codigoReceita;
         m_pares.insert({idEntidade, codigoReceita});
+        m_linhasValores[{idEntidade, texto(q, "CODIGO_RECEITA")}] << q.recNo();
     }
     grava();
 }
@@ -232,6 +235,10 @@ void TF_GeraArquivoDirf::Pr_GravaIDREC()
     q.close();
     q.param(QStringLiteral("CHAVE")).setInteger(20);
     q.open();
+    // The beneficiaries of each kind are read once, at their first use, and
+    // walked again for every revenue code.
+    m_qBeneficiarios->close();
+    m_qBeneficiariosPJ->close();
     for (; !q.eof(); q.next()) {
         GravaLinhaQuery(q, 2, separador, *m_spool, tipoSeparador);
         const QString codigoReceita = texto(q, "CODIGO_RECEITA");
@@ -242,33 +249,37 @@ void TF_GeraArquivoDirf::Pr_GravaIDREC()
 
 void TF_GeraArquivoDirf::Pr_GravaBPFDEC(const QString &codigoReceita)
 {
-    gravaBeneficiarios(QStringLiteral("F"), 6, codigoReceita);
+    gravaBeneficiarios(*m_qBeneficiarios, QStringLiteral("F"), 6, codigoReceita);
 }
 
 void TF_GeraArquivoDirf::Pr_GravaBPJDEC(const QString &codigoReceita)
 {
-    gravaBeneficiarios(QStringLiteral("J"), 3, codigoReceita);
+    gravaBeneficiarios(*m_qBeneficiariosPJ, QStringLiteral("J"), 3, codigoReceita);
 }
 
-void TF_GeraArquivoDirf::gravaBeneficiarios(const QString &tipoEntidade, int qtdeCampos,
+void TF_GeraArquivoDirf::gravaBeneficiarios(db::Query &beneficiarios, const QString &tipoEntidade, int qtdeCampos,
                                             const QString &codigoReceita)
 {
-    db::Query &beneficiarios = *m_qBeneficiarios;
-    beneficiarios.close();
-    beneficiarios.param(QStringLiteral("ANO_BASE")).setFloat(Ano_base);
-    beneficiarios.param(QStringLiteral("TIPO_ENTIDADE")).setText(tipoEntidade);
-    beneficiarios.open();
+    if (beneficiarios.isActive()) {
+        beneficiarios.first();
+    } else {
+        beneficiarios.param(QStringLiteral("ANO_BASE")).setFloat(Ano_base);
+        beneficiarios.param(QStringLiteral("TIPO_ENTIDADE")).setText(tipoEntidade);
+        beneficiarios.open();
+    }
     db::Query &valores = *m_qValores;
     const double codigo = numero(codigoReceita);
     for (; !beneficiarios.eof(); beneficiarios.next()) {
         const double idEntidade = beneficiarios.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
         if (!m_pares.contains({idEntidade, codigo}))
             continue;
-        abreValores(idEntidade, codigoReceita);
-        if (valores.eof())
+        const QList<int> linhas = m_linhasValores.value({idEntidade, codigoReceita});
+        if (linhas.isEmpty())
             continue;
         GravaLinhaQuery(beneficiarios, qtdeCampos, separador, *m_spool, tipoSeparador);
-        for (; !valores.eof(); valores.next())
+        for (const int linha : linhas) {
+            valores.seek(linha);
             GravaLinhaQuery(valores, 14, separador, *m_spool, tipoSeparador);
+        }
     }
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -107,7 +108,8 @@ private:
     void Pr_GravaIDREC();
     void Pr_GravaBPFDEC(const QString &codigoReceita);
     void Pr_GravaBPJDEC(const QString &codigoReceita);
-    void gravaBeneficiarios(const QString &tipoEntidade, int qtdeCampos, const QString &codigoReceita);
+    void gravaBeneficiarios(db::Query &beneficiarios, const QString &tipoEntidade, int qtdeCampos,
+                            const QString &codigoReceita);
     void abreValores(double idEntidade, const QString &codigoReceita);
 
     db::Query *m_qDirf;
@@ -116,10 +118,13 @@ private:
     db::Query *m_qDecpf;
     db::Query *m_qIdrec;
     db::Query *m_qBeneficiarios;
+    db::Query *m_qBeneficiariosPJ; // the same statement, kept open for the other kind
     db::Query *m_qValores;
     std::unique_ptr<talvo::AnsiTextFile> m_spool;
     // The (entity, revenue code) pairs of the year's value rows: a
-    // beneficiary outside them has no value rows under that code, so its
-    // value query need not run.
+    // beneficiary outside them has no value rows under that code.
     QSet<std::pair<double, double>> m_pares;
+    // The rows of the year's value query (read once, kept open) of each
+    // entity and revenue code text, in the query's order.
+    QHash<std::pair<double, QString>, QList<int>> m_linhasValores;
 };

@@ -14,6 +14,9 @@
 #include <bindings/apisullog.h>
 #include <bindings/atm.h>
 #include <bindings/cargas/types.h>
+#include <bindings/cte/types.h>
+#include <bindings/mdfe/types.h>
+#include <bindings/nfe/types.h>
 #include <bindings/cep.h>
 #include <bindings/ctf.h>
 #include <bindings/invoicecare.h>
@@ -51,7 +54,9 @@ void declareBindingUnits(talvo::UnitSequence &sequence)
     b::ravex::registerUnits_ravex(sequence);
     b::safetrace::registerUnits_safetrace(sequence);
     b::cargas::registerUnits_cargas(sequence);
-    // INFe, ICTe and IMDFe start here, in that order.
+    b::nfe::registerUnits_nfe(sequence);
+    b::cte::registerUnits_cte(sequence);
+    b::mdfe::registerUnits_mdfe(sequence);
     b::invoicecare::registerUnits_invoicecare(sequence);
     b::mde::registerUnits_mde(sequence);
     b::visilog::registerUnits_visilog(sequence);

@@ -2,14 +2,17 @@
 // (hostdb/demo at some scale), the way the DIRF form runs it: key 2 holding
 // head company 1 and its branches, all tax types and suppliers.
 //
-//   bench_geraarquivodirf DBNAME [YEAR] [OUTPUT]
+//   bench_geraarquivodirf DBNAME [YEAR] [OUTPUT] [ROUNDS]
 //
-// Connects through PGHOST/PGPORT/PGUSER. Prints the seconds taken and the
-// lines written.
+// Connects through PGHOST/PGPORT/PGUSER. Prints the lines written, the
+// median generation time next to the median floor measured in the same run
+// (one run of the all-codes value query), and their ratio.
 
+#include <geraarquivodirfsql.h>
 #include <tf_geraarquivodirf.h>
 
 #include <db/database.h>
+#include <db/query.h>
 #include <db/handleregistry.h>
 #include <ui/messageservice.h>
 
@@ -20,7 +23,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -58,15 +64,42 @@ int main(int argc, char **argv)
     gerador.Tipo_Evento = 9;
     gerador.Situacao_Espolio = 9;
 
-    QElapsedTimer timer;
-    timer.start();
-    gerador.Pr_GerarArquivo();
-    const double seconds = timer.elapsed() / 1000.0;
+    // Generation and floor back to back, several rounds: the floor is one
+    // run of the all-codes value query, the least a generation must do.
+    db::Query floor;
+    floor.setSql(dirfsql::valores());
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    std::vector<double> generation;
+    std::vector<double> floorTimes;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        gerador.Pr_GerarArquivo();
+        generation.push_back(timer.nsecsElapsed() / 1e9);
+
+        timer.restart();
+        floor.close();
+        floor.param(QStringLiteral("ANO_BASE")).setFloat(gerador.Ano_base);
+        floor.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(0);
+        floor.param(QStringLiteral("ID_ENTIDADE")).setFloat(0);
+        floor.param(QStringLiteral("CODIGO_RECEITA")).setText(QStringLiteral("0"));
+        floor.open();
+        floorTimes.push_back(timer.nsecsElapsed() / 1e9);
+        floor.close();
+    }
 
     QFile file(output);
     file.open(QIODevice::ReadOnly);
     const qsizetype lines = file.readAll().count("\r\n");
-    std::printf("%.3f s, %lld lines, %s\n", seconds, static_cast<long long>(lines), qPrintable(messages.texts().join(u' ')));
+    const double g = median(generation);
+    const double f = median(floorTimes);
+    std::printf("%lld lines, generation %.3f s, floor %.3f s, ratio %.2f (medians of %d), %s\n",
+                static_cast<long long>(lines), g, f, g / f, rounds,
+                qPrintable(messages.texts().last()));
     dataBase.detach();
     db::HandleRegistry::instance().unregisterConnection(handle);
     return 0;

@@ -85,6 +85,19 @@ TEST(Bindgen, ValidDescriptionGeneratesStampedFiles)
     EXPECT_TRUE(text.contains("::talvo::bindings::small::Motorista3 *Motorista() const"));
 }
 
+// A binding adds its own types to a namespace of a shared file by naming it again.
+TEST(Bindgen, BindingAddsTypesToASharedNamespace)
+{
+    QTemporaryDir dir;
+    const std::string binding = replaced(
+        replaced(validBinding, "expect classes 6", "expect classes 8"), "register A.Carga: Motorista",
+        "namespace A.Carga datacontract\ntype Ajudante | - | Nome: string\nregister A.Carga: Motorista, Ajudante");
+    ASSERT_EQ(generateError(dir, binding), "");
+    QFile header(dir.filePath(u"out/bindings/small/A.Carga.h"_qs));
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(header.readAll().contains("class Ajudante"));
+}
+
 TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
 {
     struct Case {
@@ -123,6 +136,8 @@ TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
         {"duplicate operation", "operation Enviar | carga: Carga | Carga",
          "operation Enviar | carga: Carga | Carga\noperation Enviar | (none) | (none)",
          "operation 'Enviar' declared twice in 'ISmall'"},
+        {"namespace again, differently", "namespace Default wcf-default", "namespace A.Carga wcf-default",
+         "namespace 'A.Carga' declared twice, differently"},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;

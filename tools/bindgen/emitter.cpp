@@ -114,11 +114,6 @@ bool isObjectArray(const FieldType &f)
     return f.type && f.type->decl->kind == TypeKind::Array && isObject(f.type->item);
 }
 
-bool isEnumeration(const FieldType &f)
-{
-    return f.type && f.type->decl->kind == TypeKind::Enumeration;
-}
-
 bool passByReference(const FieldType &f)
 {
     if (!f.type)

@@ -24,7 +24,6 @@ bool isObject(const FieldType &f);
 bool isObjectArray(const FieldType &f);
 bool passByReference(const FieldType &f);
 bool ownsSomething(const ResolvedType &t);
-bool isEnumeration(const FieldType &f);
 
 /// The types of one binding arranged in files.
 class Layout

@@ -384,9 +384,15 @@ private:
         if (ns->id.empty())
             throw DescriptionError(at, "a namespace needs a name");
         for (const auto &other : m_d.namespaces) {
-            if (other->id == ns->id)
-                throw DescriptionError(at, "namespace '" + ns->id + "' declared twice (first at " +
+            if (other->id != ns->id)
+                continue;
+            // A binding adds its own types to a shared namespace by naming it again, alike.
+            if (other->kind != ns->kind || other->value != ns->value || other->path != ns->path)
+                throw DescriptionError(at, "namespace '" + ns->id + "' declared twice, differently (first at " +
                                                other->where.text() + ")");
+            m_ns = other.get();
+            m_elementClasses = true;
+            return;
         }
         m_ns = ns.get();
         m_elementClasses = true;
