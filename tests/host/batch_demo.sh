@@ -11,16 +11,21 @@ trap 'for d in "$db" "$db100"; do psql -X -q -d postgres -c "DROP DATABASE IF EX
 source "$source/scripts/pgcluster.sh"
 pg_cluster_load_demo "$db" 1
 
-file="$out/DIRF.txt"
-rm -f "$file"
-"$host" --dbname "$db" --library "$library" --dirf-batch --companies 1,2,3 \
-    --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
-    --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$file" \
-    --set Codigo_Empresa=1 --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
-    --set Cpf_Responsavel=529.982.247-25 --set Natureza_Declarante=0 \
-    --set Tipo_Evento=9 --set Situacao_Espolio=9 2>"$out/messages.txt"
+# One generation of calendar year 2025 that passes every check.
+generate() {
+    local database=$1 companies=$2 file=$3
+    rm -f "$file"
+    "$host" --dbname "$database" --library "$library" --dirf-batch --companies "$companies" \
+        --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
+        --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$file" \
+        --set Codigo_Empresa=1 --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
+        --set Cpf_Responsavel=529.982.247-25 --set Natureza_Declarante=0 \
+        --set Tipo_Evento=9 --set Situacao_Espolio=9 2>"$file.messages"
+    grep -q 'Processamento Concluído!' "$file.messages"
+}
 
-grep -q 'Processamento Concluído!' "$out/messages.txt"
+file="$out/DIRF.txt"
+generate "$db" 1,2,3 "$file"
 [ "$(head -c 5 "$file")" = 'DIRF|' ]
 [ "$(tail -c 10 "$file" | od -An -c | tr -d ' \n')" = 'FIMDIRF|\r\n' ]
 echo "batch file: $(wc -l <"$file") lines"
@@ -86,13 +91,7 @@ INSERT INTO talvo_rh.funcionario (codigo_empresa, codigo_funcionario, nome, id_e
 VALUES (1, 7, 'Sem Entidade', 999999, 'A');
 SQL
 file="$out/DIRF-100.txt"
-"$host" --dbname "$db100" --library "$library" --dirf-batch --companies 1 \
-    --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
-    --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$file" \
-    --set Codigo_Empresa=1 --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
-    --set Cpf_Responsavel=529.982.247-25 --set Natureza_Declarante=0 \
-    --set Tipo_Evento=9 --set Situacao_Espolio=9 2>"$out/messages-100.txt"
-grep -q 'Processamento Concluído!' "$out/messages-100.txt"
+generate "$db100" 1 "$file"
 grep -qx "DECPJ|04252011000110|${long:0:150}|.*" "$file"
 grep -qx "BPJDEC|[0-9]*|${long:0:150}|"$'\r' "$file"
 awk -f "$source/tests/host/check_cpf_cnpj.awk" "$file"
