@@ -46,14 +46,6 @@ constexpr ReportColumn reportColumns[] = {
     {u"Descrição", u"DESCRICAO_ERRO", 124, 0, false},
 };
 
-QFont reportFont(int points, bool bold = false)
-{
-    QFont font = report::Component::defaultFont();
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
-
 void layOutReport(report::Report &relatorio)
 {
     relatorio.pageSetup().paper = QPageSize::A4;
@@ -65,16 +57,16 @@ void layOutReport(report::Report &relatorio)
     header.setHeight(30);
     auto &title = header.add<report::Label>(QStringLiteral("ppLabelTitulo"), QRectF(0, 0, width, 7),
                                             QStringLiteral("Relação Inconsistências Contabilização"));
-    title.setFont(reportFont(12, true));
+    title.setFont(report::font(12, true));
     title.setAlignment(Qt::AlignRight);
     header.add<report::Label>(QStringLiteral("ppLabelEmpresa"), QRectF(0, 10, 18, 5), QStringLiteral("Empresa:"))
-        .setFont(reportFont(9, true));
+        .setFont(report::font(9, true));
     header.add<report::Label>(QStringLiteral("pplbEmpresa"), QRectF(19, 10, width - 19, 5), QStringLiteral("-"))
-        .setFont(reportFont(9));
+        .setFont(report::font(9));
     header.add<report::Label>(QStringLiteral("ppLabelPeriodo"), QRectF(0, 15, 18, 5), QStringLiteral("Período:"))
-        .setFont(reportFont(9, true));
+        .setFont(report::font(9, true));
     header.add<report::Label>(QStringLiteral("pplbPeriodo"), QRectF(19, 15, width - 19, 5), QStringLiteral("-"))
-        .setFont(reportFont(9));
+        .setFont(report::font(9));
     const auto columnWidth = [width](const ReportColumn &column) {
         return column.width > 0 ? column.width : width - column.left;
     };
@@ -82,7 +74,7 @@ void layOutReport(report::Report &relatorio)
         auto &heading = header.add<report::Label>(QStringLiteral("ppHeading") + QString::fromUtf16(column.field),
                                                   QRectF(column.left, 23, columnWidth(column), 5),
                                                   QString::fromUtf16(column.heading));
-        heading.setFont(reportFont(8, true));
+        heading.setFont(report::font(8, true));
         heading.setAlignment(column.right ? Qt::AlignRight : Qt::AlignLeft);
     }
     header.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 28.5, width, 1),
@@ -94,11 +86,11 @@ void layOutReport(report::Report &relatorio)
         const QString field = QString::fromUtf16(column.field);
         const QRectF rect(column.left, 0.5, columnWidth(column), 4);
         if (field == QStringLiteral("DESCRICAO_ERRO")) {
-            detail.add<report::Memo>(QStringLiteral("ppDBMemoDescricao"), rect, field).setFont(reportFont(8));
+            detail.add<report::Memo>(QStringLiteral("ppDBMemoDescricao"), rect, field).setFont(report::font(8));
             continue;
         }
         auto &value = detail.add<report::DataField>(QStringLiteral("ppDB") + field, rect, field);
-        value.setFont(reportFont(8));
+        value.setFont(report::font(8));
         value.setAlignment(column.right ? Qt::AlignRight : Qt::AlignLeft);
     }
 
@@ -107,18 +99,18 @@ void layOutReport(report::Report &relatorio)
     footer.add<report::Line>(QStringLiteral("ppLineRodape"), QRectF(0, 0, width, 1), report::Line::Position::Top);
     footer.add<report::Label>(QStringLiteral("ppLabelSistema"), QRectF(0, 2, 90, 5),
                               QStringLiteral("Talvo - Sistemas Corporativos - RB"))
-        .setFont(reportFont(7));
+        .setFont(report::font(7));
     // "Pag.:" and its number side by side at the right edge.
     footer.add<report::Label>(QStringLiteral("ppLabelEmissao"), QRectF(width - 56, 2, 12, 5), QStringLiteral("Emissão:"))
-        .setFont(reportFont(7));
+        .setFont(report::font(7));
     footer.add<report::SystemValue>(QStringLiteral("ppSystemVariableData"), QRectF(width - 43, 2, 20, 5),
                                     report::SystemValue::Kind::PrintDate)
-        .setFont(reportFont(7));
+        .setFont(report::font(7));
     footer.add<report::Label>(QStringLiteral("ppLabelPagina"), QRectF(width - 17, 2, 7, 5), QStringLiteral("Pag.:"))
-        .setFont(reportFont(7));
+        .setFont(report::font(7));
     auto &page = footer.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"), QRectF(width - 10, 2, 10, 5),
                                                  report::SystemValue::Kind::PageNumber);
-    page.setFont(reportFont(7));
+    page.setFont(report::font(7));
 }
 
 } // namespace

@@ -41,14 +41,6 @@ QStringList sql()
 
 namespace {
 
-QFont fonte(int points, bool bold = false)
-{
-    QFont font = report::Component::defaultFont();
-    font.setPointSize(points);
-    font.setBold(bold);
-    return font;
-}
-
 // The columns: heading, field, left edge and width in millimetres,
 // right-aligned, display format.
 struct Coluna {
@@ -82,25 +74,25 @@ void layOut(report::Report &relatorio)
     cabecalho.add<report::ImageBox>(QStringLiteral("ppImage1"), QRectF(0, 0, 40, 14)).setStretch(true);
     auto &titulo = cabecalho.add<report::Label>(QStringLiteral("ppLabelTitulo"), QRectF(45, 0, largura - 45, 7),
                                                 QStringLiteral("Relação de Notas Entrada p/ Correção (IRRF)"));
-    titulo.setFont(fonte(12, true));
+    titulo.setFont(report::font(12, true));
     titulo.setAlignment(Qt::AlignRight);
     cabecalho.add<report::Label>(QStringLiteral("ppLabelEmpresa"), QRectF(0, 17, 18, 5), QStringLiteral("Empresa:"))
-        .setFont(fonte(9, true));
+        .setFont(report::font(9, true));
     cabecalho.add<report::DataField>(QStringLiteral("ppDBTextEmpresa"), QRectF(19, 17, 130, 5),
                                      QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
-        .setFont(fonte(9));
+        .setFont(report::font(9));
     cabecalho.add<report::Label>(QStringLiteral("ppLabelAnoBase"), QRectF(largura - 40, 17, 20, 5),
                                  QStringLiteral("Ano Base"))
-        .setFont(fonte(9, true));
+        .setFont(report::font(9, true));
     auto &ano = cabecalho.add<report::DataField>(QStringLiteral("ppDBTextAnoBase"), QRectF(largura - 18, 17, 18, 5),
                                                  QStringLiteral("ANO_BASE"), QStringLiteral("0"));
-    ano.setFont(fonte(9));
+    ano.setFont(report::font(9));
     ano.setAlignment(Qt::AlignRight);
     for (const Coluna &coluna : colunas) {
         auto &cabecalhoColuna = cabecalho.add<report::Label>(QStringLiteral("ppTitulo") + QString::fromUtf16(coluna.campo),
                                                     QRectF(coluna.esquerda, 25, coluna.largura, 5),
                                                     QString::fromUtf16(coluna.titulo));
-        cabecalhoColuna.setFont(fonte(8, true));
+        cabecalhoColuna.setFont(report::font(8, true));
         cabecalhoColuna.setAlignment(coluna.direita ? Qt::AlignRight : Qt::AlignLeft);
     }
     cabecalho.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 30.5, largura, 1));
@@ -112,7 +104,7 @@ void layOut(report::Report &relatorio)
                                                      QRectF(coluna.esquerda, 0.5, coluna.largura, 4),
                                                      QString::fromUtf16(coluna.campo),
                                                      QString::fromUtf16(coluna.formato));
-        valor.setFont(fonte(8));
+        valor.setFont(report::font(8));
         valor.setAlignment(coluna.direita ? Qt::AlignRight : Qt::AlignLeft);
     }
 
@@ -121,19 +113,19 @@ void layOut(report::Report &relatorio)
     rodape.add<report::Line>(QStringLiteral("ppLineRodape"), QRectF(0, 0, largura, 1));
     rodape.add<report::Label>(QStringLiteral("ppLabelSistema"), QRectF(0, 2, 90, 5),
                               QStringLiteral("Talvo - Sistemas Corporativos"))
-        .setFont(fonte(7));
+        .setFont(report::font(7));
     rodape.add<report::Label>(QStringLiteral("ppLabelEmissao"), QRectF(largura - 62, 2, 14, 5),
                               QStringLiteral("Emissão:"))
-        .setFont(fonte(7));
+        .setFont(report::font(7));
     rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariableData"), QRectF(largura - 47, 2, 20, 5),
                                     report::SystemValue::Kind::PrintDate)
-        .setFont(fonte(7));
+        .setFont(report::font(7));
     rodape.add<report::Label>(QStringLiteral("ppLabelPagina"), QRectF(largura - 22, 2, 9, 5), QStringLiteral("Pag.:"))
-        .setFont(fonte(7));
+        .setFont(report::font(7));
     auto &pagina = rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"),
                                                    QRectF(largura - 12, 2, 12, 5),
                                                    report::SystemValue::Kind::PageNumber);
-    pagina.setFont(fonte(7));
+    pagina.setFont(report::font(7));
     pagina.setAlignment(Qt::AlignRight);
 }
 

@@ -62,14 +62,6 @@ QStringList relatorioSql()
     };
 }
 
-QFont fonte(double points, bool bold = false)
-{
-    QFont font = report::Component::defaultFont();
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // The detail's columns, left to right: heading, field, width in
 // millimetres, right-aligned, display format.
 struct Coluna {
@@ -138,7 +130,7 @@ void somas(report::Band &band, const QString &prefixo, double topo, bool negrito
         const Posicao p = posicao(colunaDe(campo));
         auto &soma = band.add<report::SumField>(prefixo + QString::fromUtf16(campo), QRectF(p.esquerda, topo, p.largura, 4),
                                                 QString::fromUtf16(campo), formatoValor);
-        soma.setFont(fonte(7, negrito));
+        soma.setFont(report::font(7, negrito));
         soma.setAlignment(Qt::AlignRight);
     }
 }
@@ -158,9 +150,9 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     form.ppImage1 = &cabecalho.add<report::ImageBox>(QStringLiteral("ppImage1"), QRectF(0, 0, 45, 15));
     form.ppImage1->setStretch(true);
     rotulo(cabecalho, QStringLiteral("ppLabelTitulo"), QRectF(60, 0, largura - 60, 8),
-           QStringLiteral("Relatório Conferência DIRF"), fonte(14, true), Qt::AlignRight);
-    const QFont negrito = fonte(8, true);
-    const QFont normal = fonte(8);
+           QStringLiteral("Relatório Conferência DIRF"), report::font(14, true), Qt::AlignRight);
+    const QFont negrito = report::font(8, true);
+    const QFont normal = report::font(8);
     struct Parametro {
         const char16_t *titulo;
         const char16_t *nome;
@@ -185,17 +177,17 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     rotulo(cabecalho, QStringLiteral("ppLabelTotalizaMesAno"), QRectF(largura - 45, 29.8, 45, 4),
            QStringLiteral("Totalizar por Mês/Ano"), normal);
     rotulo(cabecalho, QStringLiteral("ppLabelCodigo"), QRectF(largura - 30, 10, 30, 5), QStringLiteral("FIS004"),
-           fonte(9, true), Qt::AlignRight);
+           report::font(9, true), Qt::AlignRight);
     cabecalho.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 33.8, largura, 1));
 
     // Group 1: the tax.
     report::Group &imposto = relatorio.addGroup(QStringLiteral("DESCRICAO_IMPOSTO"));
     imposto.header().setHeight(6);
     rotulo(imposto.header(), QStringLiteral("ppLabelImposto"), QRectF(0, 1.5, 19, 4), QStringLiteral("Imposto:"),
-           fonte(9, true));
+           report::font(9, true));
     imposto.header().add<report::DataField>(QStringLiteral("ppDBDescricaoImposto"), QRectF(20, 1.5, 120, 4),
                                             QStringLiteral("DESCRICAO_IMPOSTO"))
-        .setFont(fonte(9, true));
+        .setFont(report::font(9, true));
 
     // Group 2: the company, with the column headings.
     report::Group &empresa = relatorio.addGroup(QStringLiteral("CODIGO_EMPRESA"));
@@ -207,7 +199,7 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     for (const Coluna &coluna : colunas) {
         const Posicao p = posicao(coluna);
         rotulo(empresa.header(), QStringLiteral("ppTitulo") + QString::fromUtf16(coluna.campo),
-               QRectF(p.esquerda, 6, p.largura, 4), QString::fromUtf16(coluna.titulo), fonte(6.5, true),
+               QRectF(p.esquerda, 6, p.largura, 4), QString::fromUtf16(coluna.titulo), report::font(6.5, true),
                coluna.direita ? Qt::AlignRight : Qt::AlignLeft);
     }
     empresa.header().add<report::Line>(QStringLiteral("ppLineTitulos"), QRectF(0, 10.5, largura, 0.5));
@@ -216,13 +208,13 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     report::Group &retencao = relatorio.addGroup(QStringLiteral("CODIGO_RETENCAO"));
     retencao.footer().setHeight(5);
     rotulo(retencao.footer(), QStringLiteral("ppLabelSubTotal"), QRectF(75, 0.5, 30, 4),
-           QStringLiteral("SubTotal Retenção"), fonte(7, true));
+           QStringLiteral("SubTotal Retenção"), report::font(7, true));
     {
         const Posicao p = posicao(colunaDe(u"CODIGO_RETENCAO"));
         auto &codigo = retencao.footer().add<report::DataField>(QStringLiteral("ppDBSubTotalRetencao"),
                                                                 QRectF(p.esquerda, 0.5, p.largura, 4),
                                                                 QStringLiteral("CODIGO_RETENCAO"));
-        codigo.setFont(fonte(7, true));
+        codigo.setFont(report::font(7, true));
         codigo.setAlignment(Qt::AlignRight);
     }
     somas(retencao.footer(), QStringLiteral("ppSubTotal"), 0.5, true);
@@ -236,7 +228,7 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
                                                      QRectF(p.esquerda, 0.3, p.largura, 3.5),
                                                      QString::fromUtf16(coluna.campo),
                                                      coluna.valor ? formatoValor : QString());
-        valor.setFont(fonte(7));
+        valor.setFont(report::font(7));
         valor.setAlignment(coluna.direita ? Qt::AlignRight : Qt::AlignLeft);
     }
 
@@ -244,13 +236,13 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     imposto.footer().setHeight(7);
     imposto.footer().add<report::Line>(QStringLiteral("ppLineTotalImposto"), QRectF(175, 0.5, largura - 175, 0.5));
     rotulo(imposto.footer(), QStringLiteral("ppLabelTotalImposto"), QRectF(75, 1.5, 30, 4),
-           QStringLiteral("Total Imposto"), fonte(7, true));
+           QStringLiteral("Total Imposto"), report::font(7, true));
     somas(imposto.footer(), QStringLiteral("ppTotalImposto"), 1.5, true);
 
     report::Band &resumo = relatorio.summary();
     resumo.setHeight(7);
     resumo.add<report::Line>(QStringLiteral("ppLineTotal"), QRectF(175, 0.5, largura - 175, 0.5));
-    rotulo(resumo, QStringLiteral("ppLabelTotal"), QRectF(75, 1.5, 30, 4), QStringLiteral("Total"), fonte(8, true));
+    rotulo(resumo, QStringLiteral("ppLabelTotal"), QRectF(75, 1.5, 30, 4), QStringLiteral("Total"), report::font(8, true));
     somas(resumo, QStringLiteral("ppTotal"), 1.5, true);
 
     // Page footer.
@@ -258,18 +250,18 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     rodape.setHeight(6);
     rodape.add<report::Line>(QStringLiteral("ppLineRodape"), QRectF(0, 0, largura, 1));
     rotulo(rodape, QStringLiteral("ppLabelSistema"), QRectF(0, 1.5, 50, 4), QStringLiteral("CORVANTA Software"),
-           fonte(7));
-    rotulo(rodape, QStringLiteral("ppLabelUsuario"), QRectF(70, 1.5, 13, 4), QStringLiteral("Usuário:"), fonte(7));
+           report::font(7));
+    rotulo(rodape, QStringLiteral("ppLabelUsuario"), QRectF(70, 1.5, 13, 4), QStringLiteral("Usuário:"), report::font(7));
     rodape.add<report::DataField>(QStringLiteral("ppDBUsuario"), QRectF(83, 1.5, 50, 4), QStringLiteral("USUARIO"))
-        .setFont(fonte(7));
-    rotulo(rodape, QStringLiteral("ppLabelEmissao"), QRectF(150, 1.5, 14, 4), QStringLiteral("Emissão:"), fonte(7));
+        .setFont(report::font(7));
+    rotulo(rodape, QStringLiteral("ppLabelEmissao"), QRectF(150, 1.5, 14, 4), QStringLiteral("Emissão:"), report::font(7));
     rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariableEmissao"), QRectF(164, 1.5, 30, 4),
                                     report::SystemValue::Kind::PrintDateTime, QStringLiteral("dd/mm/yyyy h:nn"))
-        .setFont(fonte(7));
+        .setFont(report::font(7));
     auto &pagina = rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"),
                                                    QRectF(largura - 40, 1.5, 40, 4),
                                                    report::SystemValue::Kind::PageSetDescription);
-    pagina.setFont(fonte(7));
+    pagina.setFont(report::font(7));
     pagina.setAlignment(Qt::AlignRight);
 }
 

@@ -1,5 +1,7 @@
 #include "globalform5.h"
 
+#include <ui/dbgrid.h>
+#include <ui/formkeyboard.h>
 #include <ui/toolbar.h>
 
 #include <QFrame>
@@ -105,4 +107,17 @@ void TF_Global_Form5::showEvent(QShowEvent *event)
     for (QTextEdit *memo : findChildren<QTextEdit *>())
         memo->setTabChangesFocus(true);
     ui::Form::showEvent(event);
+}
+
+void TF_Global_Form5::moveOnEnter(QChar &Key, QWidget *control, bool controlKeepsEnter)
+{
+    if (auto *grid = qobject_cast<ui::DBGrid *>(control)) {
+        const int next = grid->selectedIndex() + 1;
+        grid->setSelectedIndex(next < grid->columnCount() ? next : 0);
+        return;
+    }
+    if (controlKeepsEnter)
+        return;
+    Key = QChar();
+    ui::FormKeyboard::selectNext(this);
 }

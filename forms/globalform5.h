@@ -30,6 +30,10 @@ protected:
     QVBoxLayout *clientLayout() const { return m_clientLayout; }
     /// Lets the user resize the form (the frame itself has a fixed size).
     void makeSizeable();
+    /// Enter moves on: in a grid to its next column (wrapping; the key then
+    /// goes on to the grid), elsewhere to the next control unless the
+    /// control keeps the key for itself.
+    void moveOnEnter(QChar &Key, QWidget *control, bool controlKeepsEnter);
 
     void showEvent(QShowEvent *event) override;
 

@@ -3,7 +3,6 @@
 #include <base/error.h>
 #include <report/printdialogservice.h>
 #include <ui/application.h>
-#include <ui/dbgrid.h>
 #include <ui/formkeyboard.h>
 #include <ui/pictures.h>
 #include <ui/toolbar.h>
@@ -114,13 +113,5 @@ void PrintFormBase::FormKeyPress(QChar &Key)
     if (Key != QChar(u'\r'))
         return;
     QWidget *control = m_keyboard->activeControl();
-    if (auto *grid = qobject_cast<ui::DBGrid *>(control)) {
-        const int next = grid->selectedIndex() + 1;
-        grid->setSelectedIndex(next < grid->columnCount() ? next : 0);
-        return;
-    }
-    if (keepsEnter(control))
-        return;
-    Key = QChar();
-    ui::FormKeyboard::selectNext(this);
+    moveOnEnter(Key, control, keepsEnter(control));
 }

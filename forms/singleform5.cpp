@@ -3,7 +3,6 @@
 #include <rotinas.h>
 
 #include <ui/application.h>
-#include <ui/dbgrid.h>
 #include <ui/formkeyboard.h>
 #include <ui/popupmenu.h>
 #include <ui/tablegrid.h>
@@ -106,14 +105,5 @@ void TF_Single_Form5::FormKeyPress(QChar &Key)
     if (Key != QChar(u'\r'))
         return;
     QWidget *control = m_keyboard->activeControl();
-    if (auto *grid = qobject_cast<ui::DBGrid *>(control)) {
-        // The next column, wrapping; the key goes on to the grid.
-        const int next = grid->selectedIndex() + 1;
-        grid->setSelectedIndex(next < grid->columnCount() ? next : 0);
-        return;
-    }
-    if (isMultiLineEdit(control) || isInTableGrid(control))
-        return;
-    Key = QChar();
-    ui::FormKeyboard::selectNext(this);
+    moveOnEnter(Key, control, isMultiLineEdit(control) || isInTableGrid(control));
 }

@@ -11,6 +11,14 @@ QFont Component::defaultFont()
     return font;
 }
 
+QFont font(double points, bool bold)
+{
+    QFont result = Component::defaultFont();
+    result.setPointSizeF(points);
+    result.setBold(bold);
+    return result;
+}
+
 PageItem Component::textItem(const QString &text, const QPointF &origin) const
 {
     PageItem item;

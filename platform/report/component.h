@@ -54,4 +54,7 @@ private:
     bool m_visible = true;
 };
 
+/// The report's default face at another size, bold or not.
+QFont font(double points, bool bold = false);
+
 } // namespace report
