@@ -93,6 +93,19 @@ CREATE OR REPLACE FUNCTION oracle.lower(text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$ SELECT nullif(pg_catalog.lower($1 COLLATE "und-x-icu") COLLATE "C", '') $$;
 
+-- Oracle turns a number into text where text is expected: UPPER(code) and
+-- code LIKE '1%' are how the lookup dialogs search a code column.
+CREATE OR REPLACE FUNCTION oracle.upper(numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.number_text($1) $$;
+CREATE OR REPLACE FUNCTION oracle.lower(numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.number_text($1) $$;
+CREATE OR REPLACE FUNCTION oracle.number_like(numeric, text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.number_text($1) OPERATOR(pg_catalog.~~) $2 $$;
+CREATE OR REPLACE FUNCTION oracle.number_not_like(numeric, text) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT oracle.number_text($1) OPERATOR(pg_catalog.!~~) $2 $$;
+CREATE OPERATOR oracle.~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.number_like);
+CREATE OPERATOR oracle.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.number_not_like);
+
 -- ---- TO_CHAR --------------------------------------------------------------
 
 -- Numbers. The G and D format elements take the session's numeric characters
