@@ -8,9 +8,27 @@
 \set scale 1
 \endif
 
+-- Valid CPF and CNPJ numbers from a running base: the revenue service's
+-- mod-11 check digits (weights 2 upwards from the right; for CNPJ they
+-- restart at 2 after 9). Session-local, gone when the load ends.
+CREATE FUNCTION pg_temp.demo_dv(digits text, wrap int) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT digits || CASE WHEN s % 11 < 2 THEN 0 ELSE 11 - s % 11 END
+      FROM (SELECT sum(substr(digits, length(digits) - k, 1)::int * (2 + k % wrap)) AS s
+              FROM generate_series(0, length(digits) - 1) AS k) AS t
+$$;
+CREATE FUNCTION pg_temp.demo_cpf(base bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT substr(d, 1, 3) || '.' || substr(d, 4, 3) || '.' || substr(d, 7, 3) || '-' || substr(d, 10, 2)
+      FROM (SELECT pg_temp.demo_dv(pg_temp.demo_dv(lpad(base::text, 9, '0'), 100), 100) AS d) AS t
+$$;
+CREATE FUNCTION pg_temp.demo_cnpj(root bigint, branch int) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT substr(d, 1, 2) || '.' || substr(d, 3, 3) || '.' || substr(d, 6, 3) || '/' || substr(d, 9, 4)
+           || '-' || substr(d, 13, 2)
+      FROM (SELECT pg_temp.demo_dv(pg_temp.demo_dv(lpad(root::text, 8, '0') || lpad(branch::text, 4, '0'), 8), 8) AS d) AS t
+$$;
+
 UPDATE talvo_fis.empresa SET cgc = CASE codigo_empresa
-    WHEN 1 THEN '04.252.011/0001-10' WHEN 2 THEN '04.252.011/0002-00' WHEN 3 THEN '04.252.011/0003-82'
-    WHEN 4 THEN '04.252.011/0004-63' WHEN 5 THEN '529.982.247-25' END;
+    WHEN 1 THEN '04.252.011/0001-10' WHEN 2 THEN '04.252.011/0002-09' WHEN 3 THEN '04.252.011/0003-81'
+    WHEN 4 THEN '04.252.011/0004-62' WHEN 5 THEN '529.982.247-25' END;
 
 INSERT INTO talvo_rh.evento (id_evento, codigo_evento, descricao, natureza) VALUES
     (1, 1, 'Salário', 'P'),
@@ -39,7 +57,7 @@ INSERT INTO talvo_rh.funcionario (codigo_empresa, codigo_funcionario, nome, id_e
 
 INSERT INTO talvo_ven.entidade (id_entidade, tipo_entidade, cpf_cnpj, nome, fone)
 SELECT 10000 + i, 'F',
-       to_char(100000000 + i * 7919 % 899999999, 'FM000"."000"."000') || '-' || to_char(i % 100, 'FM00'),
+       pg_temp.demo_cpf(100000000 + i * 7919 % 899999999),
        (ARRAY['Ana', 'Bruno', 'Carla', 'Diego', 'Elisa', 'Fábio', 'Gisele', 'Hugo', 'Íris', 'João'])[1 + i % 10]
            || ' ' || (ARRAY['Almeida', 'Barbosa', 'Conceição', 'D´Ávila', 'Esteves', 'Ferreira', 'Gonçalves'])[1 + i % 7]
            || ' ' || i,
@@ -103,8 +121,8 @@ INSERT INTO talvo_ven.entidade (id_entidade, tipo_entidade, cpf_cnpj, nome)
 SELECT 20000 + j,
        CASE WHEN j % 4 = 0 THEN 'F' ELSE 'J' END,
        CASE WHEN j % 4 = 0
-            THEN to_char(200000000 + j * 6007 % 799999999, 'FM000"."000"."000') || '-' || to_char(j % 97, 'FM00')
-            ELSE to_char(10000000 + j * 104729 % 89999999, 'FM00"."000"."000') || '/0001-' || to_char(j % 97, 'FM00')
+            THEN pg_temp.demo_cpf(200000000 + j * 6007 % 799999999)
+            ELSE pg_temp.demo_cnpj(10000000 + j * 104729 % 89999999, 1)
        END,
        CASE WHEN j % 4 = 0
             THEN (ARRAY['Marcos', 'Patrícia', 'Sérgio', 'Vera'])[1 + j % 4] || ' Prestador ' || j
@@ -118,7 +136,7 @@ SELECT 1000 + j, e.nome, e.cpf_cnpj, e.id_entidade, 'A'
 
 -- Self-employed people, paid every other month.
 INSERT INTO talvo_ven.entidade (id_entidade, tipo_entidade, cpf_cnpj, nome)
-SELECT 30000 + k, 'F', to_char(300000000 + k * 3571 % 699999999, 'FM000"."000"."000') || '-' || to_char(k % 89, 'FM00'),
+SELECT 30000 + k, 'F', pg_temp.demo_cpf(300000000 + k * 3571 % 699999999),
        'Autônomo ' || k
   FROM generate_series(1, 3 * :scale) AS k;
 INSERT INTO talvo_mat.fornecedor (codigo_fornecedor, razao_social, cgc, id_entidade, situacao)

@@ -1,6 +1,7 @@
 -- Rows that let every control of the DIRF form be tried on the demo: people
 -- responsible without an area code or a phone, one who is a legal entity, an
--- employee of the natural-person company 5, and an inactive supplier.
+-- employee of the natural-person company 5, and an inactive supplier (its code
+-- below the generated ones, which start at 1001).
 INSERT INTO talvo_ven.entidade (id_entidade, tipo_entidade, cpf_cnpj, nome, fone, e_mail) VALUES
     (3, 'F', '111.444.777-35', 'Marcos Vinícius Prado', NULL, 'marcos@horizonte.com.br'),
     (4, 'F', '390.533.447-05', 'Sílvia Nogueira', '3456-7890', NULL),
@@ -13,6 +14,6 @@ INSERT INTO talvo_rh.funcionario (codigo_empresa, codigo_funcionario, nome, id_e
     (5, 6, 'João Batista de Araújo', 6, 'A');
 
 INSERT INTO talvo_ven.entidade (id_entidade, tipo_entidade, cpf_cnpj, nome) VALUES
-    (29999, 'J', '33.014.556/0001-96', 'Transportes Ômega Ltda (desativado)');
+    (9, 'J', '33.014.556/0001-96', 'Transportes Ômega Ltda (desativado)');
 INSERT INTO talvo_mat.fornecedor (codigo_fornecedor, razao_social, cgc, id_entidade, situacao) VALUES
-    (1999, 'Transportes Ômega Ltda', '33.014.556/0001-96', 29999, 'I');
+    (999, 'Transportes Ômega Ltda', '33.014.556/0001-96', 9, 'I');

@@ -97,7 +97,7 @@ CREATE VIEW talvo.clausula_in AS
 
 CREATE TABLE talvo_fis.empresa (
     codigo_empresa numeric(10) PRIMARY KEY,
-    razao_social   varchar(100) NOT NULL,
+    razao_social   varchar(200) NOT NULL,
     tipo_pessoa    varchar(1) NOT NULL DEFAULT 'J' CHECK (tipo_pessoa IN ('J', 'F')),
     logotipo       bytea
 );

@@ -11,7 +11,7 @@ CREATE TABLE talvo_ven.entidade (
     id_entidade   numeric(10) PRIMARY KEY,
     tipo_entidade varchar(1) NOT NULL,
     cpf_cnpj      varchar(20),
-    nome          varchar(150),
+    nome          varchar(200),
     fone          varchar(30),
     fax           varchar(30),
     e_mail        varchar(100)
@@ -23,7 +23,7 @@ CREATE TABLE talvo_rh.funcionario (
     codigo_empresa     numeric(4)  NOT NULL,
     codigo_funcionario numeric(10) NOT NULL,
     nome               varchar(100),
-    id_entidade        numeric(10) REFERENCES talvo_ven.entidade,
+    id_entidade        numeric(10), -- no key: the host has employees without an entity record
     situacao           varchar(1) DEFAULT 'A',
     PRIMARY KEY (codigo_empresa, codigo_funcionario)
 );

@@ -4,26 +4,40 @@
 #   batch_demo.sh HOST_EXE LIBRARY SOURCE_DIR OUTPUT_DIR
 set -euo pipefail
 host=$1 library=$2 source=$3 out=$4
-db="batch_demo_$$"
+db="batch_demo_$$" db100="batch_demo_100_$$"
 mkdir -p "$out"
 psql -X -q -d postgres -c "CREATE DATABASE \"$db\" TEMPLATE \"${TALVO_TEMPLATE_DB:-talvo_template}\"" >/dev/null
-trap 'psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$db\" WITH (FORCE)" >/dev/null' EXIT
+trap 'for d in "$db" "$db100"; do psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$d\" WITH (FORCE)" >/dev/null; done' EXIT
 source "$source/scripts/pgcluster.sh"
 pg_cluster_load_demo "$db" 1
 
-file="$out/DIRF.txt"
-rm -f "$file"
-"$host" --dbname "$db" --library "$library" --dirf-batch --companies 1,2,3 \
-    --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
-    --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$file" \
-    --set Codigo_Empresa=1 --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
-    --set Cpf_Responsavel=529.982.247-25 --set Natureza_Declarante=0 \
-    --set Tipo_Evento=9 --set Situacao_Espolio=9 2>"$out/messages.txt"
+# One generation of calendar year 2025 that passes every check.
+generate() {
+    local database=$1 companies=$2 file=$3
+    rm -f "$file"
+    "$host" --dbname "$database" --library "$library" --dirf-batch --companies "$companies" \
+        --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
+        --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$file" \
+        --set Codigo_Empresa=1 --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
+        --set Cpf_Responsavel=529.982.247-25 --set Natureza_Declarante=0 \
+        --set Tipo_Evento=9 --set Situacao_Espolio=9 2>"$file.messages"
+    grep -q 'Processamento Concluído!' "$file.messages"
+}
 
-grep -q 'Processamento Concluído!' "$out/messages.txt"
+file="$out/DIRF.txt"
+generate "$db" 1,2,3 "$file"
 [ "$(head -c 5 "$file")" = 'DIRF|' ]
 [ "$(tail -c 10 "$file" | od -An -c | tr -d ' \n')" = 'FIMDIRF|\r\n' ]
 echo "batch file: $(wc -l <"$file") lines"
+
+# Every CPF and CNPJ of the demo file has valid check digits.
+[ "$(grep -c '^BPFDEC|' "$file")" -gt 0 ]
+[ "$(grep -c '^BPJDEC|' "$file")" -gt 0 ]
+awk -f "$source/tests/host/check_cpf_cnpj.awk" "$file"
+# ... and the check itself catches a wrong digit.
+if printf 'BPJDEC|04252011000111|X|\r\n' | awk -f "$source/tests/host/check_cpf_cnpj.awk" >/dev/null; then
+    echo "wrong CNPJ check digit not caught"; exit 1
+fi
 
 # A failed check ends with status 1 and its message.
 set +e
@@ -62,3 +76,32 @@ refused "invalid company code in --companies: 2.5" --companies 1,2.5 --set Ano_b
 refused 'missing "=" in the assignment (Name=value): Caminho_Arquivo' --companies 1 --set Ano_base=2025 \
     --set Caminho_Arquivo
 echo "refusals: ok"
+
+# The demo loads at scale 100 (its fixed rows clash with no generated code),
+# and the stand-in holds what the host's database can: names longer than the
+# file's cuts and an employee without an entity record (found as the person
+# responsible, then refused for the missing CPF).
+psql -X -q -d postgres -c "CREATE DATABASE \"$db100\" TEMPLATE \"${TALVO_TEMPLATE_DB:-talvo_template}\"" >/dev/null
+pg_cluster_load_demo "$db100" 100
+long=$(printf 'Nome muito longo %.0s' {1..10})
+psql -X -q -v ON_ERROR_STOP=1 -v long="$long" -d "$db100" <<'SQL'
+UPDATE talvo_fis.empresa SET razao_social = :'long' WHERE codigo_empresa = 1;
+UPDATE talvo_ven.entidade SET nome = :'long' WHERE id_entidade = 20001;
+INSERT INTO talvo_rh.funcionario (codigo_empresa, codigo_funcionario, nome, id_entidade, situacao)
+VALUES (1, 7, 'Sem Entidade', 999999, 'A');
+SQL
+file="$out/DIRF-100.txt"
+generate "$db100" 1 "$file"
+grep -qx "DECPJ|04252011000110|${long:0:150}|.*" "$file"
+grep -qx "BPJDEC|[0-9]*|${long:0:150}|"$'\r' "$file"
+awk -f "$source/tests/host/check_cpf_cnpj.awk" "$file"
+echo "scale 100: $(wc -l <"$file") lines"
+set +e
+"$host" --dbname "$db100" --library "$library" --dirf-batch --companies 1 \
+    --set Ano_base=2025 --set Indicador_Retificadora=N --set Identificador_Estrutura=F4Q51M4 \
+    --set Codigo_Responsavel=7 --set Tipo_Pessoa=J --set Cpf_Responsavel=529.982.247-25 \
+    --set "Caminho_Arquivo=$out/sem-entidade.txt" >/dev/null 2>"$out/sem-entidade.txt.messages"
+status=$?
+set -e
+[ "$status" -eq 1 ]
+grep -qF 'O CPF do Responsável "Sem Entidade" Não foi Informado!' "$out/sem-entidade.txt.messages"
