@@ -127,6 +127,29 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
 
 LookupDialog::~LookupDialog() = default;
 
+const QStringList &LookupDialog::localizaOperators()
+{
+    static const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+                                       QStringLiteral("Contendo"), QStringLiteral("="),
+                                       QStringLiteral("<"),        QStringLiteral("<="),
+                                       QStringLiteral(">"),        QStringLiteral(">="),
+                                       QStringLiteral("<>")};
+    return operators;
+}
+
+ui::ToolButton *LookupDialog::addLocalizaButton()
+{
+    auto *button = lookupToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                                    QStyle::SP_FileDialogContentsView);
+    button->setHint(QStringLiteral("Localiza um registro"));
+    button->setEnabled(false);
+    button->setOnClick([this] { runSearch(); });
+    Pesquisar1->setText(QStringLiteral("&Localizar"));
+    Localizar1->setText(QStringLiteral("Localizar"));
+    PopupMenu2->attachTo(Word_Search);
+    return button;
+}
+
 void LookupDialog::B_OKClick()
 {
     setModalResult(mrOk);

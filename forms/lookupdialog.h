@@ -95,6 +95,12 @@ protected:
 
     LookupDialog(const QString &name, const QStringList &operators, QWidget *parent);
 
+    /// The operators of TF_PesquisaGlobal5's design, in their order.
+    static const QStringList &localizaOperators();
+    /// "&Localizar" at the end of the tool bar, disabled until there is
+    /// search text, with the menu captions of TF_PesquisaGlobal5's design.
+    ui::ToolButton *addLocalizaButton();
+
     /// The search command's click (B_PesquisaClick or B_LocalizaClick).
     virtual void runSearch() = 0;
     /// The search command's button, shown and hidden with the search.

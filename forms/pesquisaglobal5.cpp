@@ -13,26 +13,10 @@
 
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
 
-namespace {
-
-const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
-                            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
-
-} // namespace
-
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
-    : LookupDialog(QStringLiteral("F_PesquisaGlobal5"), operators, parent)
+    : LookupDialog(QStringLiteral("F_PesquisaGlobal5"), localizaOperators(), parent)
 {
-    B_Localiza = lookupToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                                  QStyle::SP_FileDialogContentsView);
-    B_Localiza->setHint(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Localiza->setOnClick([this] { B_LocalizaClick(); });
-
-    Pesquisar1->setText(QStringLiteral("&Localizar"));
-    Localizar1->setText(QStringLiteral("Localizar"));
-    PopupMenu2->attachTo(Word_Search);
+    B_Localiza = addLocalizaButton();
 
     connect(Word_Search, &QLineEdit::textChanged, this, ui::guarded([this] { Word_SearchChange(); }));
     connect(Query, &db::Query::opened, this, ui::guarded([this] { QueryAfterOpen(); }));

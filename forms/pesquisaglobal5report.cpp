@@ -28,10 +28,6 @@ TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 
 namespace {
 
-const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
-                            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
-
 const QString selField = QStringLiteral("SEL");
 // SEL in front, nine data columns, the active flag at the end.
 constexpr int gridColumns = 11;
@@ -118,17 +114,9 @@ ui::ToolButton *markButton(QWidget *parent, QLayout *layout, const QString &name
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
-    : LookupDialog(QStringLiteral("F_PesquisaGlobal5Report"), operators, parent)
+    : LookupDialog(QStringLiteral("F_PesquisaGlobal5Report"), localizaOperators(), parent)
 {
-    B_Localiza = lookupToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                                  QStyle::SP_FileDialogContentsView);
-    B_Localiza->setHint(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Localiza->setOnClick([this] { B_LocalizaClick(); });
-
-    Pesquisar1->setText(QStringLiteral("&Localizar"));
-    Localizar1->setText(QStringLiteral("Localizar"));
-    PopupMenu2->attachTo(Word_Search);
+    B_Localiza = addLocalizaButton();
 
     pnlAtivo = new QFrame(Panel1);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));

@@ -14,16 +14,8 @@
 #include <QLineEdit>
 #include <QStyle>
 
-namespace {
-
-const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                            QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
-                            QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
-
-} // namespace
-
 TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
-    : LookupDialog(QStringLiteral("F_PesquisaMultiplaSelecao5"), operators, parent)
+    : LookupDialog(QStringLiteral("F_PesquisaMultiplaSelecao5"), localizaOperators(), parent)
 {
     QueryConsulta = Query;
     QueryConsulta->setObjectName(QStringLiteral("QueryConsulta"));
@@ -33,15 +25,7 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
                                   QStyle::SP_DialogApplyButton);
     B_SelecionarTudo->setFixedWidth(B_SelecionarTudo->sizeHint().width());
     B_SelecionarTudo->setOnClick([this] { B_SelecionarTudoClick(); });
-    B_Localiza = lookupToolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                            QStyle::SP_FileDialogContentsView);
-    B_Localiza->setHint(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    B_Localiza->setOnClick([this] { B_LocalizaClick(); });
-
-    Pesquisar1->setText(QStringLiteral("&Localizar"));
-    Localizar1->setText(QStringLiteral("Localizar"));
-    PopupMenu2->attachTo(Word_Search);
+    B_Localiza = addLocalizaButton();
 
     connect(Word_Search, &QLineEdit::textChanged, this, ui::guarded([this] { Word_SearchChange(); }));
     // The column list leaves ROWID out; the grid hides it as well.
