@@ -148,6 +148,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     b_InverterSelecao->setOnClick([this] { b_InverterSelecaoClick(); });
 
     DBGrid1->setItemDelegate(new ReportCellDelegate(this));
+    // The check-box column has no title.
+    DataSource1->setFieldTitle(selField, QString());
 
     connect(Word_Search, &QLineEdit::textChanged, this, ui::guarded([this] { Word_SearchChange(); }));
     connect(chkAtivos, &QCheckBox::clicked, this, ui::guarded([this] { chkAtivosClick(); }));

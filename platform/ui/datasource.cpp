@@ -181,8 +181,10 @@ QString DataSource::displayText(const QVariant &value, bool numeric)
 
 QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fieldNames.size())
-        return m_fieldNames.at(section);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_fieldNames.size()) {
+        const QString &name = m_fieldNames.at(section);
+        return m_titles.value(name.toUpper(), name);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -3,6 +3,7 @@
 #include <db/query.h>
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -34,6 +35,9 @@ public:
     /// The row whose change is still pending (edit mode), or -1. Reloading
     /// or closing the query drops it.
     int editRow() const { return m_editRow; }
+    /// The column title of `fieldName` (case-insensitive) whenever the query
+    /// has that field; without one the title is the field name.
+    void setFieldTitle(const QString &fieldName, const QString &title) { m_titles.insert(fieldName.toUpper(), title); }
     void setEditRow(int row) { m_editRow = row; }
     /// The value in `row` and `column` as the query gave it; invalid outside.
     QVariant value(int row, int column) const;
@@ -66,6 +70,7 @@ private:
     QStringList m_fieldNames;
     QList<bool> m_numeric;
     QList<QVariantList> m_rows;
+    QHash<QString, QString> m_titles;
     int m_editRow = -1;
 };
 

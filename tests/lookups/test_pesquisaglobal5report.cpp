@@ -174,6 +174,9 @@ TEST_F(PesquisaGlobal5ReportTest, MarksLiveInTheGridAndOkReturnsTheMarkedRows)
         [&](QWidget *) {
             EXPECT_FALSE(dialog.pnlMultiplasSelecao->isHidden());
             EXPECT_EQ(dialog.ComboBox1->currentText(), QStringLiteral("NOME")) << "SEL is no search column";
+            EXPECT_EQ(dialog.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QString())
+                << "the check-box column has no title";
+            EXPECT_EQ(dialog.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CODIGO"));
             EXPECT_EQ(codes(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
             clickCell(0, 0);
             clickCell(2, 0);
