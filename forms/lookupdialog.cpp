@@ -45,6 +45,25 @@ ui::ToolButton *lookupToolButton(ui::ToolBar *bar, const QString &name, const QS
     return button;
 }
 
+LookupGrid makeLookupGrid(QWidget *owner, QBoxLayout *layout)
+{
+    auto *query = new db::Query(QStringLiteral("Data_Base"), owner);
+    query->setObjectName(QStringLiteral("Query"));
+    // A lookup may run over millions of rows: the grid reads as it scrolls.
+    query->setFetchOnDemand(true);
+    auto *source = new ui::DataSource(owner);
+    source->setObjectName(QStringLiteral("DataSource1"));
+    source->setQuery(query);
+    auto *grid = new ui::DBGrid(owner);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setDataSource(source);
+    layout->addWidget(grid, 1);
+    // Columns as wide as the rows read so far, so that names show whole.
+    QObject::connect(query, &db::Query::opened, grid, [grid] { grid->resizeColumnsToContents(); });
+    return {query, source, grid};
+}
+
 LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QWidget *parent)
     : TF_Global_Form5(parent)
 {
@@ -87,20 +106,10 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     m_searchRow->addWidget(RadioIdentico);
     clientLayout()->addWidget(Panel1);
 
-    Query = new db::Query(QStringLiteral("Data_Base"), this);
-    Query->setObjectName(QStringLiteral("Query"));
-    // A lookup may run over millions of rows: the grid reads as it scrolls.
-    Query->setFetchOnDemand(true);
-    DataSource1 = new ui::DataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->setQuery(Query);
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setDataSource(DataSource1);
-    clientLayout()->addWidget(DBGrid1, 1);
-    // Columns as wide as the rows read so far, so that names show whole.
-    connect(Query, &db::Query::opened, DBGrid1, [this] { DBGrid1->resizeColumnsToContents(); });
+    const LookupGrid lookupGrid = makeLookupGrid(this, clientLayout());
+    Query = lookupGrid.query;
+    DataSource1 = lookupGrid.source;
+    DBGrid1 = lookupGrid.grid;
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { DBGrid1DblClick(); }));
     connect(DBGrid1, &ui::DBGrid::titleClick, this,
             [this](ui::DBGridColumn &column) { ui::dispatch([&] { DBGrid1TitleClick(column); }); });

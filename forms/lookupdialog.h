@@ -8,6 +8,7 @@
 #include <QVariant>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QFrame;
 class QHBoxLayout;
@@ -150,6 +151,16 @@ private:
 
 /// A tool-bar button of the lookups, added at the end of `bar`.
 ui::ToolButton *lookupToolButton(ui::ToolBar *bar, const QString &name, const QString &caption, int standardIcon);
+
+/// A lookup's query over the caller's SELECT, the rows it has read and the
+/// read-only grid on them, added to `layout`: the query reads on demand and
+/// the grid sizes its columns to the rows read.
+struct LookupGrid {
+    db::Query *query;
+    ui::DataSource *source;
+    ui::DBGrid *grid;
+};
+LookupGrid makeLookupGrid(QWidget *owner, QBoxLayout *layout);
 
 /// A Null result (an invalid QVariant).
 inline bool isNull(const QVariant &value)

@@ -81,20 +81,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : TF_Global_Form5(parent)
     row->addWidget(RadioButton3);
     clientLayout()->addWidget(Panel1);
 
-    Query = new db::Query(QStringLiteral("Data_Base"), this);
-    Query->setObjectName(QStringLiteral("Query"));
-    // A lookup may run over millions of rows: the grid reads as it scrolls.
-    Query->setFetchOnDemand(true);
-    DataSource1 = new ui::DataSource(this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
-    DataSource1->setQuery(Query);
-    DBGrid1 = new ui::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setDataSource(DataSource1);
-    clientLayout()->addWidget(DBGrid1, 1);
-    // Columns as wide as the rows read so far, so that names show whole.
-    connect(Query, &db::Query::opened, DBGrid1, [this] { DBGrid1->resizeColumnsToContents(); });
+    const LookupGrid lookupGrid = makeLookupGrid(this, clientLayout());
+    Query = lookupGrid.query;
+    DataSource1 = lookupGrid.source;
+    DBGrid1 = lookupGrid.grid;
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { DBGrid1DblClick(); }));
     connect(DBGrid1, &ui::DBGrid::titleClick, this,
             [this](ui::DBGridColumn &column) { ui::dispatch([&] { DBGrid1TitleClick(column); }); });
