@@ -382,6 +382,12 @@ QStringList idrec()
     };
 }
 
+// The beneficiaries are the entities of the key-2 companies' employees and of
+// all suppliers. Employees with payroll postings and self-employed suppliers
+// with payments are beneficiaries too, but always already among these: the
+// first are key-2 employees, the second suppliers (one without an entity has
+// no type and falls to the type filter). Reading their postings would only
+// cost a scan and a sort of the year's postings.
 QStringList beneficiarios()
 {
     const QString entidadesChave10 =
@@ -400,29 +406,6 @@ QStringList beneficiarios()
         QStringLiteral("          FROM TALVO_RH.FUNCIONARIO F"),
         QStringLiteral("          JOIN TALVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
         QStringLiteral("         WHERE F.CODIGO_EMPRESA IN %1").arg(empresasChave2),
-        QStringLiteral("        UNION"),
-        QStringLiteral("        SELECT E.CPF_CNPJ, E.NOME, E.ID_ENTIDADE, E.TIPO_ENTIDADE"),
-        QStringLiteral("          FROM TALVO_RH.CONTA_CORRENTE_FUNCIONARIO CC"),
-        QStringLiteral("          JOIN TALVO_RH.FUNCIONARIO F ON F.CODIGO_EMPRESA = CC.CODIGO_EMPRESA"),
-        QStringLiteral("                                     AND F.CODIGO_FUNCIONARIO = CC.CODIGO_FUNCIONARIO"),
-        QStringLiteral("          JOIN TALVO_RH.PARAMETRO_FOLHA PF ON PF.CODIGO_EMPRESA = F.CODIGO_EMPRESA"),
-        QStringLiteral("          JOIN TALVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
-        QStringLiteral("         WHERE CC.ANO = :ANO_BASE"),
-        QStringLiteral("           AND CC.VALOR > 0"),
-        QStringLiteral("           AND CC.ID_PROCESSO_FOLHA IN (1, 3, 7)"),
-        QStringLiteral("           AND F.CODIGO_EMPRESA IN %1").arg(empresasChave2),
-        QStringLiteral("           AND (CC.ID_EVENTO IN (PF.ID_EVENTO_BASE_FGTS, PF.ID_EVENTO_INSS, PF.ID_EVENTO_IRRF, PF.ID_EVENTO_BASE_EMPREGADOR)"),
-        QStringLiteral("                OR CC.ID_EVENTO IN (SELECT EP.ID_EVENTO FROM TALVO_RH.EVENTO_PROCESSO EP WHERE EP.ID_PROCESSO_FOLHA = 3))"),
-        QStringLiteral("        UNION"),
-        QStringLiteral("        SELECT E.CPF_CNPJ, E.NOME, E.ID_ENTIDADE, E.TIPO_ENTIDADE"),
-        QStringLiteral("          FROM TALVO_RH.CONTA_CORRENTE_AUTONOMO CA"),
-        QStringLiteral("          JOIN TALVO_MAT.FORNECEDOR FO ON FO.CODIGO_FORNECEDOR = CA.CODIGO_FORNECEDOR"),
-        QStringLiteral("          JOIN TALVO_RH.PAGAMENTO_AUTONOMO PA ON PA.ID_PAGAMENTO_AUTONOMO = CA.ID_PAGAMENTO_AUTONOMO"),
-        QStringLiteral("          JOIN TALVO_RH.PARAMETRO_FOLHA PF ON PF.CODIGO_EMPRESA = PA.CODIGO_EMPRESA"),
-        QStringLiteral("          LEFT JOIN TALVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = FO.ID_ENTIDADE"),
-        QStringLiteral("         WHERE EXTRACT(YEAR FROM CA.DATA) = :ANO_BASE"),
-        QStringLiteral("           AND PA.CODIGO_EMPRESA IN %1").arg(empresasChave2),
-        QStringLiteral("           AND CA.ID_EVENTO IN (PF.ID_EVENTO_BASE_AUTONOMO, PF.ID_EVENTO_INSS_AUTONOMO, PF.ID_EVENTO_IRRF_AUTONOMO)"),
         QStringLiteral("        UNION"),
         QStringLiteral("        SELECT E.CPF_CNPJ, E.NOME, E.ID_ENTIDADE, E.TIPO_ENTIDADE"),
         QStringLiteral("          FROM TALVO_MAT.FORNECEDOR FO"),

@@ -263,7 +263,6 @@ void TF_GeraArquivoDirf::gravaBeneficiarios(db::Query &beneficiarios, const QStr
     if (beneficiarios.isActive()) {
         beneficiarios.first();
     } else {
-        beneficiarios.param(QStringLiteral("ANO_BASE")).setFloat(Ano_base);
         beneficiarios.param(QStringLiteral("TIPO_ENTIDADE")).setText(tipoEntidade);
         beneficiarios.open();
     }

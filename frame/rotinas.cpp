@@ -127,8 +127,9 @@ void InsereClausulaIn(int chave, const talvo::Variant &valor)
 
 void InsereClausulaInNumeros(int chave, const QList<double> &numeros)
 {
-    // Bounded so that a long list stays within the server's parameter limit.
-    constexpr qsizetype porComando = 1000;
+    // Planning a union costs the square of its branches: a thousand take the
+    // server longer to plan than a hundred statements of a hundred take to run.
+    constexpr qsizetype porComando = 100;
     for (qsizetype inicio = 0; inicio < numeros.size(); inicio += porComando) {
         const qsizetype fim = std::min(numeros.size(), inicio + porComando);
         QStringList sql{QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , NUMERO ) ")};
