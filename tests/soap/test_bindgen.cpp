@@ -195,6 +195,26 @@ TEST(Bindgen, ImportedTypesAreTheOtherBindingsClasses)
     EXPECT_EQ(generated(dir, u"registration.cpp"_qs).count("Call::XSClass"), 6);
 }
 
+// small imports base, then mid, which imports base too: a class mid imports is
+// still base's, and mid's own class that uses it fits small's import of base.
+TEST(Bindgen, AnImportedClassIsTheOneOfTheBindingThatDeclaresIt)
+{
+    QTemporaryDir dir;
+    const std::string reboque = "namespace Extra datacontract\ntype Reboque | - | Carga: Carga\n";
+    write(dir.filePath(u"mid.binding"_qs),
+          replaced(replaced(replaced(replaced(baseBinding, "binding base", "binding mid"), "RegisterBase", "RegisterMid"),
+                            "use shared.soapns", "use shared.soapns\nimport base.binding"),
+                   "register A.Carga", reboque + "register Extra: Reboque\nregister A.Carga"));
+    const std::string binding =
+        replaced(replaced(replaced(importingBinding, "import base.binding", "import base.binding\nimport mid.binding"),
+                          "expect classes 6", "expect classes 8"),
+                 "register A.Carga", reboque + "register Extra: Reboque\nregister A.Carga");
+    ASSERT_EQ(generateWithBase(dir, binding, baseBinding), "");
+    const QByteArray types = generated(dir, u"types.h"_qs);
+    EXPECT_TRUE(types.contains("using Reboque2 = ::talvo::bindings::mid::Reboque2;"));
+    EXPECT_TRUE(types.contains("using Carga2 = ::talvo::bindings::base::Carga2;"));
+}
+
 TEST(Bindgen, ImportsThatDoNotFitStopTheBuildWithAClearMessage)
 {
     struct Case {

@@ -300,14 +300,25 @@ private:
 
     // ---- imported classes ----------------------------------------------------
 
-    static const ResolvedType *originOf(const ResolvedType *t) { return t->origin ? t->origin : t; }
+    // The C++ class of a type of `owner`: its own, or the one it imports. Two
+    // bindings' analyses of a third yield distinct objects for one class, so
+    // classes are told apart by name.
+    static std::string classOf(const ResolvedType &t, const Binding &owner)
+    {
+        return t.origin ? t.originBinding->description->binding + "::" + t.origin->name
+                        : owner.description->binding + "::" + t.name;
+    }
 
     // Takes the other bindings' classes for the types this one registers too:
     // the first import that registers a type gives it. Each imported type must
     // have the same form there, and what it uses must be imported as well.
     void resolveImports()
     {
-        std::map<const ResolvedType *, const ResolvedType *> matched; // ours -> the imported binding's
+        struct Matched {
+            const ResolvedType *theirs;
+            const Binding *from;
+        };
+        std::map<const ResolvedType *, Matched> matched; // ours -> the imported binding's
         for (const Import &i : m_d.imports) {
             auto imported = std::make_shared<const Binding>(analyse(*i.description));
             m_b.imports.push_back(imported);
@@ -317,8 +328,8 @@ private:
             auto take = [&](ResolvedType *t, const ResolvedType *u) {
                 if (t->origin)
                     return;
-                matched[t] = u;
-                t->origin = originOf(u);
+                matched[t] = {u, imported.get()};
+                t->origin = u->origin ? u->origin : u;
                 t->originBinding = u->origin ? u->originBinding : imported.get();
             };
             if (i.types.empty()) {
@@ -342,17 +353,17 @@ private:
                 take(t, it->second);
             }
         }
-        for (const auto &[t, u] : matched)
-            checkImportedForm(*t, *u);
+        for (const auto &[t, m] : matched)
+            checkImportedForm(*t, *m.theirs, *m.from);
     }
 
-    void checkImportedForm(const ResolvedType &t, const ResolvedType &u) const
+    void checkImportedForm(const ResolvedType &t, const ResolvedType &u, const Binding &from) const
     {
         const TypeDecl &d = *t.decl;
         const TypeDecl &o = *u.decl;
         auto differs = [&](const std::string &what) {
             throw DescriptionError(d.where, "type '" + d.xmlName + "' differs from the one it imports from binding '" +
-                                                t.originBinding->description->binding + "' (" + o.where.text() +
+                                                from.description->binding + "' (" + o.where.text() +
                                                 "): " + what);
         };
         // Our type and theirs must name the same type: a scalar, or one class.
@@ -364,7 +375,7 @@ private:
             if (!ours.type->imported())
                 throw DescriptionError(d.where, "type '" + d.xmlName + "' is imported but '" +
                                                     ours.type->decl->xmlName + "', which it uses, is not");
-            if (originOf(ours.type) != originOf(theirs.type))
+            if (classOf(*ours.type, m_b) != classOf(*theirs.type, from))
                 differs(what + " is of another type");
         };
         if (d.kind != o.kind)
