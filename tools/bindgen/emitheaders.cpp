@@ -71,9 +71,9 @@ public:
         o << "\n";
         for (const auto &t : m_l.binding().types) {
             if (t->imported()) {
-                typeInfoAlias(o, t->name, Layout::originName(*t));
+                typeInfoAlias(o, t->name, Layout::originName(*t, false, "typeInfo_"));
                 if (!t->elementName.empty())
-                    typeInfoAlias(o, t->elementName, Layout::originName(*t, true));
+                    typeInfoAlias(o, t->elementName, Layout::originName(*t, true, "typeInfo_"));
                 continue;
             }
             o << "const ::soap::TypeInfo &typeInfo_" << t->name << "();\n";
@@ -161,9 +161,7 @@ private:
     // tables take its address as any other.
     static void typeInfoAlias(std::ostream &o, const std::string &name, const std::string &origin)
     {
-        const auto last = origin.rfind("::");
-        o << "inline constexpr const ::soap::TypeInfo &(&typeInfo_" << name << ")() = " << origin.substr(0, last + 2)
-          << "typeInfo_" << origin.substr(last + 2) << ";\n";
+        o << "inline constexpr const ::soap::TypeInfo &(&typeInfo_" << name << ")() = " << origin << ";\n";
     }
 
     static void enumeration(std::ostream &o, const ResolvedType &t)

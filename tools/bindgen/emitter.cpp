@@ -249,10 +249,10 @@ const Layout &Layout::originLayout(const Binding *origin) const
     return *layout;
 }
 
-std::string Layout::originName(const ResolvedType &t, bool elementClass)
+std::string Layout::originName(const ResolvedType &t, bool elementClass, const std::string &prefix)
 {
-    return "::talvo::bindings::" + t.originBinding->description->binding +
-           "::" + (elementClass ? t.origin->elementName : t.origin->name);
+    return "::talvo::bindings::" + t.originBinding->description->binding + "::" + prefix +
+           (elementClass ? t.origin->elementName : t.origin->name);
 }
 
 std::set<std::string> Layout::importedTypesHeaders() const

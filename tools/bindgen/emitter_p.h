@@ -64,8 +64,8 @@ public:
     const std::vector<const ResolvedType *> &classOrder() const { return m_classOrder; }
 
     /// The C++ name of an imported type (or of its element class) in the
-    /// binding that declares it.
-    static std::string originName(const ResolvedType &t, bool elementClass = false);
+    /// binding that declares it, `prefix` before its programming name.
+    static std::string originName(const ResolvedType &t, bool elementClass = false, const std::string &prefix = {});
     /// The types.h of every binding whose classes this one imports.
     std::set<std::string> importedTypesHeaders() const;
     /// The headers of the imported classes of a namespace.
