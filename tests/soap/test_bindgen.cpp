@@ -146,4 +146,95 @@ TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
     }
 }
 
+// A binding that `small` imports: it declares its own Carga in the same
+// namespace and registers the types of the shared file that small uses.
+const char *const baseBinding = R"(
+binding base
+startup RegisterBase
+use shared.soapns
+namespace Default wcf-default
+type Carga | - | Motorista: A.Carga.Motorista; Peso: decimal [opt]
+register A.Carga: Motorista
+register Default: Carga
+)";
+
+// Runs the generator on `binding` beside `base.binding`; answers its error
+// message, empty on success.
+std::string generateWithBase(const QTemporaryDir &dir, const std::string &binding, const std::string &base)
+{
+    write(dir.filePath(u"base.binding"_qs), base);
+    return generateError(dir, binding);
+}
+
+QByteArray generated(const QTemporaryDir &dir, const QString &file)
+{
+    QFile f(dir.filePath(u"out/bindings/small/"_qs + file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const std::string importingBinding = replaced(validBinding, "use shared.soapns", "use shared.soapns\nimport base.binding");
+
+// The importing binding names the other binding's classes and keeps its own
+// registrations of them.
+TEST(Bindgen, ImportedTypesAreTheOtherBindingsClasses)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(generateWithBase(dir, importingBinding, baseBinding), "");
+    const QByteArray types = generated(dir, u"types.h"_qs);
+    EXPECT_TRUE(types.contains("#include \"bindings/base/types.h\""));
+    // Its own names stay: small numbers the Motorista of A.Carga 3, base 2.
+    EXPECT_TRUE(types.contains("using Motorista3 = ::talvo::bindings::base::Motorista2;"));
+    EXPECT_TRUE(types.contains("using Carga = ::talvo::bindings::base::Carga;"));
+    EXPECT_TRUE(types.contains("typeInfo_Carga2)() = ::talvo::bindings::base::typeInfo_Carga2;"));
+    // B.Carga's Motorista is small's own, and only it has a class here.
+    EXPECT_TRUE(types.contains("class Motorista4;"));
+    EXPECT_FALSE(types.contains("class Carga"));
+    // The namespace header brings in base's classes.
+    EXPECT_TRUE(generated(dir, u"Default.h"_qs).contains("#include \"bindings/base/Default.h\""));
+    // Every registration is made as without the import.
+    EXPECT_EQ(generated(dir, u"registration.cpp"_qs).count("Call::XSClass"), 6);
+}
+
+TEST(Bindgen, ImportsThatDoNotFitStopTheBuildWithAClearMessage)
+{
+    struct Case {
+        const char *name;
+        std::string binding;
+        std::string base;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"missing file", replaced(importingBinding, "import base.binding", "import nada.binding"), baseBinding,
+         "small.binding:5: imported binding 'nada.binding' does not exist"},
+        {"type the other binding lacks",
+         replaced(importingBinding, "import base.binding", "import base.binding | B.Carga.Motorista"), baseBinding,
+         "binding 'base' does not register type 'B.Carga.Motorista'"},
+        {"type this binding lacks",
+         replaced(importingBinding, "import base.binding", "import base.binding | Carga, Situacao"),
+         replaced(baseBinding, "register Default: Carga", "enum Situacao | A, B\nregister Default: Carga, Situacao"),
+         "unresolved type name 'Situacao'"},
+        {"used type left out", replaced(importingBinding, "import base.binding", "import base.binding | Carga"),
+         baseBinding, "type 'Carga' is imported but 'Motorista', which it uses, is not"},
+        {"other flags", importingBinding, replaced(baseBinding, "Peso: decimal [opt]", "Peso: decimal"),
+         "small.binding:8: type 'Carga' differs from the one it imports from binding 'base'"},
+        {"other flags, where", importingBinding, replaced(baseBinding, "Peso: decimal [opt]", "Peso: decimal"),
+         "base.binding:6): element 'Peso' has flags 1, there 5"},
+        {"other element type", importingBinding,
+         replaced(replaced(baseBinding, "Motorista: A.Carga.Motorista", "Motorista: B.Carga.Motorista"),
+                  "register A.Carga: Motorista", "register A.Carga: Motorista\nregister B.Carga: Motorista"),
+         "element 'Motorista' is of another type"},
+        {"other element order", importingBinding,
+         replaced(baseBinding, "Motorista: A.Carga.Motorista; Peso: decimal [opt]",
+                  "Peso: decimal [opt]; Motorista: A.Carga.Motorista"),
+         "element 'Motorista' stands where 'Peso' does"},
+        {"an import of itself", importingBinding, replaced(baseBinding, "use shared.soapns", "import small.binding"),
+         "binding imports itself"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const std::string error = generateWithBase(dir, c.binding, c.base);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": got '" << error << "'";
+    }
+}
+
 } // namespace

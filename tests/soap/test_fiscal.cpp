@@ -1,31 +1,40 @@
 // The fiscal bindings as the library registers them: the registrations a
 // rule-based description would get wrong, each checked against the registry.
+#include "bindings/cargas/ZEV.WebService.h"
 #include "bindings/cte/types.h"
 #include "bindings/mdfe/types.h"
-#include "bindings/nfe/types.h"
+#include "bindings/nfe/Dominio.ObjetosDeValor.WebService.Carga.h"
 
 #include "base/unitsequence.h"
+#include "soap/fieldref.h"
 #include "soap/namespaces.h"
 #include "soap/registries.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <type_traits>
+
 namespace {
+
+namespace b = talvo::bindings;
 
 class FiscalRegistrationTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        namespace b = talvo::bindings;
         soap::freeRegistries();
         soap::addRuntimeUnit(m_load);
+        if (withCargas())
+            b::cargas::registerUnits_cargas(m_load);
         b::nfe::registerUnits_nfe(m_load);
         b::cte::registerUnits_cte(m_load);
         b::mdfe::registerUnits_mdfe(m_load);
         m_load.startupAll();
     }
     void TearDown() override { m_load.shutdownAll(); }
+    virtual bool withCargas() const { return false; }
 
     static const soap::TInvokableClassRegistry &inv() { return soap::invRegistry(); }
     static const soap::TRemotableTypeRegistry &rem() { return soap::remTypeRegistry(); }
@@ -165,6 +174,72 @@ TEST_F(FiscalRegistrationTest, StreamBodyIsAByteArrayWithoutItemElements)
     EXPECT_EQ(stream->itemType, u"Byte"_qs);
     // The first binding to register it is the one a lookup reaches.
     EXPECT_EQ(stream, &talvo::bindings::nfe::typeInfo_StreamBody());
+}
+
+// The load service and the fiscal ones started together, as the library does.
+class SharedTypesTest : public FiscalRegistrationTest
+{
+protected:
+    bool withCargas() const override { return true; }
+};
+
+// A shared XML type has one class: the one of the binding that starts first,
+// which every binding registers under its own entries.
+TEST_F(SharedTypesTest, EverySharedXmlTypeHasOneClassThatALookupReaches)
+{
+    static_assert(std::is_same_v<b::nfe::Protocolos2, b::cargas::Protocolos3>);
+    static_assert(std::is_same_v<b::mdfe::TipoDocumentoRetorno, b::cte::TipoDocumentoRetorno>);
+
+    const QString carga = soap::dataContractNamespace(u"Dominio.ObjetosDeValor.Embarcador.Carga"_qs);
+    struct Case {
+        QString nameSpace, xmlName;
+        const soap::TypeInfo *first;             // the binding that starts first
+        std::vector<const soap::TypeInfo *> alike; // the same class under the later bindings' names
+    };
+    const Case cases[] = {
+        {carga, u"Motorista"_qs, &b::cargas::typeInfo_Motorista4(),
+         {&b::nfe::typeInfo_Motorista2(), &b::cte::typeInfo_Motorista4(), &b::mdfe::typeInfo_Motorista2()}},
+        {soap::dataContractNamespace(u"Dominio.ObjetosDeValor.Embarcador.Enumeradores"_qs),
+         u"TipoDocumentoRetorno"_qs, &b::cte::typeInfo_TipoDocumentoRetorno(),
+         {&b::mdfe::typeInfo_TipoDocumentoRetorno()}},
+        {soap::messageNamespace(), u"StreamBody"_qs, &b::nfe::typeInfo_StreamBody(),
+         {&b::cte::typeInfo_StreamBody(), &b::mdfe::typeInfo_StreamBody()}},
+    };
+    const std::vector<const soap::TypeInfo *> registered = rem().types();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.xmlName.toStdString());
+        EXPECT_EQ(rem().typeFor(c.nameSpace, c.xmlName), c.first);
+        for (const soap::TypeInfo *t : c.alike)
+            EXPECT_EQ(t, c.first);
+        // Each binding still makes its own registration of it.
+        EXPECT_EQ(std::count(registered.begin(), registered.end(), c.first),
+                  static_cast<std::ptrdiff_t>(c.alike.size() + 1));
+    }
+}
+
+// A load's protocols as the runtime reads them from an ICargas reply are the
+// object INFe's operation takes.
+TEST_F(SharedTypesTest, AnObjectReadForOneBindingIsTheTypeAnotherTakes)
+{
+    const soap::TypeInfo *envelope =
+        rem().classFor(soap::dataContractNamespace(u"ZEV.WebService"_qs), u"RetornoOfProtocolosVQbIXuKl"_qs);
+    ASSERT_NE(envelope, nullptr);
+    std::unique_ptr<soap::TRemotable> reply(envelope->create());
+    // The reader makes the element's object from the class its property names.
+    std::size_t objeto = 0;
+    while (envelope->properties[objeto].name != u"Objeto"_qs)
+        ++objeto;
+    const soap::TypeInfo &protocolosClass = envelope->properties[objeto].type();
+    soap::writeObject(*reply, *envelope, objeto, protocolosClass.downcast(protocolosClass.create()));
+
+    b::nfe::Protocolos2 *protocolo = static_cast<b::cargas::RetornoOfProtocolosVQbIXuKl2 &>(*reply).Objeto();
+    ASSERT_NE(protocolo, nullptr);
+    // INFe's parameter names its type by namespace and XML name; the lookup
+    // answers the class the reply's object has.
+    const soap::ParamRegistration p =
+        param(u"INFe"_qs, u"ConfirmarRecebimentoCargaAguardandoNotasFiscais"_qs, u"protocolo"_qs);
+    EXPECT_EQ(rem().classFor(p.namespaceOption, u"Protocolos"_qs), &protocolosClass);
+    EXPECT_EQ(&protocolosClass, &b::nfe::Protocolos2::staticTypeInfo());
 }
 
 } // namespace

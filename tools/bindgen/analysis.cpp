@@ -62,6 +62,7 @@ public:
         collectDeclared();
         assignNames();
         resolveTypes();
+        resolveImports();
         checkRegistrationOrder();
         resolvePorts();
         checkCounts();
@@ -294,6 +295,118 @@ private:
                 if (++depth > static_cast<int>(m_b.types.size()))
                     throw DescriptionError(t->decl->where, "type '" + t->decl->xmlName + "' extends itself");
             }
+        }
+    }
+
+    // ---- imported classes ----------------------------------------------------
+
+    static const ResolvedType *originOf(const ResolvedType *t) { return t->origin ? t->origin : t; }
+
+    // Takes the other bindings' classes for the types this one registers too:
+    // the first import that registers a type gives it. Each imported type must
+    // have the same form there, and what it uses must be imported as well.
+    void resolveImports()
+    {
+        std::map<const ResolvedType *, const ResolvedType *> matched; // ours -> the imported binding's
+        for (const Import &i : m_d.imports) {
+            auto imported = std::make_shared<const Binding>(analyse(*i.description));
+            m_b.imports.push_back(imported);
+            std::map<std::pair<std::string, std::string>, const ResolvedType *> offered;
+            for (const auto &u : imported->types)
+                offered[{u->decl->ns->id, u->decl->xmlName}] = u.get();
+            auto take = [&](ResolvedType *t, const ResolvedType *u) {
+                if (t->origin)
+                    return;
+                matched[t] = u;
+                t->origin = originOf(u);
+                t->originBinding = u->origin ? u->originBinding : imported.get();
+            };
+            if (i.types.empty()) {
+                for (const auto &t : m_b.types) {
+                    const auto it = offered.find({t->decl->ns->id, t->decl->xmlName});
+                    if (it != offered.end())
+                        take(t.get(), it->second);
+                }
+                continue;
+            }
+            for (const std::string &ref : i.types) {
+                const TypeDecl *decl = find(ref, i.where).type;
+                ResolvedType *t = declared(decl);
+                if (!t)
+                    throw DescriptionError(i.where, "imported type " + describe(*decl) + " is not registered by binding '" +
+                                                        m_d.binding + "'");
+                const auto it = offered.find({decl->ns->id, decl->xmlName});
+                if (it == offered.end())
+                    throw DescriptionError(i.where, "binding '" + i.description->binding + "' does not register type '" +
+                                                        ref + "' (" + describe(*decl) + ")");
+                take(t, it->second);
+            }
+        }
+        for (const auto &[t, u] : matched)
+            checkImportedForm(*t, *u);
+    }
+
+    void checkImportedForm(const ResolvedType &t, const ResolvedType &u) const
+    {
+        const TypeDecl &d = *t.decl;
+        const TypeDecl &o = *u.decl;
+        auto differs = [&](const std::string &what) {
+            throw DescriptionError(d.where, "type '" + d.xmlName + "' differs from the one it imports from binding '" +
+                                                t.originBinding->description->binding + "' (" + o.where.text() +
+                                                "): " + what);
+        };
+        // Our type and theirs must name the same type: a scalar, or one class.
+        auto sameType = [&](const FieldType &ours, const FieldType &theirs, const std::string &what) {
+            if (ours.scalar != theirs.scalar || !ours.type != !theirs.type || ours.elementClass != theirs.elementClass)
+                differs(what + " is of another type");
+            if (!ours.type)
+                return;
+            if (!ours.type->imported())
+                throw DescriptionError(d.where, "type '" + d.xmlName + "' is imported but '" +
+                                                    ours.type->decl->xmlName + "', which it uses, is not");
+            if (originOf(ours.type) != originOf(theirs.type))
+                differs(what + " is of another type");
+        };
+        if (d.kind != o.kind)
+            differs("another kind of type");
+        const Namespace &ns = *d.ns;
+        const Namespace &ons = *o.ns;
+        if (ns.kind != ons.kind || ns.value != ons.value || ns.path != ons.path)
+            differs("its namespace is declared otherwise");
+        switch (d.kind) {
+        case TypeKind::Complex:
+            if (t.header != u.header || !t.base != !u.base)
+                differs("another base");
+            if (t.base)
+                sameType({Scalar::None, t.base, false}, {Scalar::None, u.base, false}, "its base");
+            if (t.elementName.empty() != u.elementName.empty())
+                differs(t.elementName.empty() ? "it has no element class" : "it has an element class");
+            if (t.elements.size() != u.elements.size())
+                differs(std::to_string(t.elements.size()) + " elements, there " + std::to_string(u.elements.size()));
+            for (std::size_t k = 0; k < t.elements.size(); ++k) {
+                const Element &e = *t.elements[k].decl;
+                const Element &x = *u.elements[k].decl;
+                const std::string what = "element '" + e.name + "'";
+                if (e.name != x.name)
+                    differs(what + " stands where '" + x.name + "' does");
+                if (e.flags != x.flags)
+                    differs(what + " has flags " + std::to_string(e.flags) + ", there " + std::to_string(x.flags));
+                if (e.itemName != x.itemName)
+                    differs(what + " names another item element");
+                sameType(t.elements[k].type, u.elements[k].type, what);
+            }
+            break;
+        case TypeKind::Enumeration:
+            if (d.values != o.values)
+                differs("other values");
+            break;
+        case TypeKind::Array:
+            if (d.itemName != o.itemName)
+                differs("another item element name");
+            sameType(t.item, u.item, "its item");
+            break;
+        case TypeKind::Simple:
+            break;
         }
     }
 

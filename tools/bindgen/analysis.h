@@ -3,6 +3,7 @@
 #include "model.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace bindgen {
 enum class Scalar { None, String, Integer, Int64, SmallInt, Byte, Boolean, Double, Decimal, DateTime, Variant, XmlDocument };
 
 struct ResolvedType;
+struct Binding;
 
 /// A resolved type reference: a scalar or a declared type (its element
 /// class where the description says so).
@@ -35,8 +37,14 @@ struct ResolvedType {
     bool header = false;
     std::vector<ResolvedElement> elements;
     FieldType item; ///< array items
+    /// Imported: the type of the binding that declares its classes (followed
+    /// through that binding's own imports). The binding keeps its own names
+    /// and registrations for it.
+    const ResolvedType *origin = nullptr;
+    const Binding *originBinding = nullptr;
 
     bool isComplex() const { return decl->kind == TypeKind::Complex; }
+    bool imported() const { return origin != nullptr; }
 };
 
 /// A RegisterParamInfo call the binding makes.
@@ -88,11 +96,13 @@ struct Binding {
     std::vector<std::unique_ptr<ResolvedType>> types; ///< in registration order
     std::vector<ResolvedPort> ports;
     std::vector<ResolvedProcedure> procedures;
+    std::vector<std::shared_ptr<const Binding>> imports; ///< as the description's imports
 };
 
 /// Resolves names, assigns programming names, orders the registrations and
 /// checks the description (unresolved and ambiguous names, duplicates,
-/// registration order, the stated counts). Throws DescriptionError.
+/// registration order, the stated counts, imported types that are missing or
+/// differ). Analyses the imported bindings too. Throws DescriptionError.
 Binding analyse(const Description &description);
 
 /// The scalar a type word names, or Scalar::None.

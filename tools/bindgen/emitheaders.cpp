@@ -30,14 +30,17 @@ public:
         o << stamp(m_l.options().origin)
           << "#pragma once\n\n"
              "#include \"soap/dynarray.h\"\n"
-             "#include \"soap/typeinfo.h\"\n\n"
-             "#include <QString>\n\n"
+             "#include \"soap/typeinfo.h\"\n";
+        const std::set<std::string> imports = m_l.importedTypesHeaders();
+        for (const std::string &i : imports)
+            o << "#include \"" << i << "\"\n";
+        o << "\n#include <QString>\n\n"
              "#include <cstdint>\n\n"
              "namespace talvo {\nclass UnitSequence;\nclass Variant;\n}\n\n"
              "namespace soap {\nclass TXSDecimal;\nclass TXSDateTime;\n}\n\n"
              "namespace " << m_l.cppNs() << " {\n\n";
         for (const auto &t : m_l.binding().types) {
-            if (t->decl->kind == TypeKind::Enumeration)
+            if (t->decl->kind == TypeKind::Enumeration && !t->imported())
                 enumeration(o, *t);
         }
         o << "\n";
@@ -46,8 +49,20 @@ public:
             if (!t->elementName.empty())
                 o << "class " << t->elementName << ";\n";
         }
+        if (!imports.empty()) {
+            o << "\n// The classes, enumerations and arrays this binding shares with the bindings it imports.\n";
+            for (const auto &t : m_l.binding().types) {
+                if (!t->imported())
+                    continue;
+                o << "using " << t->name << " = " << Layout::originName(*t) << ";\n";
+                if (!t->elementName.empty())
+                    o << "using " << t->elementName << " = " << Layout::originName(*t, true) << ";\n";
+            }
+        }
         o << "\n";
         for (const auto &t : m_l.binding().types) {
+            if (t->imported())
+                continue;
             if (t->decl->kind == TypeKind::Array)
                 o << "using " << t->name << " = ::soap::DynArray<" << m_l.cppType(t->item) << ">;\n";
             else if (t->decl->kind == TypeKind::Simple)
@@ -55,6 +70,12 @@ public:
         }
         o << "\n";
         for (const auto &t : m_l.binding().types) {
+            if (t->imported()) {
+                typeInfoAlias(o, t->name, Layout::originName(*t));
+                if (!t->elementName.empty())
+                    typeInfoAlias(o, t->elementName, Layout::originName(*t, true));
+                continue;
+            }
             o << "const ::soap::TypeInfo &typeInfo_" << t->name << "();\n";
             if (!t->elementName.empty())
                 o << "const ::soap::TypeInfo &typeInfo_" << t->elementName << "();\n";
@@ -109,7 +130,8 @@ public:
         return {chunk.header, o.str()};
     }
 
-    // A namespace of several chunks, or of enumerations and arrays only.
+    // A namespace of several chunks, of imported classes, or of enumerations
+    // and arrays only.
     EmittedFile namespaceHeader(const Namespace *ns) const
     {
         std::ostringstream o;
@@ -118,6 +140,8 @@ public:
             if (c.ns == ns)
                 o << "#include \"" << c.header << "\"\n";
         }
+        for (const std::string &h : m_l.importedHeaders(ns))
+            o << "#include \"" << h << "\"\n";
         return {m_l.headerOf(ns), o.str()};
     }
 
@@ -133,6 +157,15 @@ public:
     }
 
 private:
+    // The imported type's own function under this binding's name, so that the
+    // tables take its address as any other.
+    static void typeInfoAlias(std::ostream &o, const std::string &name, const std::string &origin)
+    {
+        const auto last = origin.rfind("::");
+        o << "inline constexpr const ::soap::TypeInfo &(&typeInfo_" << name << ")() = " << origin.substr(0, last + 2)
+          << "typeInfo_" << origin.substr(last + 2) << ";\n";
+    }
+
     static void enumeration(std::ostream &o, const ResolvedType &t)
     {
         o << "enum class " << t.name << " : std::uint8_t {";

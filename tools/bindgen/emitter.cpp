@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 namespace bindgen {
@@ -139,7 +140,7 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
         m_classOrder.push_back(t);
     };
     for (const auto &t : m_b.types) {
-        if (t->isComplex())
+        if (t->isComplex() && !t->imported())
             visit(t.get());
         const Namespace *ns = t->decl->ns;
         if (!m_headers.count(ns)) {
@@ -163,10 +164,13 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
         }
         const std::size_t count = (classes.size() + maxClassesPerHeader - 1) / maxClassesPerHeader;
         const std::string stem = m_headers[ns].substr(0, m_headers[ns].size() - 2);
+        // With imported classes the namespace header includes their headers
+        // too, which the binding's own sources need not read.
+        const bool alone = count == 1 && importedHeaders(ns).empty();
         for (std::size_t c = 0; c < count; ++c) {
             Chunk chunk;
             chunk.ns = ns;
-            chunk.header = count == 1 ? m_headers[ns] : stem + "-" + std::to_string(c + 1) + ".h";
+            chunk.header = alone ? m_headers[ns] : stem + "-" + std::to_string(c + 1) + ".h";
             const auto first = classes.begin() + static_cast<std::ptrdiff_t>(c * maxClassesPerHeader);
             const auto last = classes.begin() +
                               static_cast<std::ptrdiff_t>(std::min(classes.size(), (c + 1) * maxClassesPerHeader));
@@ -176,7 +180,10 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
             m_chunks.push_back(std::move(chunk));
         }
     }
+}
 
+void Layout::cutParts()
+{
     // Parts: the types namespace by namespace, cut into shares of about equal
     // weight, so each source stays bounded and most include few headers. A
     // small binding fills the first parts only: a share is never smaller than
@@ -184,7 +191,7 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
     std::vector<const ResolvedType *> ordered;
     for (const Namespace *ns : m_namespaces) {
         for (const auto &t : m_b.types) {
-            if (t->decl->ns == ns)
+            if (t->decl->ns == ns && !t->imported())
                 ordered.push_back(t.get());
         }
     }
@@ -221,6 +228,51 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
 std::string Layout::headerOf(const Namespace *ns) const
 {
     return m_headers.at(ns);
+}
+
+std::string Layout::headerOfClass(const ResolvedType *t) const
+{
+    if (t->imported())
+        return originLayout(t->originBinding).headerOfClass(t->origin);
+    return m_classHeaders.at(t);
+}
+
+const Layout &Layout::originLayout(const Binding *origin) const
+{
+    auto &layout = m_origins[origin];
+    if (!layout) {
+        // A binding is built under the name of its description file.
+        EmitOptions options;
+        options.name = std::filesystem::path(origin->description->where.file).stem().string();
+        layout = std::make_unique<Layout>(*origin, options);
+    }
+    return *layout;
+}
+
+std::string Layout::originName(const ResolvedType &t, bool elementClass)
+{
+    return "::talvo::bindings::" + t.originBinding->description->binding +
+           "::" + (elementClass ? t.origin->elementName : t.origin->name);
+}
+
+std::set<std::string> Layout::importedTypesHeaders() const
+{
+    std::set<std::string> headers;
+    for (const auto &t : m_b.types) {
+        if (t->imported())
+            headers.insert(originLayout(t->originBinding).typesHeader());
+    }
+    return headers;
+}
+
+std::set<std::string> Layout::importedHeaders(const Namespace *ns) const
+{
+    std::set<std::string> headers;
+    for (const auto &t : m_b.types) {
+        if (t->imported() && t->isComplex() && t->decl->ns == ns)
+            headers.insert(headerOfClass(t.get()));
+    }
+    return headers;
 }
 
 std::string Layout::cppType(const FieldType &f) const
@@ -270,7 +322,8 @@ std::string Layout::typeName(const FieldType &f) const
 
 std::vector<EmittedFile> emit(const Binding &binding, const EmitOptions &options)
 {
-    const detail::Layout layout(binding, options);
+    detail::Layout layout(binding, options);
+    layout.cutParts();
     std::vector<EmittedFile> files = detail::emitHeaders(layout);
     for (int i = 0; i < std::max(1, options.parts); ++i)
         files.push_back(detail::emitPart(layout, i));

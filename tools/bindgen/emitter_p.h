@@ -6,6 +6,7 @@
 #include "emitter.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,7 +26,9 @@ bool isObjectArray(const FieldType &f);
 bool passByReference(const FieldType &f);
 bool ownsSomething(const ResolvedType &t);
 
-/// The types of one binding arranged in files.
+/// The types of one binding arranged in files. An imported type has no class
+/// or type information of its own here: the binding names the other binding's
+/// through aliases, and includes that binding's headers for them.
 class Layout
 {
 public:
@@ -51,25 +54,41 @@ public:
         std::vector<const ResolvedType *> classes;
     };
     const std::vector<Chunk> &chunks() const { return m_chunks; }
-    /// The header that declares a complex type.
-    std::string headerOfClass(const ResolvedType *t) const { return m_classHeaders.at(t); }
+    /// The header that declares a complex type (for an imported type, the
+    /// other binding's header).
+    std::string headerOfClass(const ResolvedType *t) const;
     /// Paths of the files, as they are included: `bindings/<name>/...`.
     std::string folder() const { return "bindings/" + m_o.name + "/"; }
     std::string typesHeader() const { return folder() + "types.h"; }
-    /// Complex types with every base before the types that extend it.
+    /// The binding's own complex types, every base before the types that extend it.
     const std::vector<const ResolvedType *> &classOrder() const { return m_classOrder; }
+
+    /// The C++ name of an imported type (or of its element class) in the
+    /// binding that declares it.
+    static std::string originName(const ResolvedType &t, bool elementClass = false);
+    /// The types.h of every binding whose classes this one imports.
+    std::set<std::string> importedTypesHeaders() const;
+    /// The headers of the imported classes of a namespace.
+    std::set<std::string> importedHeaders(const Namespace *ns) const;
+
+    /// Cuts the binding's own types into `options().parts` shares; throws
+    /// DescriptionError when one would grow too large.
+    void cutParts();
     /// The types of part `i` (0-based), in binding order.
     const std::vector<const ResolvedType *> &part(int i) const { return m_parts[static_cast<std::size_t>(i)]; }
 
 private:
+    const Layout &originLayout(const Binding *origin) const;
+
     const Binding &m_b;
-    const EmitOptions &m_o;
+    const EmitOptions m_o;
     std::vector<const Namespace *> m_namespaces;
     std::map<const Namespace *, std::string> m_headers;
     std::vector<Chunk> m_chunks;
     std::map<const ResolvedType *, std::string> m_classHeaders;
     std::vector<const ResolvedType *> m_classOrder;
     std::vector<std::vector<const ResolvedType *>> m_parts;
+    mutable std::map<const Binding *, std::unique_ptr<Layout>> m_origins;
 };
 
 std::vector<EmittedFile> emitHeaders(const Layout &layout);

@@ -59,8 +59,10 @@ void generate(const GeneratorOptions &options)
     if (!options.depfile.empty()) {
         std::ostringstream dep;
         dep << escapeDep(std::filesystem::absolute(dir / "bindings" / (options.name + ".h")).string()) << ":";
-        for (const std::string &f : description.filesRead)
-            dep << " \\\n  " << escapeDep(f);
+        for (const std::vector<std::string> *files : {&description.filesRead, &description.importsRead}) {
+            for (const std::string &f : *files)
+                dep << " \\\n  " << escapeDep(f);
+        }
         dep << "\n";
         writeIfChanged(options.depfile, dep.str());
     }

@@ -147,6 +147,17 @@ struct Procedure {
     Location where;
 };
 
+struct Description;
+
+/// Another binding whose classes this one takes for the types both register
+/// (`import <file.binding> [| T, T ...]`).
+struct Import {
+    std::string path;               ///< the other binding's description
+    std::vector<std::string> types; ///< empty: every type both register
+    std::shared_ptr<const Description> description;
+    Location where;
+};
+
 struct Description {
     std::string binding;
     std::string unit;
@@ -157,8 +168,10 @@ struct Description {
     std::vector<const TypeDecl *> bindingFileTypes; ///< declared in the binding file itself
     std::vector<PortType> portTypes;
     std::vector<Procedure> procedures; ///< procedures[0]: the start-up's own list
+    std::vector<Import> imports;       ///< in the order the bindings start up
     std::map<std::string, int> expected;
-    std::vector<std::string> filesRead;
+    std::vector<std::string> filesRead;   ///< this binding's own files
+    std::vector<std::string> importsRead; ///< the files of the bindings it imports
     Location where;
 };
 

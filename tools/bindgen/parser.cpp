@@ -263,10 +263,13 @@ std::map<std::string, int> parseExpectations(const std::string &text, const Loca
     return out;
 }
 
+Description parseDescription(const std::string &path, std::vector<std::string> &importing);
+
 class Parser
 {
 public:
-    explicit Parser(Description &d) : m_d(d) {}
+    /// `importing`: the bindings whose imports are being read, to refuse a cycle.
+    Parser(Description &d, std::vector<std::string> &importing) : m_d(d), m_importing(importing) {}
 
     void parseFile(const std::string &path, bool bindingFile)
     {
@@ -308,6 +311,8 @@ private:
             m_d.startup = rest;
         else if (keyword == "use")
             parseFile((std::filesystem::path(path).parent_path() / rest).string(), false);
+        else if (keyword == "import")
+            importStatement(rest, path, at);
         else if (keyword == "porttype")
             portStatement(rest, at);
         else if (keyword == "action")
@@ -500,6 +505,41 @@ private:
             e.flags = parseFlags(*flags, at);
         e.type = parseTypeRef(rest, at);
         return e;
+    }
+
+    void importStatement(const std::string &rest, const std::string &path, const Location &at)
+    {
+        const auto cols = split(rest, "|");
+        if (cols[0].empty() || words(cols[0]).size() != 1 || cols.size() > 2)
+            throw DescriptionError(at, "expected 'import <file.binding> [| type, type ...]'");
+        Import i;
+        i.where = at;
+        i.path = std::filesystem::weakly_canonical(std::filesystem::path(path).parent_path() / cols[0]).string();
+        if (cols.size() == 2) {
+            i.types = nonEmpty(split(cols[1], ",\n"));
+            if (i.types.empty())
+                throw DescriptionError(at, "an import list names at least one type");
+        }
+        if (std::find(m_importing.begin(), m_importing.end(), i.path) != m_importing.end())
+            throw DescriptionError(at, "binding imports itself through " + i.path);
+        for (const Import &other : m_d.imports) {
+            if (other.path == i.path)
+                throw DescriptionError(at, "'" + cols[0] + "' is imported twice");
+        }
+        if (!std::filesystem::is_regular_file(i.path))
+            throw DescriptionError(at, "imported binding '" + cols[0] + "' does not exist");
+        try {
+            i.description = std::make_shared<const Description>(parseDescription(i.path, m_importing));
+        } catch (const DescriptionError &e) {
+            throw DescriptionError(at, "in the imported binding: " + std::string(e.what()));
+        }
+        for (const std::vector<std::string> *files : {&i.description->filesRead, &i.description->importsRead}) {
+            for (const std::string &f : *files) {
+                if (std::find(m_d.importsRead.begin(), m_d.importsRead.end(), f) == m_d.importsRead.end())
+                    m_d.importsRead.push_back(f);
+            }
+        }
+        m_d.imports.push_back(std::move(i));
     }
 
     void unitStatement(const std::string &rest, const Location &at)
@@ -723,17 +763,18 @@ private:
     }
 
     Description &m_d;
+    std::vector<std::string> &m_importing;
     const Namespace *m_ns = nullptr;
     bool m_elementClasses = true;
     Scope m_scope = Scope::Binding;
 };
 
-} // namespace
-
-Description parseBinding(const std::string &path)
+Description parseDescription(const std::string &path, std::vector<std::string> &importing)
 {
     Description d;
-    Parser(d).parseFile(path, true);
+    importing.push_back(std::filesystem::weakly_canonical(path).string());
+    Parser(d, importing).parseFile(path, true);
+    importing.pop_back();
     const Location at{path, 1};
     if (d.binding.empty())
         throw DescriptionError(at, "the description has no 'binding' statement");
@@ -744,6 +785,14 @@ Description parseBinding(const std::string &path)
     if (d.procedures.empty())
         d.procedures.push_back({});
     return d;
+}
+
+} // namespace
+
+Description parseBinding(const std::string &path)
+{
+    std::vector<std::string> importing;
+    return parseDescription(path, importing);
 }
 
 } // namespace bindgen
