@@ -55,8 +55,7 @@ TF_Consult_Form5::~TF_Consult_Form5() = default;
 
 void TF_Consult_Form5::B_LocalizaClick()
 {
-    if (QWidget *control = keyboard()->activeControl())
-        control->clearFocus();
+    keyboard()->leaveActiveControl();
 }
 
 void TF_Consult_Form5::CliqueTitulo(ui::DBGridColumn &Column)

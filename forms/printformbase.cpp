@@ -69,8 +69,7 @@ void PrintFormBase::ExecutaImprimeFilho(QObject *Sender)
 
 void PrintFormBase::runGuarded(const Handler &handler, QObject *Sender)
 {
-    if (QWidget *focused = m_keyboard->activeControl())
-        focused->clearFocus();
+    m_keyboard->leaveActiveControl();
     if (BotaoClicado)
         throw talvo::SilentAbort();
     BotaoClicado = true;

@@ -150,6 +150,10 @@ void report(const std::exception &error)
 
 } // namespace
 
+namespace {
+std::uint64_t failedDispatchCount = 0;
+}
+
 bool dispatch(const std::function<void()> &handler)
 {
     try {
@@ -161,7 +165,13 @@ bool dispatch(const std::function<void()> &handler)
     } catch (...) {
         report(talvo::Error(QStringLiteral("Unknown error")));
     }
+    ++failedDispatchCount;
     return false;
+}
+
+std::uint64_t failedDispatches()
+{
+    return failedDispatchCount;
 }
 
 HourglassCursor::HourglassCursor()

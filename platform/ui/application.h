@@ -7,6 +7,7 @@
 
 #include <QTranslator>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -83,6 +84,10 @@ void showDefaultError(const std::exception &error, const std::exception *alsoFai
 /// a handler (or emits a signal a handler may take) does so through here.
 /// Returns false when the handler did not run to its end.
 bool dispatch(const std::function<void()> &handler);
+
+/// How many handlers have not run to their end through `dispatch` so far: a
+/// caller that sets off other handlers learns whether one of them failed.
+std::uint64_t failedDispatches();
 
 /// Wraps a handler so that connecting it to a signal runs it through
 /// `dispatch`.

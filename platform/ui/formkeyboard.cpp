@@ -3,6 +3,8 @@
 #include "application.h"
 #include "popupmenu.h"
 
+#include <base/error.h>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -46,6 +48,17 @@ QWidget *FormKeyboard::activeControl() const
     // and this one does not depend on when the window system activates it.
     QWidget *focused = m_form->focusWidget();
     return focused && focused != m_form && focused->window() == m_form ? focused : nullptr;
+}
+
+void FormKeyboard::leaveActiveControl() const
+{
+    QWidget *control = activeControl();
+    if (!control)
+        return;
+    const std::uint64_t failedBefore = failedDispatches();
+    control->clearFocus();
+    if (failedDispatches() != failedBefore)
+        throw talvo::SilentAbort();
 }
 
 bool FormKeyboard::eventFilter(QObject *watched, QEvent *event)

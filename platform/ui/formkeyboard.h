@@ -32,6 +32,12 @@ public:
     /// The form's focused control, or nullptr.
     QWidget *activeControl() const;
 
+    /// Takes the focus from the focused control, so that its exit check runs
+    /// and a pending edit is posted before a button's work goes on. A failed
+    /// exit check (its error already shown) ends the caller with a silent
+    /// abort: the value it refused must not be used.
+    void leaveActiveControl() const;
+
     /// Moves the focus to the next control in tab order after the focused
     /// one (wrapping), as a dialog's "next control" request does.
     static void selectNext(QWidget *form);

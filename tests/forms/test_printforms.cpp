@@ -10,6 +10,7 @@
 #include <ui/application.h>
 #include <ui/form.h>
 #include <ui/languagedispatcher.h>
+#include <ui/maskedit.h>
 #include <ui/messageservice.h>
 #include <ui/popupmenu.h>
 #include <ui/toolbutton.h>
@@ -56,6 +57,8 @@ public:
         Base::B_ImprimeClick(Sender);
         run(QStringLiteral("imprime"), Sender);
     }
+
+    void addControl(QWidget *control) { this->clientLayout()->addWidget(control); }
 
     QLineEdit *Edit1;
     QLineEdit *Edit2;
@@ -106,6 +109,9 @@ protected:
         installPermissionCheck({});
         FormsTest::TearDown();
     }
+
+    template <class Form>
+    void failedExitCheckStopsTheClick();
 
     QStringList errors;
     ui::ScriptedMessages messages;
@@ -173,6 +179,49 @@ TEST_F(PrintFormsTest, FocusedFieldsExitCheckRunsBeforeTheHandler)
     QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(form.events, (QStringList{QStringLiteral("exit"), QStringLiteral("visualiza")}));
     EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
+// A failed exit check stops the click: its value must not reach the report.
+template <class Form>
+void PrintFormsTest::failedExitCheckStopsTheClick()
+{
+    struct Case {
+        const char *name;
+        std::function<void()> failure;
+        QStringList reported;
+    };
+    const Case cases[] = {
+        {"error", [] { throw talvo::Error(QStringLiteral("CPF inválido!")); }, {QStringLiteral("CPF inválido!")}},
+        {"silent abort", [] { throw talvo::SilentAbort(); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form;
+        auto *cpf = new ui::MaskEdit(&form);
+        form.addControl(cpf);
+        bool valid = false;
+        cpf->setOnExit([&] {
+            if (!valid)
+                c.failure();
+        });
+        showAndFocus(&form, cpf);
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        EXPECT_TRUE(form.events.isEmpty());
+        EXPECT_EQ(errors, c.reported);
+        EXPECT_FALSE(form.botaoClicado());
+        // Once the value passes, the same click runs.
+        valid = true;
+        showAndFocus(&form, cpf);
+        QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+        EXPECT_EQ(form.events, QStringList{QStringLiteral("visualiza")});
+        errors.clear();
+    }
+}
+
+TEST_F(PrintFormsTest, FailedExitCheckStopsTheClick)
+{
+    failedExitCheckStopsTheClick<Print5Form>();
+    failedExitCheckStopsTheClick<PrintForm>();
 }
 
 TEST_F(PrintFormsTest, ToolBarOfTheReportBaseForm)
