@@ -64,6 +64,21 @@ LookupGrid makeLookupGrid(QWidget *owner, QBoxLayout *layout)
     return {query, source, grid};
 }
 
+std::tuple<ui::PopupMenu *, QAction *, QAction *, QAction *>
+makeLookupMenu(QWidget *owner, std::function<void()> pesquisar, std::function<void()> ok, std::function<void()> cancela)
+{
+    auto *menu = new ui::PopupMenu(owner);
+    menu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *pesquisar1 = menu->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
+                                        QKeySequence(Qt::Key_F3), std::move(pesquisar));
+    menu->addSeparator();
+    QAction *ok1 = menu->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
+                                 std::move(ok));
+    QAction *cancela1 = menu->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
+                                      QKeySequence(Qt::Key_Escape), std::move(cancela));
+    return {menu, pesquisar1, ok1, cancela1};
+}
+
 LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QWidget *parent)
     : TF_Global_Form5(parent)
 {
@@ -114,15 +129,8 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     connect(DBGrid1, &ui::DBGrid::titleClick, this,
             [this](ui::DBGridColumn &column) { ui::dispatch([&] { DBGrid1TitleClick(column); }); });
 
-    PopupMenu1 = new ui::PopupMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
-                                     QKeySequence(Qt::Key_F3), [this] { Pesquisar1Click(); });
-    PopupMenu1->addSeparator();
-    OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
-                              [this] { OK1Click(); });
-    Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
-                                   QKeySequence(Qt::Key_Escape), [this] { Cancela1Click(); });
+    std::tie(PopupMenu1, Pesquisar1, OK1, Cancela1) =
+        makeLookupMenu(this, [this] { Pesquisar1Click(); }, [this] { OK1Click(); }, [this] { Cancela1Click(); });
     PopupMenu1->attachTo(this);
     PopupMenu1->attachTo(DBGrid1);
 

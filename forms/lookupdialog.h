@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <tuple>
+
 class QAction;
 class QBoxLayout;
 class QComboBox;
@@ -161,6 +164,11 @@ struct LookupGrid {
     ui::DBGrid *grid;
 };
 LookupGrid makeLookupGrid(QWidget *owner, QBoxLayout *layout);
+
+/// A lookup's context menu `PopupMenu1` and its items: "&Pesquisar" (F3), a
+/// separator, "OK" (Enter) and "Cancela" (Esc), each running its handler.
+std::tuple<ui::PopupMenu *, QAction *, QAction *, QAction *>
+makeLookupMenu(QWidget *owner, std::function<void()> pesquisar, std::function<void()> ok, std::function<void()> cancela);
 
 /// A Null result (an invalid QVariant).
 inline bool isNull(const QVariant &value)
