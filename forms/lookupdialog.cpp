@@ -45,7 +45,9 @@ ui::ToolButton *lookupToolButton(ui::ToolBar *bar, const QString &name, const QS
     return button;
 }
 
-LookupGrid makeLookupGrid(QWidget *owner, QBoxLayout *layout)
+std::tuple<db::Query *, ui::DataSource *, ui::DBGrid *>
+makeLookupGrid(QWidget *owner, QBoxLayout *layout, std::function<void()> doubleClick,
+               std::function<void(ui::DBGridColumn &)> titleClick)
 {
     auto *query = new db::Query(QStringLiteral("Data_Base"), owner);
     query->setObjectName(QStringLiteral("Query"));
@@ -61,6 +63,11 @@ LookupGrid makeLookupGrid(QWidget *owner, QBoxLayout *layout)
     layout->addWidget(grid, 1);
     // Columns as wide as the rows read so far, so that names show whole.
     QObject::connect(query, &db::Query::opened, grid, [grid] { grid->resizeColumnsToContents(); });
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, owner, ui::guarded(std::move(doubleClick)));
+    QObject::connect(grid, &ui::DBGrid::titleClick, owner,
+                     [titleClick = std::move(titleClick)](ui::DBGridColumn &column) {
+                         ui::dispatch([&] { titleClick(column); });
+                     });
     return {query, source, grid};
 }
 
@@ -121,13 +128,9 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     m_searchRow->addWidget(RadioIdentico);
     clientLayout()->addWidget(Panel1);
 
-    const LookupGrid lookupGrid = makeLookupGrid(this, clientLayout());
-    Query = lookupGrid.query;
-    DataSource1 = lookupGrid.source;
-    DBGrid1 = lookupGrid.grid;
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { DBGrid1DblClick(); }));
-    connect(DBGrid1, &ui::DBGrid::titleClick, this,
-            [this](ui::DBGridColumn &column) { ui::dispatch([&] { DBGrid1TitleClick(column); }); });
+    std::tie(Query, DataSource1, DBGrid1) =
+        makeLookupGrid(this, clientLayout(), [this] { DBGrid1DblClick(); },
+                       [this](ui::DBGridColumn &column) { DBGrid1TitleClick(column); });
 
     std::tie(PopupMenu1, Pesquisar1, OK1, Cancela1) =
         makeLookupMenu(this, [this] { Pesquisar1Click(); }, [this] { OK1Click(); }, [this] { Cancela1Click(); });

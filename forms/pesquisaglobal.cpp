@@ -81,13 +81,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : TF_Global_Form5(parent)
     row->addWidget(RadioButton3);
     clientLayout()->addWidget(Panel1);
 
-    const LookupGrid lookupGrid = makeLookupGrid(this, clientLayout());
-    Query = lookupGrid.query;
-    DataSource1 = lookupGrid.source;
-    DBGrid1 = lookupGrid.grid;
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, ui::guarded([this] { DBGrid1DblClick(); }));
-    connect(DBGrid1, &ui::DBGrid::titleClick, this,
-            [this](ui::DBGridColumn &column) { ui::dispatch([&] { DBGrid1TitleClick(column); }); });
+    std::tie(Query, DataSource1, DBGrid1) =
+        makeLookupGrid(this, clientLayout(), [this] { DBGrid1DblClick(); },
+                       [this](ui::DBGridColumn &column) { DBGrid1TitleClick(column); });
 
     std::tie(PopupMenu1, Pesquisar1, OK1, Cancela1) =
         makeLookupMenu(this, [this] { Pesquisar1Click(); }, [this] { OK1Click(); }, [this] { Cancela1Click(); });
