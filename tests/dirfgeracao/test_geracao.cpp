@@ -89,6 +89,16 @@ void retrata(QWidget *widget, const QString &nome)
     EXPECT_TRUE(widget->grab().save(QDir(pasta).filePath(nome)));
 }
 
+// The texts of each page of the report in `preview`, once it has pages.
+QStringList paginasDe(TF_Preview *preview)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
+    QStringList paginas;
+    for (const report::Page &page : preview->ppViewer1->pages().pages)
+        paginas << page.texts().join(u' ');
+    return paginas;
+}
+
 class GeracaoTest : public ::testing::Test
 {
 protected:
@@ -194,9 +204,7 @@ TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
         auto *preview = qobject_cast<TF_Preview *>(modal);
         if (!preview)
             return;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
-        for (const report::Page &page : preview->ppViewer1->pages().pages)
-            paginas << page.texts().join(u' ');
+        paginas << paginasDe(preview);
         retrata(preview, QStringLiteral("dirf_notas_correcao_preview.png"));
         preview->close();
     });
@@ -390,9 +398,7 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
         auto *preview = qobject_cast<TF_Preview *>(modal);
         if (!preview)
             return;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
-        for (const report::Page &page : preview->ppViewer1->pages().pages)
-            previsto << page.texts().join(u' ');
+        previsto << paginasDe(preview);
         filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
         retrata(preview, QStringLiteral("dirf_conferencia_preview.png"));
         preview->close();
@@ -444,9 +450,7 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
         auto *preview = qobject_cast<TF_Preview *>(modal);
         if (!preview)
             return;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
-        for (const report::Page &page : preview->ppViewer1->pages().pages)
-            textos += page.texts().join(u' ');
+        textos += paginasDe(preview).join(QString());
         filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
         preview->close();
     });
