@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         library::LibEntryPoint();
-        db().loadFile(QStringLiteral("tests/dirfform/form.sql"));
+        loadRows();
         library::DBSync(db().hostHandle());
         ui::Application::instance().setExceptionHook([this](const std::exception &error) {
             const auto *own = dynamic_cast<const talvo::Error *>(&error);
@@ -47,6 +47,10 @@ protected:
     }
 
     static talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); }
+
+    /// The rows the tests work on: the form's fixture, unless a fixture
+    /// derived from this one loads others.
+    virtual void loadRows() { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); }
 
     /// The numbers stored under a scratch key in this session, ascending.
     static QStringList key(int chave)

@@ -61,20 +61,7 @@ talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); 
 // The demo data, loaded once per binary as the demo script loads it.
 void carregaDemo()
 {
-    static bool carregado = false;
-    if (carregado)
-        return;
-    carregado = true;
-    const QDir demo(talvo::test::sourcePath(QStringLiteral("hostdb/demo")));
-    for (const QString &file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QProcess psql;
-        psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                            QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-v"),
-                                            QStringLiteral("scale=1"), QStringLiteral("-d"), db().name(),
-                                            QStringLiteral("-f"), demo.filePath(file)});
-        ASSERT_TRUE(psql.waitForFinished(60000));
-        ASSERT_EQ(psql.exitCode(), 0) << file.toStdString() << psql.readAllStandardError().toStdString();
-    }
+    db().loadDemo();
 }
 
 // With TALVO_SCREENSHOT_DIR set (scripts/screenshots.sh), a picture of

@@ -3,7 +3,9 @@
 #include <db/handleregistry.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -113,6 +115,26 @@ void TestDatabase::loadFile(const QString &relativePath) const
         return;
     }
     exec(QString::fromUtf8(file.readAll()));
+}
+
+void TestDatabase::loadDemo()
+{
+    if (m_demoLoaded)
+        return;
+    m_demoLoaded = true;
+    const QDir demo(sourcePath(QStringLiteral("hostdb/demo")));
+    for (const QString &file : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QProcess psql;
+        psql.start(QStringLiteral("psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-v"), QStringLiteral("scale=1"), QStringLiteral("-d"), m_name,
+                    QStringLiteral("-f"), demo.filePath(file)});
+        if (!psql.waitForFinished(60000) || psql.exitCode() != 0) {
+            ADD_FAILURE() << "cannot load " << file.toStdString() << ": "
+                          << psql.readAllStandardError().toStdString();
+            return;
+        }
+    }
 }
 
 void TestDatabase::dropDatabase()

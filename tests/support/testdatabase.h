@@ -30,6 +30,9 @@ public:
     QVariant scalar(const QString &sql) const;
     /// Loads an SQL file of the source tree (path relative to its root).
     void loadFile(const QString &relativePath) const;
+    /// Loads the demo data (hostdb/demo, through psql as the demo script
+    /// does) once per database.
+    void loadDemo();
 
     void dropDatabase();
     /// Drops the database when this binary created one.
@@ -39,6 +42,7 @@ private:
     TestDatabase();
     QString m_name;
     quint32 m_handle = 0;
+    bool m_demoLoaded = false;
 };
 
 QString sourcePath(const QString &relativePath);
