@@ -347,7 +347,7 @@ QStringList decpf()
     return {
         QStringLiteral("SELECT 'DECPF' IDENTIFICADOR_REGISTRO,"),
         QStringLiteral("       %1 CPF,").arg(limpaDocumento(QStringLiteral("E.CGC"), QStringLiteral("11"))),
-        QStringLiteral("       SUBSTR(E.RAZAO_SOCIAL, 1, 60) NOME,"),
+        QStringLiteral("       SUBSTR(E.RAZAO_SOCIAL, 1, 150) NOME,"),
         sn("DECLARANTE_RENDIMENTOS"),
         sn("TITULAR_SERVICOS"),
         sn("PLANO_PRIVADO_ASSISTENCIA"),
@@ -364,7 +364,7 @@ QStringList decpf()
         QStringLiteral("       CASE WHEN CAST(:SITUACAO_ESPOLIO AS INTEGER) = 9 THEN NULL"),
         QStringLiteral("            ELSE COALESCE(CAST(:SITUACAO_ESPOLIO AS INTEGER), 0) END SITUACAO_ESPOLIO,"),
         QStringLiteral("       %1 CPF_INVENTARIANTE,").arg(limpaDocumento(QStringLiteral(":CPF_INVENTARIANTE"), QStringLiteral("11"))),
-        QStringLiteral("       SUBSTR(:NOME_INVENTARIANTE, 1, 60) NOME_INVENTARIANTE"),
+        QStringLiteral("       SUBSTR(:NOME_INVENTARIANTE, 1, 150) NOME_INVENTARIANTE"),
         QStringLiteral("  FROM TALVO_FIS.EMPRESA E"),
         QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(empresasChave2),
         ordemDeclarante,

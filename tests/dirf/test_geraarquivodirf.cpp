@@ -132,7 +132,7 @@ TEST_F(GeraArquivoDirfTest, WholeFilesMatchTheirReferences)
              g.Situacao_Espolio = 1;
              g.Declarante_Rendimentos = QString();
              g.CPF_Inventariante = QStringLiteral("321.654.987-00");
-             g.Nome_Inventariante = QStringLiteral("Inventariante Com Um Nome Muito Comprido Que Passa Dos Sessenta Caracteres");
+             g.Nome_Inventariante = QStringLiteral("Inventariante Com Um Nome Que Passa Dos Cento E Cinquenta Caracteres ").repeated(3);
          }},
         // Any person type but "F", an empty one included, declares as DECPJ;
         // with immune entities and nature 3 the check passes.
