@@ -169,12 +169,8 @@ void TF_PesquisaGlobal::Pesquisar2Click()
 
 void TF_PesquisaGlobal::setPattern()
 {
-    QString text = Word_Search->text();
-    for (QChar &c : text) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(char16_t(c.unicode() - 32));
-    }
-    const QString t = lookupsql::trimmed(text);
+    // Upper case as the database's UPPER makes it, accented letters included.
+    const QString t = lookupsql::trimmed(Word_Search->text().toUpper());
     QString pattern = u'%' + t + u'%';
     if (RadioButton2->isChecked())
         pattern = t + u'%';

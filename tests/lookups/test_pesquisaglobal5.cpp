@@ -136,18 +136,6 @@ TEST_F(PesquisaGlobal5Test, EmptyContendoFindsEveryNonNullValue)
         3);
 }
 
-TEST_F(PesquisaGlobal5Test, UpperCaseModeLeavesATypedCedillaAsTyped)
-{
-    open([&](QWidget *) {
-        search(QStringLiteral("ç"));
-        EXPECT_EQ(rows(), 0);  // Upper("NOME") has "Ç", the value keeps "ç"
-        dialog.RadioMinuscula->setChecked(true);
-        search(QStringLiteral("ç"));
-        EXPECT_EQ(column(0), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-        dialog.B_Cancela->click();
-    });
-}
-
 TEST_F(PesquisaGlobal5Test, RowidStaysOutOfTheColumnListAndOutOfSight)
 {
     const QString withRowid = QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", rid \"ROWID\" FROM lookup_fornecedor");
