@@ -182,14 +182,16 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
         TParametrosPesquisa &p = parametrosPesquisa;
         const bool multi = p.utilizaMultiplasSelecao;
         pnlMultiplasSelecao->setVisible(multi);
-        if (p.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QStringLiteral("ATIVO")))
-            p.nomeCampoAtivo = QStringLiteral("ATIVO");
-        pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
 
         m_visibleColumns = 0;
         Query->close();
         Query->setSql(reportFrame(p.Sql));
         Query->open();
+        // The filter needs the column itself: "ATIVO" elsewhere in the text
+        // (a literal 'INATIVO', a longer name) is no flag column.
+        if (p.nomeCampoAtivo.isEmpty() && Query->findField(QStringLiteral("ATIVO")))
+            p.nomeCampoAtivo = QStringLiteral("ATIVO");
+        pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
         if (Query->fieldCount() + (multi ? 0 : 1) > gridColumns)
             throw talvo::Error(QStringLiteral("List index out of bounds (%1)").arg(gridColumns));
 
@@ -214,6 +216,11 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
             return nullptr;
         if (result != mrOk) {
             FormCloseQuery();
+            return nullptr;
+        }
+        // No row to answer with: nil, as the other lookups answer.
+        if (!p.utilizaMultiplasSelecao && DataSource1->rowCount() == 0) {
+            FormCreate();
             return nullptr;
         }
         list = std::make_unique<QStringList>();
