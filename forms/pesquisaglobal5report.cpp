@@ -156,6 +156,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     connect(chkInativos, &QCheckBox::clicked, this, ui::guarded([this] { chkInativosClick(); }));
     // Every search reopens the query and the grid rebuilds its columns.
     connect(Query, &db::Query::opened, this, [this] { applyColumnLayout(); });
+    connect(DBGrid1, &ui::DBGrid::columnsFitted, this, [this] { keepFirstDataColumnWide(); });
     connect(this, &ui::Form::formShown, this, ui::guarded([this] { FormShow(); }));
     FormCreate();
 }
@@ -267,11 +268,15 @@ void TF_PesquisaGlobal5Report::applyColumnLayout()
     header->setDefaultAlignment(Qt::AlignCenter);
     if (m_visibleColumns > 3) {
         header->setSectionResizeMode(QHeaderView::Interactive);
-        DBGrid1->resizeColumnsToContents();
+        DBGrid1->fitColumns();
     } else {
         header->setSectionResizeMode(QHeaderView::Stretch);
     }
-    const int firstData = multi ? 1 : 0;
+}
+
+void TF_PesquisaGlobal5Report::keepFirstDataColumnWide()
+{
+    const int firstData = parametrosPesquisa.utilizaMultiplasSelecao ? 1 : 0;
     if (firstData < DBGrid1->columnCount() && DBGrid1->columnWidth(firstData) < firstDataColumnMinWidth)
         DBGrid1->setColumnWidth(firstData, firstDataColumnMinWidth);
 }

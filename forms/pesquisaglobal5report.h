@@ -86,6 +86,7 @@ protected:
 
 private:
     void applyColumnLayout();
+    void keepFirstDataColumnWide();
     /// Fills `list` as far as it gets; throws where it stops.
     void buildResult(QStringList &list);
     /// Sets SEL of every row read (the rest read first) to what `mark` makes
