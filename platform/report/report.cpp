@@ -6,7 +6,7 @@
 #include "printdialogservice.h"
 #include "screendevice.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -30,6 +30,45 @@ void paintPages(QPainter &painter, QPagedPaintDevice &device, int resolution,
         PagePainter::paint(painter, page, QRectF(0, 0, page.size.width() * scale, page.size.height() * scale));
     }
 }
+
+// Gathers the writes in blocks and hands each whole to `target` (opened
+// unbuffered), remembering one that did not go through whole: Qt's files
+// take a short write (a full disk, a size limit) for a success.
+class WholeWrites : public QIODevice
+{
+public:
+    explicit WholeWrites(QIODevice &target) : m_target(target) { open(QIODevice::WriteOnly); }
+    /// Hands on what is gathered; false when any write failed.
+    bool finish()
+    {
+        flushBlock();
+        return !m_failed;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        m_block.append(data, length);
+        if (m_block.size() >= blockSize)
+            flushBlock();
+        return length;
+    }
+
+private:
+    static constexpr qsizetype blockSize = 64 * 1024;
+
+    void flushBlock()
+    {
+        if (!m_block.isEmpty() && m_target.write(m_block) != m_block.size())
+            m_failed = true;
+        m_block.clear();
+    }
+
+    QIODevice &m_target;
+    QByteArray m_block;
+    bool m_failed = false;
+};
 
 } // namespace
 
@@ -121,12 +160,15 @@ bool Report::printToPrinter(QPrinter &printer)
 void Report::printToPdf(const QString &fileName)
 {
     const PageModel model = generate();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written under a temporary name beside the target and put in its place
+    // only when complete: a failure leaves the target as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName),
                              file.errorString());
+    WholeWrites checked(file);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&checked);
         writer.setPageLayout(m_pageSetup.pageLayout());
         QPainter painter;
         if (!painter.begin(&writer))
@@ -134,7 +176,7 @@ void Report::printToPdf(const QString &fileName)
         paintPages(painter, writer, writer.resolution(), model, 1, model.pageCount());
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError)
+    if (!checked.finish() || !file.commit())
         throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName),
                              file.errorString());
 }
