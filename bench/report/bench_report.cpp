@@ -55,24 +55,20 @@ const Column columns[] = {
 };
 const QString title = QStringLiteral("Relatório Conferência DIRF");
 
-struct Row {
-    int code;
-    QString name;
-    QDate date;
-    double base;
-    double tax;
-};
+const QStringList fieldNames{QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("DATA"),
+                              QStringLiteral("BASE"), QStringLiteral("IMPOSTO")};
 
-std::vector<Row> makeRows(int count)
+// The rows both sides draw, held the same way by both.
+report::MemoryPipeline makeRows(int count)
 {
-    std::vector<Row> rows;
+    std::vector<QVariantList> rows;
     rows.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i) {
         const double base = 100 + (i % 97) * 123.45;
         rows.push_back({i + 1, QStringLiteral("FORNECEDOR %1 COMÉRCIO LTDA").arg(i * 7919 % 100000),
-                        QDate(2025, 1 + i % 12, 1 + i % 28), base, base * 0.015});
+                        QDateTime(QDate(2025, 1 + i % 12, 1 + i % 28), QTime()), base, base * 0.015});
     }
-    return rows;
+    return report::MemoryPipeline(fieldNames, std::move(rows));
 }
 
 void buildReport(report::Report &r)
@@ -124,25 +120,18 @@ qint64 peakKib()
     return -1;
 }
 
-qint64 runEngine(const std::vector<Row> &rows, const QString &file)
+qint64 runEngine(report::MemoryPipeline &rows, const QString &file)
 {
-    std::vector<QVariantList> values;
-    values.reserve(rows.size());
-    for (const Row &row : rows)
-        values.push_back({row.code, row.name, QDateTime(row.date, QTime()), row.base, row.tax});
-    report::MemoryPipeline pipeline({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("DATA"),
-                                     QStringLiteral("BASE"), QStringLiteral("IMPOSTO")},
-                                    std::move(values));
     report::Report r;
     buildReport(r);
-    r.setPipeline(&pipeline);
+    r.setPipeline(&rows);
     QElapsedTimer timer;
     timer.start();
     r.printToPdf(file);
     return timer.elapsed();
 }
 
-qint64 runPlain(const std::vector<Row> &rows, const QString &file)
+qint64 runPlain(report::MemoryPipeline &rows, const QString &file)
 {
     QElapsedTimer timer;
     timer.start();
@@ -168,8 +157,11 @@ qint64 runPlain(const std::vector<Row> &rows, const QString &file)
     const double bodyTop = kMargin + kHeaderHeight;
     const double bodyBottom = paperHeight - kMargin - kFooterHeight;
     const int perPage = int((bodyBottom - bodyTop) / kRowHeight + 1e-6);
-    const int pages = std::max(1, int((rows.size() + std::size_t(perPage) - 1) / std::size_t(perPage)));
-    std::size_t next = 0;
+    int count = 0;
+    for (rows.first(); !rows.eof(); rows.next())
+        ++count;
+    const int pages = std::max(1, (count + perPage - 1) / perPage);
+    rows.first();
     for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             writer.newPage();
@@ -181,11 +173,12 @@ qint64 runPlain(const std::vector<Row> &rows, const QString &file)
                              QString::fromUtf8(c.title));
         painter.drawLine(box(0, kMargin + 15, 190, 0).topLeft(), box(0, kMargin + 15, 190, 0).topRight());
         painter.setFont(plain);
-        for (int i = 0; i < perPage && next < rows.size(); ++i, ++next) {
-            const Row &row = rows[next];
+        for (int i = 0; i < perPage && !rows.eof(); ++i, rows.next()) {
             const double top = bodyTop + i * kRowHeight;
-            const QString texts[] = {QString::number(row.code), row.name, row.date.toString(QStringLiteral("dd/MM/yyyy")),
-                                     brazil.toString(row.base, 'f', 2), brazil.toString(row.tax, 'f', 2)};
+            const QString texts[] = {QString::number(rows.value(0).toInt()), rows.value(1).toString(),
+                                     rows.value(2).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                     brazil.toString(rows.value(3).toDouble(), 'f', 2),
+                                     brazil.toString(rows.value(4).toDouble(), 'f', 2)};
             for (std::size_t k = 0; k < std::size(columns); ++k)
                 painter.drawText(box(columns[k].left, top, columns[k].width, kTextHeight),
                                  int(columns[k].alignment | Qt::AlignTop), texts[k]);
@@ -243,7 +236,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && (args[1] == u"engine" || args[1] == u"plain")) {
-        const std::vector<Row> rows = makeRows(args[2].toInt());
+        report::MemoryPipeline rows = makeRows(args[2].toInt());
         const qint64 ms = args[1] == u"engine" ? runEngine(rows, args[3]) : runPlain(rows, args[3]);
         std::printf("%lld %lld\n", static_cast<long long>(ms), static_cast<long long>(peakKib()));
         return 0;
