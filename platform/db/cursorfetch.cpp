@@ -115,6 +115,16 @@ void check(PGconn *connection, const Result &result, ExecStatusType wanted, cons
         throw DatabaseError(QString::fromUtf8(PQerrorMessage(connection)).trimmed(), statement);
 }
 
+// A row as the server sent it, to know it again.
+QByteArray rowKey(const PGresult *result, int row)
+{
+    QByteArray key;
+    for (int column = 0; column < PQnfields(result); ++column)
+        ShownRows::appendKey(key, PQgetisnull(result, row, column) ? nullptr : PQgetvalue(result, row, column),
+                             PQgetlength(result, row, column));
+    return key;
+}
+
 } // namespace
 
 CursorFetch::CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values, int firstRows)
@@ -152,14 +162,8 @@ CursorFetch::CursorFetch(QSqlDatabase connection, const QString &sql, const QVar
             return;
         }
         m_shown = std::make_unique<ShownRows>();
-        for (int row = 0; row < rows; ++row) {
-            QByteArray key;
-            for (int column = 0; column < PQnfields(head.get()); ++column)
-                ShownRows::appendKey(key, PQgetisnull(head.get(), row, column) ? nullptr
-                                                                                : PQgetvalue(head.get(), row, column),
-                                     PQgetlength(head.get(), row, column));
-            m_shown->shown(key);
-        }
+        for (int row = 0; row < rows; ++row)
+            m_shown->shown(rowKey(head.get(), row));
     }
     const QByteArray text = statement.toUtf8();
     Result declared(PQexecParams(pg, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
@@ -217,11 +221,7 @@ int CursorFetch::fetch(int count)
         const int rows = PQntuples(r);
         for (int row = 0; row < rows; ++row) {
             if (m_shown && m_shown->needsKeys()) {
-                QByteArray key;
-                for (int column = 0; column < m_fieldNames.size(); ++column)
-                    ShownRows::appendKey(key, PQgetisnull(r, row, column) ? nullptr : PQgetvalue(r, row, column),
-                                         PQgetlength(r, row, column));
-                m_shown->take(std::move(key), rowValues(r, row), m_rows);
+                m_shown->take(rowKey(r, row), rowValues(r, row), m_rows);
             } else {
                 m_rows.push_back(rowValues(r, row));
             }
