@@ -151,7 +151,9 @@ int runLength(const QString &format, int i)
 }
 
 // A format read into its sections' patterns. A report formats every row with
-// the same few formats, so the last one read is kept.
+// the same few formats, so the last one read is kept (reports are laid out
+// on the user-interface thread only). No thread_local here: its destructor
+// would keep the plug-in loaded after dlclose.
 struct ParsedFormat
 {
     QString format;
@@ -162,8 +164,8 @@ struct ParsedFormat
 
 const ParsedFormat &parsedFormat(const QString &format)
 {
-    thread_local ParsedFormat last;
-    thread_local bool filled = false;
+    static ParsedFormat last;
+    static bool filled = false;
     if (!filled || last.format != format) {
         const QStringList parts = sections(format);
         last.format = format;
