@@ -61,8 +61,9 @@ makeLookupGrid(QWidget *owner, QBoxLayout *layout, std::function<void()> doubleC
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setDataSource(source);
     layout->addWidget(grid, 1);
-    // Columns as wide as the rows read so far, so that names show whole.
-    QObject::connect(query, &db::Query::opened, grid, [grid] { grid->resizeColumnsToContents(); });
+    // Columns as wide as the rows read, so that names show whole, as far as
+    // the window holds them.
+    grid->setFitColumnsToWidth(true);
     QObject::connect(grid, &QAbstractItemView::doubleClicked, owner, ui::guarded(std::move(doubleClick)));
     QObject::connect(grid, &ui::DBGrid::titleClick, owner,
                      [titleClick = std::move(titleClick)](ui::DBGridColumn &column) {
@@ -108,7 +109,7 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     m_searchRow->setContentsMargins(6, 4, 6, 4);
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setMinimumWidth(120);
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->addItems(operators);
@@ -235,6 +236,8 @@ void LookupDialog::prepareSearch(pgStyle style, int defaultField, int defaultOpe
         return;
     ComboBox1->clear();
     ComboBox1->addItems(Query->fieldNames());
+    // As wide as the longest column name, however narrow the window.
+    ComboBox1->setMinimumWidth(ComboBox1->sizeHint().width());
     ComboBox1->setCurrentIndex(defaultField >= 1 && defaultField <= ComboBox1->count() ? defaultField - 1 : -1);
     if (hideRowid) {
         for (int i = ComboBox1->count() - 1; i >= 0; --i) {

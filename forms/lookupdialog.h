@@ -157,7 +157,7 @@ ui::ToolButton *lookupToolButton(ui::ToolBar *bar, const QString &name, const QS
 
 /// A lookup's query over the caller's SELECT, the rows it has read and the
 /// read-only grid on them, added to `layout`: the query reads on demand and
-/// the grid sizes its columns to the rows read. A double click and a click on
+/// the grid sizes its columns to the rows read within its width. A double click and a click on
 /// a column title run their handlers through the dispatch point.
 std::tuple<db::Query *, ui::DataSource *, ui::DBGrid *>
 makeLookupGrid(QWidget *owner, QBoxLayout *layout, std::function<void()> doubleClick,

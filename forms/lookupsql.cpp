@@ -46,18 +46,6 @@ Predicate predicate(const QString &operatorText, const QString &value)
 
 namespace {
 
-QString asciiCase(QString text, bool upper)
-{
-    for (QChar &c : text) {
-        const char16_t u = c.unicode();
-        if (upper && u >= u'a' && u <= u'z')
-            c = QChar(char16_t(u - 32));
-        else if (!upper && u >= u'A' && u <= u'Z')
-            c = QChar(char16_t(u + 32));
-    }
-    return text;
-}
-
 qsizetype lastLineContaining(const QStringList &sql, const QString &marker)
 {
     for (qsizetype i = sql.size() - 1; i >= 0; --i) {
@@ -74,9 +62,9 @@ std::pair<QString, QString> caseApplied(CaseMode mode, const QString &column, co
     const QString name = quoted(column);
     switch (mode) {
     case CaseMode::Upper:
-        return {QStringLiteral("Upper(") + name + u')', asciiCase(text, true)};
+        return {QStringLiteral("Upper(") + name + u')', text.toUpper()};
     case CaseMode::Lower:
-        return {QStringLiteral("Lower(") + name + u')', asciiCase(text, false)};
+        return {QStringLiteral("Lower(") + name + u')', text.toLower()};
     case CaseMode::Identical:
         break;
     }

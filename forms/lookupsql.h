@@ -35,8 +35,9 @@ QStringList frame(const QString &sql, const QString &orderField = {});
 /// unknown operator gives an empty comparison.
 Predicate predicate(const QString &operatorText, const QString &value);
 
-/// The column expression and the value as the case mode turns them: only the
-/// letters a-z/A-Z change, so "ç" stays as typed.
+/// The column expression and the value as the case mode turns them. The
+/// whole text changes case, accented letters included, as the database's
+/// UPPER and LOWER change the column.
 std::pair<QString, QString> caseApplied(CaseMode mode, const QString &column, const QString &text);
 
 /// `sql` with the condition of a search: the WHERE marker and an earlier

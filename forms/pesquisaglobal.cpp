@@ -169,12 +169,8 @@ void TF_PesquisaGlobal::Pesquisar2Click()
 
 void TF_PesquisaGlobal::setPattern()
 {
-    QString text = Word_Search->text();
-    for (QChar &c : text) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(char16_t(c.unicode() - 32));
-    }
-    const QString t = lookupsql::trimmed(text);
+    // Upper case as the database's UPPER makes it, accented letters included.
+    const QString t = lookupsql::trimmed(Word_Search->text().toUpper());
     QString pattern = u'%' + t + u'%';
     if (RadioButton2->isChecked())
         pattern = t + u'%';
@@ -208,38 +204,100 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(ui::DBGridColumn &Column)
     OrdenaPorColuna(*DBGrid1, Column);
 }
 
+namespace {
+
+/// The statement's own ORDER BY: the word ORDER followed by BY outside
+/// quotes, quoted names, comments and parentheses (a subquery's order stays).
+struct OrderClause {
+    qsizetype start = -1;  // of ORDER; -1 when there is none
+    qsizetype end = -1;    // after BY
+    /// The text before the clause (the whole text without one) ends in a
+    /// "--" comment.
+    bool afterLineComment = false;
+};
+
+OrderClause findOrderClause(const QString &text)
+{
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; };
+    const qsizetype n = text.size();
+    OrderClause clause;
+    qsizetype orderAt = -1;  // a top-level ORDER waiting for its BY
+    bool beforeOrder = false;
+    bool lastWasLineComment = false;
+    int depth = 0;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        bool lineComment = false;
+        if (c == u'\'' || c == u'"') {
+            // A doubled quote stays inside.
+            for (++i; i < n; ++i) {
+                if (text.at(i) != c)
+                    continue;
+                if (i + 1 < n && text.at(i + 1) == c) {
+                    ++i;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            orderAt = -1;
+        } else if (c == u'-' && i + 1 < n && text.at(i + 1) == u'-') {
+            while (i < n && text.at(i) != u'\n')
+                ++i;
+            lineComment = true;
+        } else if (c == u'/' && i + 1 < n && text.at(i + 1) == u'*') {
+            const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else if (isWordChar(c)) {
+            while (i < n && isWordChar(text.at(i)))
+                ++i;
+            const QStringView word = QStringView(text).mid(start, i - start);
+            if (depth == 0 && orderAt >= 0 && word.compare(u"by", Qt::CaseInsensitive) == 0)
+                clause = {orderAt, i, beforeOrder};
+            orderAt = -1;
+            if (depth == 0 && word.compare(u"order", Qt::CaseInsensitive) == 0) {
+                orderAt = start;
+                beforeOrder = lastWasLineComment;
+            }
+        } else {
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                depth = std::max(0, depth - 1);
+            orderAt = -1;
+            ++i;
+        }
+        lastWasLineComment = lineComment;
+    }
+    if (clause.start < 0)
+        clause.afterLineComment = lastWasLineComment;
+    return clause;
+}
+
+} // namespace
+
 QString sqlSortedByColumn(const QString &text, const QString &fieldName)
 {
-    const QString lower = text.toLower();
-    const qsizetype pw = lower.indexOf(QStringLiteral("where"));     // 0-based, -1 when absent
-    const qsizetype po = lower.indexOf(QStringLiteral("order by"));
-    const qsizetype end = std::max<qsizetype>(0, text.size() - 2);  // the last CR LF left out
-    const auto slice = [&](qsizetype from, qsizetype to) {
-        return from < to ? text.mid(from, to - from) : QString();
-    };
-    QString head = text;
-    QString condition;
-    QString order;
-    if (pw >= 0) {
-        // After "where" and the one character that follows it.
-        condition = slice(pw + 6, po >= 0 ? po : end);
-        head = text.left(pw);
-    }
-    if (po >= 0) {
-        order = slice(po + 9, end);
-        if (pw < 0)
-            head = text.left(po);
-    }
-    QString result = head;
-    if (!condition.isEmpty())
-        result += QStringLiteral(" where ") + lookupsql::trimmed(condition);
+    const OrderClause clause = findOrderClause(text);
+    QString head = clause.start >= 0 ? text.left(clause.start) : text;
+    const QString order = clause.start >= 0 ? text.mid(clause.end).trimmed() : QString();
+    while (!head.isEmpty() && head.back().isSpace())
+        head.chop(1);
+    // A clause after a "--" comment would be part of the comment.
+    if (clause.afterLineComment)
+        head += QStringLiteral("\r\n");
+
     const QString q = lookupsql::quoted(fieldName);
-    const QString suffix = text.contains(QStringLiteral(" order by ") + q + QStringLiteral(" ASC /* ORDER ASC */"))
-                               ? QStringLiteral(" DESC /* ORDER DESC */")
-                               : QStringLiteral(" ASC /* ORDER ASC */");
-    if (order != q)
-        result += QStringLiteral(" order by ") + q + suffix;
-    return result;
+    const QString ascending = QStringLiteral(" ASC /* ORDER ASC */");
+    if (order == q)
+        return head;
+    const QString suffix = order == q + ascending ? QStringLiteral(" DESC /* ORDER DESC */") : ascending;
+    return head + QStringLiteral(" order by ") + q + suffix;
 }
 
 void OrdenaPorColuna(ui::DBGrid &grid, ui::DBGridColumn &column)

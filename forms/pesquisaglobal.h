@@ -94,9 +94,10 @@ private:
 /// the old SQL reopened and the command ended silently.
 void OrdenaPorColuna(ui::DBGrid &grid, ui::DBGridColumn &column);
 
-/// The SQL text (lines ended by CR LF) re-sorted by `fieldName`: the text
-/// before the first "where" and "order by", the condition kept, and the new
-/// order clause with the toggled suffix (none when the old order part was the
+/// The SQL text (lines ended by CR LF) re-sorted by `fieldName`: the text up
+/// to the statement's own ORDER BY (a keyword outside quotes, names, comments
+/// and subqueries) as it was, then the new order clause, descending when the
+/// old one was this column ascending (none when the old order part was the
 /// column itself).
 QString sqlSortedByColumn(const QString &text, const QString &fieldName);
 

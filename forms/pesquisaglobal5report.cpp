@@ -156,6 +156,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     connect(chkInativos, &QCheckBox::clicked, this, ui::guarded([this] { chkInativosClick(); }));
     // Every search reopens the query and the grid rebuilds its columns.
     connect(Query, &db::Query::opened, this, [this] { applyColumnLayout(); });
+    connect(DBGrid1, &ui::DBGrid::columnsFitted, this, [this] { keepFirstDataColumnWide(); });
     connect(this, &ui::Form::formShown, this, ui::guarded([this] { FormShow(); }));
     FormCreate();
 }
@@ -182,14 +183,16 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
         TParametrosPesquisa &p = parametrosPesquisa;
         const bool multi = p.utilizaMultiplasSelecao;
         pnlMultiplasSelecao->setVisible(multi);
-        if (p.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QStringLiteral("ATIVO")))
-            p.nomeCampoAtivo = QStringLiteral("ATIVO");
-        pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
 
         m_visibleColumns = 0;
         Query->close();
         Query->setSql(reportFrame(p.Sql));
         Query->open();
+        // The filter needs the column itself: "ATIVO" elsewhere in the text
+        // (a literal 'INATIVO', a longer name) is no flag column.
+        if (p.nomeCampoAtivo.isEmpty() && Query->findField(QStringLiteral("ATIVO")))
+            p.nomeCampoAtivo = QStringLiteral("ATIVO");
+        pnlAtivo->setVisible(!p.nomeCampoAtivo.isEmpty());
         if (Query->fieldCount() + (multi ? 0 : 1) > gridColumns)
             throw talvo::Error(QStringLiteral("List index out of bounds (%1)").arg(gridColumns));
 
@@ -214,6 +217,11 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
             return nullptr;
         if (result != mrOk) {
             FormCloseQuery();
+            return nullptr;
+        }
+        // No row to answer with: nil, as the other lookups answer.
+        if (!p.utilizaMultiplasSelecao && DataSource1->rowCount() == 0) {
+            FormCreate();
             return nullptr;
         }
         list = std::make_unique<QStringList>();
@@ -260,11 +268,15 @@ void TF_PesquisaGlobal5Report::applyColumnLayout()
     header->setDefaultAlignment(Qt::AlignCenter);
     if (m_visibleColumns > 3) {
         header->setSectionResizeMode(QHeaderView::Interactive);
-        DBGrid1->resizeColumnsToContents();
+        DBGrid1->fitColumns();
     } else {
         header->setSectionResizeMode(QHeaderView::Stretch);
     }
-    const int firstData = multi ? 1 : 0;
+}
+
+void TF_PesquisaGlobal5Report::keepFirstDataColumnWide()
+{
+    const int firstData = parametrosPesquisa.utilizaMultiplasSelecao ? 1 : 0;
     if (firstData < DBGrid1->columnCount() && DBGrid1->columnWidth(firstData) < firstDataColumnMinWidth)
         DBGrid1->setColumnWidth(firstData, firstDataColumnMinWidth);
 }

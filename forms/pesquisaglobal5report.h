@@ -51,7 +51,10 @@ public:
     /// Shows the rows of parametrosPesquisa.Sql. After OK a new list the
     /// caller owns: every column of the current row as text (with multiple
     /// selection: of the only row, or column ResultField of every marked
-    /// row). nullptr after Cancel, Esc or closing the window. Errors of its
+    /// row). nullptr after Cancel, Esc or closing the window, and after OK
+    /// on an empty grid without multiple selection. The active filter is
+    /// on for `nomeCampoAtivo`, or for a column named ATIVO when that is
+    /// empty. Errors of its
     /// own steps are not reported: nullptr, or the list as far as it was
     /// built.
     std::unique_ptr<QStringList> Open();
@@ -83,6 +86,7 @@ protected:
 
 private:
     void applyColumnLayout();
+    void keepFirstDataColumnWide();
     /// Fills `list` as far as it gets; throws where it stops.
     void buildResult(QStringList &list);
     /// Sets SEL of every row read (the rest read first) to what `mark` makes

@@ -52,17 +52,14 @@ std::unique_ptr<QStringList> TF_PesquisaMultiplaSelecao5::Open(const QString &SQ
     if (showModal() != mrOk)
         return nullptr;
 
+    // The selected rows themselves, in grid order: the current row may be
+    // one the user took back out of the selection.
     const int column = ResultField - 1;
-    const QList<int> rows = DBGrid1->selectedRows();
+    if (column < 0 || column >= QueryConsulta->fieldCount())
+        throw talvo::Error(QStringLiteral("List index out of bounds (%1)").arg(column));
     auto list = std::make_unique<QStringList>();
-    if (rows.size() == 1) {
-        *list << valueText(currentValue(column));
-    } else {
-        if (column < 0 || column >= QueryConsulta->fieldCount())
-            throw talvo::Error(QStringLiteral("List index out of bounds (%1)").arg(column));
-        for (int row : rows)
-            *list << valueText(typedValue(row, column));
-    }
+    for (int row : DBGrid1->selectedRows())
+        *list << valueText(typedValue(row, column));
     return list;
 }
 

@@ -24,9 +24,8 @@ public:
     /// The arguments mean what they mean for TF_PesquisaGlobal5::Open.
     /// After OK a new list the caller owns: column `ResultField` of the
     /// selected rows as text (a null cell gives an empty text; numbers and
-    /// dates in the library's formats) in grid order, or of the current row
-    /// alone when exactly one row is selected; no row selected gives an
-    /// empty list. nullptr after Cancel, Esc or closing the window. Errors
+    /// dates in the library's formats) in grid order, whichever row is
+    /// current; no row selected gives an empty list. nullptr after Cancel, Esc or closing the window. Errors
     /// of the SELECT and of building the list go back to the caller.
     std::unique_ptr<QStringList> Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                                       pgStyleMultiplaSelecao Style, const QString &OrderField);

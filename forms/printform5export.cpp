@@ -16,6 +16,7 @@
 #include <ui/application.h>
 #include <ui/messageservice.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -52,19 +53,38 @@ QString fieldText(const db::Field &field)
     }
 }
 
+// A null value leaves the cell empty: a 0 or a date in 1900 would read as
+// a value the data never held.
 automation::CellValue exportedCell(const db::Field &field)
 {
+    if (field.isNull())
+        return {};
     switch (field.dataType()) {
     case db::FieldType::Float:
-        return field.isNull() ? 0.0 : field.asFloat();
+        return field.asFloat();
     case db::FieldType::Integer:
-        return field.isNull() ? 0.0 : double(field.asInteger());
+    case db::FieldType::LargeInt:
+        return double(field.asInteger());
     case db::FieldType::Date:
     case db::FieldType::DateTime:
-        return field.isNull() ? automation::DateSerial{} : automation::DateSerial::from(field.asDateTime());
+        return automation::DateSerial::from(field.asDateTime());
     default:
         return fieldText(field);
     }
+}
+
+// False, once the user has been told, when the folder `fileName` goes into
+// is missing or cannot be written: nothing is written then.
+bool folderWritable(const QString &fileName)
+{
+    const QFileInfo folder(QFileInfo(fileName).absolutePath());
+    if (folder.isDir() && folder.isWritable())
+        return true;
+    ui::showMessage(ui::MessageKind::Error,
+                    QStringLiteral("Não é possível gravar na pasta %1. Verifique se ela existe e se é possível "
+                                   "gravar nela.")
+                        .arg(QDir::toNativeSeparators(folder.filePath())));
+    return false;
 }
 
 // What the spreadsheet program makes of a typed text: a number, a date, or
@@ -103,6 +123,8 @@ void TF_Print_Form5::exportar_relatorio(db::Query &Q_Registro, report::Report &r
 
 void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &arquivo)
 {
+    if (!folderWritable(arquivo))
+        return;
     try {
         automation::XlsxWorkbook XLS;
         automation::XlsxSheet &sheet = XLS.addSheet(QStringLiteral("Relatório"));
@@ -134,7 +156,7 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &arqui
 
 void TF_Print_Form5::exportar_pdf(report::Report &relatorio, const QString &arquivo)
 {
-    if (!mayWrite(arquivo))
+    if (!folderWritable(arquivo) || !mayWrite(arquivo))
         return;
     relatorio.setDeviceType(report::DeviceType::PdfFile);
     relatorio.setTextFileName(arquivo);

@@ -1,11 +1,12 @@
-// Times TF_PesquisaGlobal5 over a table of a million rows: from Open to the
-// first painted rows of the grid, then the dialog is cancelled.
+// Times TF_PesquisaGlobal5 over a table of a million rows, from Open to the
+// first painted rows of the grid (the dialog is then cancelled), next to psql
+// running the same statement cut to 100 rows in the server, run for run:
 //
-//   bench_pesquisaglobal5 DBNAME ORDERFIELD SQLFILE
+//   bench_pesquisaglobal5 DBNAME ORDERFIELD RUNS
 //
-// Connects through PGHOST/PGPORT/PGUSER. Prints the milliseconds and writes
-// the statement as sent to the server into SQLFILE, for psql to time the
-// same statement.
+// Connects through PGHOST/PGPORT/PGUSER. Both sides run once untimed first,
+// so both are warm; then RUNS times each, alternating. Prints the medians,
+// their spread and the ratio.
 
 #include <pesquisaglobal5.h>
 
@@ -18,12 +19,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -55,17 +58,53 @@ private:
     QElapsedTimer &m_timer;
 };
 
+
+// psql's own timing of `sql` cut to 100 rows in the server, milliseconds.
+double psqlLimit100(const QString &database, const QString &sql)
+{
+    QProcess psql;
+    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"), database,
+                                        QStringLiteral("-c"), QStringLiteral("\\timing on"), QStringLiteral("-c"),
+                                        QStringLiteral("SELECT * FROM (%1) bench LIMIT 100").arg(sql)});
+    psql.waitForFinished(-1);
+    const QString out = QString::fromLocal8Bit(psql.readAllStandardOutput());
+    const qsizetype at = out.lastIndexOf(QStringLiteral("Time: "));
+    return at < 0 ? -1 : out.mid(at + 6).section(u' ', 0, 0).toDouble();
+}
+
+// Opens the dialog and answers the milliseconds to its first painted rows.
+double firstPaint(const QString &sql, const QString &orderField, QStringList &sent)
+{
+    TF_PesquisaGlobal5 dialog;
+    dialog.resize(800, 600);
+    QElapsedTimer timer;
+    FirstPaint probe(dialog, timer);
+    dialog.DBGrid1->viewport()->installEventFilter(&probe);
+    timer.start();
+    dialog.Open(sql, 1, 2, 3, pgWordSearch, orderField);
+    sent = dialog.Query->sentStatements();
+    return double(probe.elapsed);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s DBNAME ORDERFIELD SQLFILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DBNAME ORDERFIELD RUNS\n", argv[0]);
         return 2;
     }
+    const QString database = QString::fromLocal8Bit(argv[1]);
     QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench-host"));
-    host.setDatabaseName(QString::fromLocal8Bit(argv[1]));
+    host.setDatabaseName(database);
     if (!host.open()) {
         std::fprintf(stderr, "cannot connect: %s\n", qPrintable(host.lastError().text()));
         return 1;
@@ -75,28 +114,37 @@ int main(int argc, char **argv)
     dataBase.attach(handle);
 
     const QString orderField = QString::fromLocal8Bit(argv[2]);
+    const int runs = std::max(1, QString::fromLocal8Bit(argv[3]).toInt());
     const QString sql = QStringLiteral("SELECT codigo, nome, cidade FROM bench_fornecedor");
-    qint64 best = -1;
-    int rows = 0;
     QStringList sent;
-    for (int run = 0; run < 5; ++run) {
-        TF_PesquisaGlobal5 dialog;
-        dialog.resize(800, 600);
-        QElapsedTimer timer;
-        FirstPaint probe(dialog, timer);
-        dialog.DBGrid1->viewport()->installEventFilter(&probe);
-        timer.start();
-        dialog.Open(sql, 1, 2, 3, pgWordSearch, orderField);
-        if (probe.elapsed > 0 && (best < 0 || probe.elapsed < best))
-            best = probe.elapsed;
-        rows = probe.rows;
-        sent = dialog.Query->sentStatements();
+    // One untimed run of each side: both warm.
+    firstPaint(sql, orderField, sent);
+    const QString statement = sent.join(u'\n');
+    psqlLimit100(database, statement);
+    std::vector<double> dialog, limit, ratios;
+    for (int run = 0; run < runs; ++run) {
+        const bool dialogFirst = run % 2 == 0;
+        double d = 0, p = 0;
+        if (dialogFirst)
+            d = firstPaint(sql, orderField, sent);
+        p = psqlLimit100(database, statement);
+        if (!dialogFirst)
+            d = firstPaint(sql, orderField, sent);
+        dialog.push_back(d);
+        limit.push_back(p);
+        ratios.push_back(d / p);
     }
-    QFile file(QString::fromLocal8Bit(argv[3]));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(sent.join(u'\n').toUtf8());
-    std::printf("TF_PesquisaGlobal5, first painted rows: %lld ms (best of 5, %d rows read)\n",
-                static_cast<long long>(best), rows);
+    const auto spread = [](const std::vector<double> &v) {
+        return QStringLiteral("%1-%2")
+            .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 1)
+            .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 1);
+    };
+    std::printf("OrderField %s, %d runs of each side, both warm (medians, min-max):\n",
+                orderField.isEmpty() ? "(none)" : qPrintable(orderField), runs);
+    std::printf("  TF_PesquisaGlobal5, first painted rows  %7.1f ms (%s)\n", median(dialog), qPrintable(spread(dialog)));
+    std::printf("  psql, the statement with LIMIT 100      %7.1f ms (%s)\n", median(limit), qPrintable(spread(limit)));
+    std::printf("  ratio dialog/LIMIT 100: %.2f (median of the paired runs %.2f, %s)\n", median(dialog) / median(limit),
+                median(ratios), qPrintable(spread(ratios)));
     dataBase.detach();
     db::HandleRegistry::instance().unregisterConnection(handle);
     return 0;

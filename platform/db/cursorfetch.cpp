@@ -2,6 +2,7 @@
 
 #include "databaseerror.h"
 #include "pgconnection.h"
+#include "shownrows.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -10,6 +11,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace db {
@@ -113,9 +115,19 @@ void check(PGconn *connection, const Result &result, ExecStatusType wanted, cons
         throw DatabaseError(QString::fromUtf8(PQerrorMessage(connection)).trimmed(), statement);
 }
 
+// A row as the server sent it, to know it again.
+QByteArray rowKey(const PGresult *result, int row)
+{
+    QByteArray key;
+    for (int column = 0; column < PQnfields(result); ++column)
+        ShownRows::appendKey(key, PQgetisnull(result, row, column) ? nullptr : PQgetvalue(result, row, column),
+                             PQgetlength(result, row, column));
+    return key;
+}
+
 } // namespace
 
-CursorFetch::CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values)
+CursorFetch::CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values, int firstRows)
     : m_connection(connectionOf(connection))
 {
     static QAtomicInt counter;
@@ -135,11 +147,57 @@ CursorFetch::CursorFetch(QSqlDatabase connection, const QString &sql, const QVar
             pointers.push_back(texts.back().constData());
         }
     }
+    if (firstRows > 0) {
+        const QString first =
+            QStringLiteral("SELECT * FROM (\n%1\n) talvo_first_rows LIMIT %2").arg(sql).arg(firstRows + 1);
+        Result head(PQexecParams(pg, first.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(),
+                                 nullptr, nullptr, 0));
+        check(pg, head, PGRES_TUPLES_OK, first);
+        describe(head.get());
+        const int rows = std::min(PQntuples(head.get()), firstRows);
+        for (int row = 0; row < rows; ++row)
+            m_rows.push_back(rowValues(head.get(), row));
+        if (PQntuples(head.get()) <= firstRows) {
+            m_done = true;
+            return;
+        }
+        m_shown = std::make_unique<ShownRows>();
+        for (int row = 0; row < rows; ++row)
+            m_shown->shown(rowKey(head.get(), row));
+    }
     const QByteArray text = statement.toUtf8();
     Result declared(PQexecParams(pg, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
                                  nullptr, 0));
     check(pg, declared, PGRES_COMMAND_OK, statement);
-    fetch(0);
+    m_declared = true;
+    if (!m_shown)
+        fetch(0);
+}
+
+void CursorFetch::describe(const void *result)
+{
+    const auto *r = static_cast<const PGresult *>(result);
+    if (!m_fieldNames.isEmpty())
+        return;
+    for (int column = 0; column < PQnfields(r); ++column) {
+        m_fieldNames << QString::fromUtf8(PQfname(r, column));
+        m_typeOids << unsigned(PQftype(r, column));
+        m_fieldTypes << metaTypeOf(m_typeOids.last());
+    }
+}
+
+QVariantList CursorFetch::rowValues(const void *result, int row) const
+{
+    const auto *r = static_cast<const PGresult *>(result);
+    QVariantList values;
+    values.reserve(m_fieldNames.size());
+    for (int column = 0; column < m_fieldNames.size(); ++column) {
+        if (PQgetisnull(r, row, column))
+            values << QVariant(m_fieldTypes.at(column), nullptr);
+        else
+            values << valueOf(m_typeOids.at(column), PQgetvalue(r, row, column), PQgetlength(r, row, column));
+    }
+    return values;
 }
 
 CursorFetch::~CursorFetch()
@@ -152,32 +210,29 @@ int CursorFetch::fetch(int count)
     if (m_done && count > 0)
         return 0;
     auto *pg = static_cast<PGconn *>(m_connection);
+    const std::size_t before = m_rows.size();
     const QString statement = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(m_name);
-    Result result(PQexec(pg, statement.toUtf8().constData()));
-    check(pg, result, PGRES_TUPLES_OK, statement);
-    PGresult *r = result.get();
-    if (m_fieldNames.isEmpty()) {
-        for (int column = 0; column < PQnfields(r); ++column) {
-            m_fieldNames << QString::fromUtf8(PQfname(r, column));
-            m_typeOids << unsigned(PQftype(r, column));
-            m_fieldTypes << metaTypeOf(m_typeOids.last());
+    // Rows shown already are passed over: read on until `count` new ones came.
+    do {
+        Result result(PQexec(pg, statement.toUtf8().constData()));
+        check(pg, result, PGRES_TUPLES_OK, statement);
+        PGresult *r = result.get();
+        describe(r);
+        const int rows = PQntuples(r);
+        for (int row = 0; row < rows; ++row) {
+            if (m_shown && m_shown->needsKeys()) {
+                m_shown->take(rowKey(r, row), rowValues(r, row), m_rows);
+            } else {
+                m_rows.push_back(rowValues(r, row));
+            }
         }
-    }
-    const int rows = PQntuples(r);
-    for (int row = 0; row < rows; ++row) {
-        QVariantList values;
-        values.reserve(m_fieldNames.size());
-        for (int column = 0; column < m_fieldNames.size(); ++column) {
-            if (PQgetisnull(r, row, column))
-                values << QVariant(m_fieldTypes.at(column), nullptr);
-            else
-                values << valueOf(m_typeOids.at(column), PQgetvalue(r, row, column), PQgetlength(r, row, column));
+        if (count > 0 && rows < count) {
+            m_done = true;
+            if (m_shown)
+                m_shown->end(m_rows);
         }
-        m_rows.push_back(std::move(values));
-    }
-    if (count > 0 && rows < count)
-        m_done = true;
-    return rows;
+    } while (count > 0 && !m_done && m_rows.size() - before < std::size_t(count));
+    return int(m_rows.size() - before);
 }
 
 QSqlRecord CursorFetch::record() const
@@ -202,7 +257,7 @@ void CursorFetch::release()
     m_done = true;
     auto *pg = static_cast<PGconn *>(m_connection);
     // The cursor is gone already when its transaction ended.
-    if (PQtransactionStatus(pg) == PQTRANS_INTRANS) {
+    if (m_declared && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
         const QString statement = QStringLiteral("CLOSE ") + m_name;
         Result closed(PQexec(pg, statement.toUtf8().constData()));
     }

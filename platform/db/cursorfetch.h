@@ -7,9 +7,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace db {
+
+class ShownRows;
 
 /// A server-side cursor on PostgreSQL that hands out its rows in blocks, as
 /// an Oracle cursor does: a grid shows the first rows of a large result
@@ -19,8 +22,13 @@ class CursorFetch
 {
 public:
     /// Declares the cursor for `sql` (placeholders $1, $2, ...) with
-    /// `values` bound as parameters, apart from the text. Throws DatabaseError with the server's text.
-    CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values);
+    /// `values` bound as parameters, apart from the text. With `firstRows`,
+    /// those first rows come from a statement of their own, limited in the
+    /// server (a cursor over an ordered result sorts every row before the
+    /// first comes back), and the cursor is declared only when there are
+    /// more; it reads on after them (ShownRows). Throws DatabaseError with
+    /// the server's text.
+    CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values, int firstRows = 0);
     ~CursorFetch();
     CursorFetch(const CursorFetch &) = delete;
     CursorFetch &operator=(const CursorFetch &) = delete;
@@ -39,8 +47,14 @@ public:
     void release();
 
 private:
+    /// Takes the row description of a result, once.
+    void describe(const void *result);
+    QVariantList rowValues(const void *result, int row) const;
+
     void *m_connection;  // PGconn
     QString m_name;
+    bool m_declared = false;
+    std::unique_ptr<ShownRows> m_shown;
     QStringList m_fieldNames;
     QList<QMetaType> m_fieldTypes;
     QList<unsigned> m_typeOids;

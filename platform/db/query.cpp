@@ -471,8 +471,7 @@ bool Query::openCursor()
         if (const QString error = pg::exec(connection, savepoint); !error.isEmpty())
             fail(error, prepared.statement.sql);
         try {
-            m_cursor = std::make_unique<CursorFetch>(connection, prepared.serverSql, values);
-            m_cursor->fetch(fetchBlock);
+            m_cursor = std::make_unique<CursorFetch>(connection, prepared.serverSql, values, fetchBlock);
         } catch (const DatabaseError &error) {
             m_cursor.reset();
             pg::exec(connection, undo);

@@ -21,12 +21,14 @@ void Label::place(RenderContext &context, const QPointF &origin) const
 
 void DataField::place(RenderContext &context, const QPointF &origin) const
 {
-    context.addItem(textItem(formatValue(context.fieldValue(m_field), m_displayFormat), origin));
+    context.addItem(textItem(
+        context.countingPages() ? QString() : formatValue(context.fieldValue(m_field), m_displayFormat), origin));
 }
 
 void SumField::place(RenderContext &context, const QPointF &origin) const
 {
-    context.addItem(textItem(formatFloat(m_displayFormat, context.sumValue(*this)), origin));
+    context.addItem(
+        textItem(context.countingPages() ? QString() : formatFloat(m_displayFormat, context.sumValue(*this)), origin));
 }
 
 QStringList Memo::lines(const RenderContext &context) const

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 
 namespace report {
 
@@ -91,13 +92,14 @@ NumberPattern parsePattern(const QString &section)
     return p;
 }
 
-QString groupThousands(const QString &digits)
+QString groupThousands(const QString &digits, QChar separator)
 {
     QString result;
     const int n = int(digits.size());
+    result.reserve(n + n / 3);
     for (int i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0)
-            result += thousandSeparator();
+            result += separator;
         result += digits[i];
     }
     return result;
@@ -110,9 +112,10 @@ QString applyPattern(const NumberPattern &p, double magnitude, const QString &si
     const double factor = std::pow(10.0, p.maxDecimals);
     if (magnitude * factor < 1e15)
         magnitude = std::round(magnitude * factor) / factor;
-    QString fixed = QString::number(magnitude, 'f', p.maxDecimals);
-    QString integer = fixed.section(u'.', 0, 0);
-    QString fraction = p.maxDecimals > 0 ? fixed.section(u'.', 1, 1) : QString();
+    const QString fixed = QString::number(magnitude, 'f', p.maxDecimals);
+    const qsizetype point = fixed.indexOf(u'.');
+    QString integer = point < 0 ? fixed : fixed.left(point);
+    QString fraction = p.maxDecimals > 0 && point >= 0 ? fixed.mid(point + 1) : QString();
     while (fraction.size() > p.minDecimals && fraction.endsWith(u'0'))
         fraction.chop(1);
     if (integer == u"0" && p.minInteger == 0)
@@ -120,7 +123,7 @@ QString applyPattern(const NumberPattern &p, double magnitude, const QString &si
     while (integer.size() < p.minInteger)
         integer.prepend(u'0');
     if (p.thousands)
-        integer = groupThousands(integer);
+        integer = groupThousands(integer, thousandSeparator());
     QString number = sign + integer;
     if (!fraction.isEmpty())
         number += decimalSeparator() + fraction;
@@ -147,24 +150,53 @@ int runLength(const QString &format, int i)
     return n;
 }
 
+// A format read into its sections' patterns. A report formats every row with
+// the same few formats, so the last one read is kept (reports are laid out
+// on the user-interface thread only). No thread_local here: its destructor
+// would keep the plug-in loaded after dlclose.
+struct ParsedFormat
+{
+    QString format;
+    NumberPattern positive;
+    std::optional<NumberPattern> negative;
+    std::optional<NumberPattern> zero;
+};
+
+const ParsedFormat &parsedFormat(const QString &format)
+{
+    static ParsedFormat last;
+    static bool filled = false;
+    if (!filled || last.format != format) {
+        const QStringList parts = sections(format);
+        last.format = format;
+        last.positive = parsePattern(parts[0]);
+        last.negative.reset();
+        last.zero.reset();
+        if (parts.size() > 1 && !parts[1].isEmpty())
+            last.negative = parsePattern(parts[1]);
+        if (parts.size() > 2 && !parts[2].isEmpty())
+            last.zero = parsePattern(parts[2]);
+        filled = true;
+    }
+    return last;
+}
+
 } // namespace
 
 QString formatFloat(const QString &format, double value)
 {
     if (format.isEmpty())
         return generalFloat(value);
-    const QStringList parts = sections(format);
-    const NumberPattern positive = parsePattern(parts[0]);
-    if (value == 0.0 && parts.size() > 2 && !parts[2].isEmpty())
-        return applyPattern(parsePattern(parts[2]), 0.0, {});
-    if (value < 0 && parts.size() > 1 && !parts[1].isEmpty()) {
-        const NumberPattern negative = parsePattern(parts[1]);
-        if (!roundsToZero(value, negative.maxDecimals))
-            return applyPattern(negative, -value, {});
-        return applyPattern(positive, 0.0, {});
+    const ParsedFormat &parsed = parsedFormat(format);
+    if (value == 0.0 && parsed.zero)
+        return applyPattern(*parsed.zero, 0.0, {});
+    if (value < 0 && parsed.negative) {
+        if (!roundsToZero(value, parsed.negative->maxDecimals))
+            return applyPattern(*parsed.negative, -value, {});
+        return applyPattern(parsed.positive, 0.0, {});
     }
-    const bool minus = value < 0 && !roundsToZero(value, positive.maxDecimals);
-    return applyPattern(positive, std::fabs(value), minus ? QStringLiteral("-") : QString());
+    const bool minus = value < 0 && !roundsToZero(value, parsed.positive.maxDecimals);
+    return applyPattern(parsed.positive, std::fabs(value), minus ? QStringLiteral("-") : QString());
 }
 
 QString formatDateTime(const QString &format, const QDateTime &value)
@@ -184,7 +216,10 @@ QString formatDateTime(const QString &format, const QDateTime &value)
             continue;
         }
         const int n = runLength(format, i);
-        auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+        const auto two = [](int v) {
+            const QChar digits[2] = {QChar(u'0' + v / 10 % 10), QChar(u'0' + v % 10)};
+            return QString(digits, 2);
+        };
         if (lower == u'd') {
             out += n >= 4 ? locale.dayName(date.dayOfWeek())
                  : n == 3 ? locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)

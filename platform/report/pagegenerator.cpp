@@ -89,9 +89,32 @@ void PageGenerator::addSystemValue(PageItem item, const SystemValue &value)
     m_staged.push_back({std::move(item), &value});
 }
 
-PageModel PageGenerator::run()
+PageModel PageGenerator::run(const QDateTime &printedAt)
 {
-    m_model.printedAt = QDateTime::currentDateTime();
+    m_model.printedAt = printedAt;
+    layOut();
+    fillSystemValues();
+    return std::move(m_model);
+}
+
+int PageGenerator::run(const PageSink &sink, const QDateTime &printedAt, int pageCount)
+{
+    m_model.printedAt = printedAt;
+    m_sink = &sink;
+    m_pageCount = pageCount;
+    layOut();
+    return m_pagesDone;
+}
+
+int PageGenerator::countPages()
+{
+    const PageSink drop = [](const Page &) {};
+    m_counting = true;
+    return run(drop, QDateTime(), 0);
+}
+
+void PageGenerator::layOut()
+{
     DataPipeline *pipeline = m_report.pipeline();
     if (pipeline) {
         // A query pipeline knows its fields once it is open.
@@ -151,15 +174,13 @@ PageModel PageGenerator::run()
     }
     placeBand(m_report.summary());
     finishPage();
-    fillSystemValues();
-    return std::move(m_model);
 }
 
 void PageGenerator::startPage()
 {
     const PageSetup &setup = m_report.pageSetup();
     Page page;
-    page.number = int(m_model.pages.size()) + 1;
+    page.number = m_pagesDone + 1;
     page.size = setup.paperSize();
     m_model.pages.push_back(std::move(page));
 
@@ -193,6 +214,16 @@ void PageGenerator::finishPage()
         commit(m_staged, 0);
     }
     resetSums(footer);
+    ++m_pagesDone;
+    if (m_sink) {
+        // The page goes now, its page numbers filled in.
+        Page &page = m_model.pages.back();
+        for (const Deferred &d : m_deferred)
+            page.items[d.item].text = d.value->text(page.number, m_pageCount, m_model.printedAt);
+        m_deferred.clear();
+        (*m_sink)(page);
+        m_model.pages.pop_back();
+    }
 }
 
 void PageGenerator::placeBand(const Band &band)

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 #include <map>
 #include <vector>
 
@@ -14,19 +16,31 @@ namespace report {
 class Band;
 class Report;
 
-/// Lays a report's bands out into pages for one generation.
+/// Lays a report's bands out into pages for one generation: into a model
+/// that keeps every page, or a page at a time to a sink that keeps none.
 class PageGenerator final : public RenderContext
 {
 public:
+    /// Takes each page once it is laid out, its texts complete.
+    using PageSink = std::function<void(const Page &page)>;
+
     explicit PageGenerator(const Report &report);
 
-    PageModel run();
+    /// Every page, kept in the model.
+    PageModel run(const QDateTime &printedAt);
+    /// Hands each page to `sink` as soon as it is laid out and keeps none;
+    /// `pageCount` is the page count the pages show. Returns the number of
+    /// pages.
+    int run(const PageSink &sink, const QDateTime &printedAt, int pageCount);
+    /// The number of pages, laid out without the values' texts.
+    int countPages();
 
     QVariant fieldValue(const QString &field) const override;
     double sumValue(const SumField &sum) const override;
     const TextMeasure &measure() const override { return m_measure; }
     void addItem(PageItem item) override;
     void addSystemValue(PageItem item, const SystemValue &value) override;
+    bool countingPages() const override { return m_counting; }
 
 private:
     struct Staged
@@ -35,6 +49,7 @@ private:
         const SystemValue *systemValue = nullptr;
     };
 
+    void layOut();
     void checkFields() const;
     int fieldIndex(const QString &field) const;
     std::vector<QVariant> readRow() const;
@@ -48,7 +63,11 @@ private:
 
     const Report &m_report;
     TextMeasure m_measure;
-    PageModel m_model;
+    PageModel m_model;              // every page, or the page being laid out
+    const PageSink *m_sink = nullptr;
+    int m_pageCount = 0;            // what a streamed page shows as the count
+    int m_pagesDone = 0;
+    bool m_counting = false;
     QHash<QString, int> m_fieldIndex;    // upper-case field name to column
     int m_columnCount = 0;
     std::vector<QVariant> m_row;         // the row the bands print

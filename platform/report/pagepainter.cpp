@@ -6,6 +6,9 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTransform>
+
+#include <optional>
 
 namespace report {
 
@@ -35,6 +38,29 @@ void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &targe
     };
     // A point is 1/72 inch; the device turns point sizes into pixels by its logical resolution.
     const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    // Text is laid out at the resolution it was measured at and scaled down
+    // to the device: the glyphs stand where the measure put them, at any
+    // zoom (a font sized for the device would grow wider at small sizes and
+    // run past its box). One scaling serves every text item of the page;
+    // the painter's state changes only where the items' fonts, colours or
+    // kinds change, as each change costs the device a state of its own.
+    const double measured = TextMeasure::dotsPerInch / kMmPerInch; // pixels per millimetre
+    const double shrink = scale / measured;
+    const QTransform base = painter.worldTransform();
+    const QTransform textTransform = QTransform::fromScale(shrink, shrink) * base;
+    bool textScaled = false;
+    const auto scaleForText = [&](bool on) {
+        if (on != textScaled) {
+            painter.setWorldTransform(on ? textTransform : base);
+            textScaled = on;
+        }
+    };
+    const QFont *itemFont = nullptr;
+    std::optional<QColor> penColor;
+    const auto usePen = [&](const QPen &pen) {
+        painter.setPen(pen);
+        penColor.reset();
+    };
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -42,40 +68,41 @@ void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &targe
     for (const PageItem &item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Text: {
-            // Laid out at the resolution it was measured at and scaled down to
-            // the device: the glyphs stand where the measure put them, at any
-            // zoom (a font sized for the device would grow wider at small
-            // sizes and run past its box).
-            const double measured = TextMeasure::dotsPerInch / kMmPerInch; // pixels per millimetre
-            const double shrink = scale / measured;
+            scaleForText(true);
+            if (!itemFont || !(*itemFont == item.font)) {
+                QFont font = item.font;
+                const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
+                font.setPointSizeF(points * TextMeasure::dotsPerInch / deviceDpi);
+                painter.setFont(font);
+                itemFont = &item.font;
+            }
+            if (penColor != item.color) {
+                painter.setPen(item.color);
+                penColor = item.color;
+            }
             const QRectF box = map(item.rect);
-            QFont font = item.font;
-            const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 10.0;
-            font.setPointSizeF(points * TextMeasure::dotsPerInch / deviceDpi);
-            painter.save();
-            painter.translate(box.topLeft());
-            painter.scale(shrink, shrink);
-            painter.setFont(font);
-            painter.setPen(item.color);
-            painter.drawText(QRectF(0, 0, box.width() / shrink, box.height() / shrink),
+            painter.drawText(QRectF(box.left() / shrink, box.top() / shrink, box.width() / shrink,
+                                    box.height() / shrink),
                              int(item.alignment | Qt::AlignTop), item.text);
-            painter.restore();
             break;
         }
         case PageItem::Kind::Line:
-            painter.setPen(QPen(item.color, std::max(1.0, item.lineWidth * scale)));
+            scaleForText(false);
+            usePen(QPen(item.color, std::max(1.0, item.lineWidth * scale)));
             painter.drawLine(mapPoint(item.line.p1()), mapPoint(item.line.p2()));
             break;
         case PageItem::Kind::Image: {
+            scaleForText(false);
             const QRectF box = map(item.rect);
             painter.drawImage(item.keepAspect ? fitted(box, item.image.size()) : box, item.image);
             break;
         }
         case PageItem::Kind::CheckBox: {
+            scaleForText(false);
             const QRectF box = map(item.rect);
             const double side = std::min(box.width(), box.height());
             const QRectF square(box.topLeft(), QSizeF(side, side));
-            painter.setPen(QPen(item.color, std::max(1.0, item.lineWidth * scale)));
+            usePen(QPen(item.color, std::max(1.0, item.lineWidth * scale)));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(square);
             if (item.checked) {

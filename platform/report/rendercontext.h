@@ -27,6 +27,9 @@ public:
     /// Places a text item whose text the system value gives once every page
     /// is known (the page count is only known at the end).
     virtual void addSystemValue(PageItem item, const SystemValue &value) = 0;
+    /// Only the pages are counted: the items' places matter, their texts
+    /// do not (components may leave them empty).
+    virtual bool countingPages() const { return false; }
 };
 
 } // namespace report

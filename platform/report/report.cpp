@@ -5,11 +5,12 @@
 #include "pagepainter.h"
 #include "printdialogservice.h"
 #include "screendevice.h"
+#include "systemvalue.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace report {
 
@@ -17,19 +18,51 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-// Paints pages `from` to `to` (1-based, inclusive) on a device set up for
-// the whole sheet, a new sheet between pages.
-void paintPages(QPainter &painter, QPagedPaintDevice &device, int resolution,
-                const PageModel &model, int from, int to)
+// Paints `page` on a device set up for the whole sheet.
+void paintPage(QPainter &painter, int resolution, const Page &page)
 {
-    for (int n = from; n <= to; ++n) {
-        const Page &page = model.pages[std::size_t(n - 1)];
-        if (n > from)
-            device.newPage();
-        const double scale = resolution / kMmPerInch;
-        PagePainter::paint(painter, page, QRectF(0, 0, page.size.width() * scale, page.size.height() * scale));
-    }
+    const double scale = resolution / kMmPerInch;
+    PagePainter::paint(painter, page, QRectF(0, 0, page.size.width() * scale, page.size.height() * scale));
 }
+
+// Gathers the writes in blocks and hands each whole to `target` (opened
+// unbuffered), remembering one that did not go through whole: Qt's files
+// take a short write (a full disk, a size limit) for a success.
+class WholeWrites : public QIODevice
+{
+public:
+    explicit WholeWrites(QIODevice &target) : m_target(target) { open(QIODevice::WriteOnly); }
+    /// Hands on what is gathered; false when any write failed.
+    bool finish()
+    {
+        flushBlock();
+        return !m_failed;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        m_block.append(data, length);
+        if (m_block.size() >= blockSize)
+            flushBlock();
+        return length;
+    }
+
+private:
+    static constexpr qsizetype blockSize = 64 * 1024;
+
+    void flushBlock()
+    {
+        if (!m_block.isEmpty() && m_target.write(m_block) != m_block.size())
+            m_failed = true;
+        m_block.clear();
+    }
+
+    QIODevice &m_target;
+    QByteArray m_block;
+    bool m_failed = false;
+};
 
 } // namespace
 
@@ -67,7 +100,42 @@ PageModel Report::generate()
 {
     if (m_beforePrint)
         m_beforePrint();
-    return PageGenerator(*this).run();
+    return PageGenerator(*this).run(QDateTime::currentDateTime());
+}
+
+bool Report::showsPageCount() const
+{
+    bool shows = false;
+    const auto look = [&shows](const Band &band) {
+        for (const auto &component : band.components()) {
+            if (const auto *value = dynamic_cast<const SystemValue *>(component.get())) {
+                shows = shows || value->kind() == SystemValue::Kind::PageCount
+                        || value->kind() == SystemValue::Kind::PageSetDescription;
+            }
+        }
+    };
+    look(m_pageHeader);
+    look(m_detail);
+    look(m_summary);
+    look(m_pageFooter);
+    for (const auto &group : m_groups) {
+        look(group->header());
+        look(group->footer());
+    }
+    return shows;
+}
+
+bool Report::printPages(bool countFirst, const std::function<bool(int pageCount)> &ready,
+                        const std::function<void(const Page &page)> &paint)
+{
+    if (m_beforePrint)
+        m_beforePrint();
+    const QDateTime printedAt = QDateTime::currentDateTime();
+    const int pageCount = countFirst || showsPageCount() ? PageGenerator(*this).countPages() : 0;
+    if (!ready(pageCount))
+        return false;
+    PageGenerator(*this).run(paint, printedAt, pageCount);
+    return true;
 }
 
 bool Report::print()
@@ -91,50 +159,66 @@ bool Report::print()
 
 bool Report::printToPrinter(QPrinter &printer)
 {
-    const PageModel model = generate();
     printer.setPageLayout(m_pageSetup.pageLayout());
     printer.setFullPage(true);
     printer.setFromTo(0, 0);
-    if (m_showPrintDialog) {
-        const PrintDialogRequest request{model.pageCount(), m_allowPrintToFile};
-        if (!PrintDialogService::current().exec(printer, request))
-            return false;
-    }
-    int from = 1, to = model.pageCount();
-    if (printer.fromPage() > 0) {
-        from = std::max(from, printer.fromPage());
-        to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
-    }
-    if (from > to)
-        return true;
+    int from = 1, to = 0;
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw talvo::Error(QStringLiteral("Não foi possível iniciar a impressão."),
-                           printer.outputFileName());
-    paintPages(painter, printer, printer.resolution(), model, from, to);
-    if (!painter.end())
-        throw talvo::Error(QStringLiteral("Não foi possível concluir a impressão."),
-                           printer.outputFileName());
+    const auto ready = [&](int pageCount) {
+        if (m_showPrintDialog) {
+            const PrintDialogRequest request{pageCount, m_allowPrintToFile};
+            if (!PrintDialogService::current().exec(printer, request))
+                return false;
+        }
+        to = pageCount;
+        if (printer.fromPage() > 0) {
+            from = std::max(from, printer.fromPage());
+            to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
+        }
+        if (from <= to && !painter.begin(&printer))
+            throw talvo::Error(QStringLiteral("Não foi possível iniciar a impressão."), printer.outputFileName());
+        return true;
+    };
+    const auto paint = [&](const Page &page) {
+        if (page.number < from || page.number > to)
+            return;
+        if (page.number > from)
+            printer.newPage();
+        paintPage(painter, printer.resolution(), page);
+    };
+    if (!printPages(true, ready, paint))
+        return false;
+    if (painter.isActive() && !painter.end())
+        throw talvo::Error(QStringLiteral("Não foi possível concluir a impressão."), printer.outputFileName());
     return true;
 }
 
 void Report::printToPdf(const QString &fileName)
 {
-    const PageModel model = generate();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written under a temporary name beside the target and put in its place
+    // only when complete: a failure leaves the target as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName),
                              file.errorString());
+    WholeWrites checked(file);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&checked);
         writer.setPageLayout(m_pageSetup.pageLayout());
         QPainter painter;
         if (!painter.begin(&writer))
             throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName));
-        paintPages(painter, writer, writer.resolution(), model, 1, model.pageCount());
+        // Each page is painted as it is laid out.
+        printPages(
+            false, [](int) { return true; },
+            [&](const Page &page) {
+                if (page.number > 1)
+                    writer.newPage();
+                paintPage(painter, writer.resolution(), page);
+            });
         painter.end();
     }
-    if (file.error() != QFileDevice::NoError)
+    if (!checked.finish() || !file.commit())
         throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName),
                              file.errorString());
 }

@@ -95,11 +95,22 @@ public:
     /// (the dialog's page range applies). Returns false when it was cancelled.
     bool printToPrinter(QPrinter &printer);
     /// Generates and writes the pages to a PDF file; talvo::IoError when the
-    /// file cannot be written.
+    /// file cannot be written. The file takes the target's name only once
+    /// complete; a failure leaves the target as it was.
     void printToPdf(const QString &fileName);
 
 private:
     [[noreturn]] static void throwUnknownComponent(const QString &name);
+    /// Whether a page shows the page count (a system value of the count).
+    bool showsPageCount() const;
+    /// The printer and PDF devices' generation: runs the before-print hook,
+    /// counts the pages when `countFirst` or the report shows their count (a
+    /// layout without the values' texts), lets `ready` see the count (it may
+    /// stop the printing by answering false), then lays the pages out again
+    /// and hands each to `paint` as it is laid out, holding no more than one.
+    /// Returns false when `ready` stopped it.
+    bool printPages(bool countFirst, const std::function<bool(int pageCount)> &ready,
+                    const std::function<void(const Page &page)> &paint);
 
     PageSetup m_pageSetup;
     DataPipeline *m_pipeline = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -22,6 +23,10 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section >= 0 && section < columnCount())
             dispatch([this, section] { Q_EMIT titleClick(column(section)); });
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_fitting)
+            m_userSized = true;
     });
 }
 
@@ -47,7 +52,7 @@ void DBGrid::rebuildColumns()
     for (int i = 0; i < names.size(); ++i)
         m_columns.push_back(std::make_unique<DBGridColumn>(this, i, names.at(i)));
     // Each column as wide as its title and values, so nothing is cut.
-    resizeColumnsToContents();
+    fitColumns();
     if (m_selectedIndex >= columnCount())
         m_selectedIndex = 0;
     if (model() && model()->rowCount() > 0) {
@@ -64,6 +69,56 @@ void DBGrid::setMultiSelect(bool on)
     m_multiSelect = on;
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void DBGrid::fitColumns()
+{
+    m_fitting = true;
+    resizeColumnsToContents();
+    if (m_fitColumnsToWidth) {
+        QHeaderView *header = horizontalHeader();
+        std::vector<int> shown;
+        int total = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            if (!isColumnHidden(i)) {
+                shown.push_back(i);
+                total += columnWidth(i);
+            }
+        }
+        const int room = viewport()->width();
+        if (total > room && !shown.empty()) {
+            // The widest columns share what the narrower ones leave: the
+            // largest cap under which everything fits.
+            std::vector<int> widths;
+            for (int i : shown)
+                widths.push_back(columnWidth(i));
+            std::sort(widths.begin(), widths.end());
+            int left = room;
+            int cap = widths.back();
+            for (std::size_t k = 0; k < widths.size(); ++k) {
+                const int others = int(widths.size() - k);
+                if (widths[k] * others > left) {
+                    cap = left / others;
+                    break;
+                }
+                left -= widths[k];
+            }
+            for (int i : shown) {
+                if (columnWidth(i) > cap)
+                    setColumnWidth(i, std::max(cap, header->sectionSizeHint(i)));
+            }
+        }
+    }
+    m_fitting = false;
+    m_userSized = false;
+    Q_EMIT columnsFitted();
+}
+
+void DBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (m_fitColumnsToWidth && !m_userSized && event->size().width() != event->oldSize().width())
+        fitColumns();
 }
 
 QList<int> DBGrid::selectedRows() const

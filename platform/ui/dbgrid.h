@@ -59,10 +59,21 @@ public:
     int selectedIndex() const;
     void setSelectedIndex(int column);
 
+    /// Columns as wide as their titles and the values read, within the
+    /// grid's width: when they are wider together, the widest are narrowed
+    /// alike, none below its title. The grid fits them again whenever its
+    /// columns are rebuilt and, until the user sizes a column, whenever its
+    /// width changes. Off by default (columns sized to their contents).
+    void setFitColumnsToWidth(bool on) { m_fitColumnsToWidth = on; }
+    void fitColumns();
+
 Q_SIGNALS:
     void titleClick(ui::DBGridColumn &column);
+    /// The columns were sized by fitColumns().
+    void columnsFitted();
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
@@ -72,6 +83,9 @@ private:
 
     int m_selectedIndex = 0;
     bool m_multiSelect = false;
+    bool m_fitColumnsToWidth = false;
+    bool m_fitting = false;
+    bool m_userSized = false;
     DataSource *m_dataSource = nullptr;
     std::vector<std::unique_ptr<DBGridColumn>> m_columns;
 };

@@ -24,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using talvo::test::ModalHelper;
 
@@ -89,9 +92,16 @@ ReadWorkbook readWorkbook(const QString &file)
     return book;
 }
 
+// A row of every type, count(*) a 64-bit integer, then a row of nulls.
 const QStringList typedQuery{
-    u"select 'abc' \"TEXTO\", 42 \"INTEIRO\", 1234.5 \"VALOR\", to_date('15/03/2024', 'dd/mm/yyyy') \"DATA\" from dual"_qs,
-    u"union all select null, null, null, null from dual"_qs};
+    u"select 'abc' \"TEXTO\", 42 \"INTEIRO\", 1234.5 \"VALOR\", to_date('15/03/2024', 'dd/mm/yyyy') \"DATA\","
+    " (select count(*) from dual) \"QUANTOS\" from dual"_qs,
+    u"union all select null, null, null, null, null from dual"_qs};
+
+QString folderMessage(const QString &folder)
+{
+    return u"Não é possível gravar na pasta %1. Verifique se ela existe e se é possível gravar nela."_qs.arg(folder);
+}
 
 // The rows of the export, the hidden form that writes, the messages and the
 // opener; files go to a temporary folder.
@@ -109,6 +119,9 @@ protected:
             errors << (own ? own->message() : QString::fromUtf8(error.what()));
         });
         libraryFormat().decimalSeparator = u',';
+        pipeline = talvo::test::taxPipeline(talvo::test::taxRows(5));
+        talvo::test::buildTaxReport(report);
+        report.setPipeline(pipeline.get());
     }
     void TearDown() override
     {
@@ -128,6 +141,34 @@ protected:
     ui::ScriptedMessages messages;
     automation::RecordingOpener opener;
     QStringList errors;
+    std::unique_ptr<report::MemoryPipeline> pipeline;
+    report::Report report;
+};
+
+// While it lives, files of this process cannot grow past `bytes` (a write
+// beyond fails instead of raising SIGXFSZ).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = nullptr;
 };
 
 TEST_F(ExportTest, WorkbookHoldsTheHeaderRowAndTypedCells)
@@ -143,11 +184,12 @@ TEST_F(ExportTest, WorkbookHoldsTheHeaderRowAndTypedCells)
     const ReadWorkbook book = readWorkbook(path(u"r.xlsx"_qs));
     EXPECT_EQ(book.sheets, (QStringList{u"Relatório"_qs, u"Sheet2"_qs}));
     EXPECT_TRUE(book.secondSheetEmpty);
+    // The null row leaves its cells empty.
     const QMap<QString, QString> expected{
         {u"A1"_qs, u"s:TEXTO"_qs}, {u"B1"_qs, u"s:INTEIRO"_qs}, {u"C1"_qs, u"s:VALOR"_qs}, {u"D1"_qs, u"s:DATA"_qs},
+        {u"E1"_qs, u"s:QUANTOS"_qs},
         {u"A2"_qs, u"s:abc"_qs},   {u"B2"_qs, u"n:42"_qs},      {u"C2"_qs, u"n:1234.5"_qs}, {u"D2"_qs, u"d:45366"_qs},
-        // Nulls: numbers and dates 0, texts left empty.
-        {u"B3"_qs, u"n:0"_qs},     {u"C3"_qs, u"n:0"_qs},       {u"D3"_qs, u"d:0"_qs},
+        {u"E2"_qs, u"n:1"_qs},
     };
     EXPECT_EQ(book.cells, expected);
 }
@@ -163,24 +205,66 @@ TEST_F(ExportTest, EmptyQueryGivesOnlyTheHeaderAndTheSamePathIsReplacedWithoutAs
     form->exportar_excel2(*query, file);
     EXPECT_EQ(messages.texts(), QStringList{yesNoQuestion});
     const ReadWorkbook book = readWorkbook(file);
-    EXPECT_EQ(book.cells.keys(), (QStringList{u"A1"_qs, u"B1"_qs, u"C1"_qs, u"D1"_qs}));
+    EXPECT_EQ(book.cells.keys(), (QStringList{u"A1"_qs, u"B1"_qs, u"C1"_qs, u"D1"_qs, u"E1"_qs}));
     EXPECT_EQ(folder(), QStringList{u"r.xlsx"_qs});
 }
 
-TEST_F(ExportTest, UnwritablePathShowsTheMessageAndLeavesNothingHalfWritten)
+TEST_F(ExportTest, AFolderThatCannotBeWrittenIsNamedAndNothingIsWritten)
 {
-    // A folder under the target's name, and a folder that does not exist.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(u"ocupado.xlsx"_qs));
-    for (const QString &target : {path(u"ocupado.xlsx"_qs), path(u"falta/r.xlsx"_qs)}) {
-        SCOPED_TRACE(target.toStdString());
+    // A folder that does not exist, and a file where the folder should be.
+    QFile plain(path(u"arquivo.txt"_qs));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Row {
+        QString target;
+        QString folder;
+    };
+    const Row rows[] = {{path(u"falta/r.xlsx"_qs), path(u"falta"_qs)},
+                        {path(u"arquivo.txt/r.xlsx"_qs), path(u"arquivo.txt"_qs)}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.target.toStdString());
         messages.clear();
-        form->exportar_excel2(*query, target);
-        EXPECT_EQ(messages.texts(), QStringList{writeError});
-        EXPECT_EQ(messages.shown().at(0).kind, ui::MessageKind::Information);
-        EXPECT_TRUE(folder().isEmpty()) << folder().join(u' ').toStdString();
+        form->exportar_excel2(*query, row.target);
+        ASSERT_EQ(messages.texts(), QStringList{folderMessage(row.folder)});
+        EXPECT_EQ(messages.shown().at(0).kind, ui::MessageKind::Error);
+        messages.clear();
+        form->exportar_pdf(report, row.target);
+        EXPECT_EQ(messages.texts(), QStringList{folderMessage(row.folder)});
+        EXPECT_EQ(folder(), QStringList{u"arquivo.txt"_qs});
         EXPECT_TRUE(errors.isEmpty());
     }
+
+    // A folder under the target's name: the workbook cannot take its place.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"ocupado.xlsx"_qs));
+    messages.clear();
+    form->exportar_excel2(*query, path(u"ocupado.xlsx"_qs));
+    EXPECT_EQ(messages.texts(), QStringList{writeError});
+    EXPECT_EQ(folder(), QStringList{u"arquivo.txt"_qs});
     EXPECT_TRUE(QFileInfo(path(u"ocupado.xlsx"_qs)).isDir());
+}
+
+TEST_F(ExportTest, AFailedPdfWriteLeavesThePreviousFileAsItWas)
+{
+    const QString file = path(u"r.pdf"_qs);
+    form->exportar_pdf(report, file);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray previous = written.readAll();
+    written.close();
+    ASSERT_GT(previous.size(), 4096);
+
+    // Files of this process may not grow past 4 KiB: the write fails.
+    messages.clear();
+    messages.answerNext(ui::MessageButton::Yes);
+    {
+        FileSizeLimit limit(4096);
+        ui::dispatch([&] { form->exportar_pdf(report, file); });
+    }
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(messages.texts(), QStringList{overwrite});
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == previous);
+    EXPECT_EQ(folder(), QStringList{u"r.pdf"_qs});
 }
 
 TEST_F(ExportTest, OpeningTheWorkbookTriesTheSpreadsheetProgramThenTheOfficeSuite)
@@ -275,13 +359,6 @@ public:
 class ExportDialogTest : public ExportTest
 {
 protected:
-    void SetUp() override
-    {
-        ExportTest::SetUp();
-        pipeline = talvo::test::taxPipeline(talvo::test::taxRows(5));
-        talvo::test::buildTaxReport(report);
-        report.setPipeline(pipeline.get());
-    }
 
     // Clicks "E&xportar" and runs `inside` in the export dialog.
     void exportWith(const std::function<void(TF_RelatorioExportar &)> &inside)
@@ -307,8 +384,6 @@ protected:
         EXPECT_TRUE(F_Print_Form5.isNull());
     }
 
-    std::unique_ptr<report::MemoryPipeline> pipeline;
-    report::Report report;
     ui::ScriptedFileDialog files;
 };
 

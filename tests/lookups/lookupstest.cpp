@@ -18,7 +18,14 @@ void LookupsTest::SetUpTestSuite()
         " (3, 'ferragens açu', 'NATAL', 0, 'r3'),"
         " (4, 'PAPEL 100% RECICLADO', 'RECIFE', 1, 'r4'),"
         " (5, 'SEM_CIDADE', NULL, 1, 'r5'),"
-        " (6, 'TRANSPORTES RECIFE', 'OLINDA', 0, 'r6')"));
+        " (6, 'TRANSPORTES RECIFE', 'OLINDA', 0, 'r6');"
+        "DROP TABLE IF EXISTS lookup_cliente;"
+        "CREATE TABLE lookup_cliente (codigo numeric(6) PRIMARY KEY, nome varchar(60), cadastro date);"
+        "INSERT INTO lookup_cliente VALUES"
+        " (1, 'AÇÚCAR BOM LTDA', '2024-03-05'),"
+        " (2, 'D''ÁVILA COMÉRCIO', '2023-11-20'),"
+        " (3, 'CAÇA E PESCA', '2024-03-18'),"
+        " (4, 'ÓTICA SÃO JOSÉ', '2024-04-03')"));
 }
 
 void LookupsTest::SetUp()

@@ -14,8 +14,9 @@
 #include <functional>
 #include <memory>
 
-/// "Data_Base" attached to the fixture database, with the suppliers table
-/// the lookups run over: FORNECEDOR (CODIGO, NOME, CIDADE, ATIVO).
+/// "Data_Base" attached to the fixture database, with the tables the lookups
+/// run over: suppliers (CODIGO, NOME, CIDADE, ATIVO) and customers with
+/// accented names and a date (CODIGO, NOME, CADASTRO).
 class LookupsTest : public ::testing::Test
 {
 protected:
@@ -60,3 +61,5 @@ private:
 /// names unquoted ones.
 inline const QString suppliers = QStringLiteral(
     "SELECT codigo \"CODIGO\", nome \"NOME\", cidade \"CIDADE\", ativo \"ATIVO\" FROM lookup_fornecedor");
+inline const QString customers =
+    QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", cadastro \"CADASTRO\" FROM lookup_cliente");

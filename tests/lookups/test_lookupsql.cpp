@@ -31,12 +31,12 @@ TEST(LookupSqlTest, OperatorsMapToComparisonAndBoundValue)
     }
 }
 
-TEST(LookupSqlTest, CaseModesChangeOnlyPlainLetters)
+TEST(LookupSqlTest, CaseModesChangeAccentedLettersToo)
 {
-    EXPECT_EQ(caseApplied(CaseMode::Upper, QStringLiteral("NOME"), QStringLiteral("açu")),
-              std::make_pair(QStringLiteral("Upper(\"NOME\")"), QStringLiteral("AçU")));
-    EXPECT_EQ(caseApplied(CaseMode::Lower, QStringLiteral("NOME"), QStringLiteral("AÇU")),
-              std::make_pair(QStringLiteral("Lower(\"NOME\")"), QStringLiteral("aÇu")));
+    EXPECT_EQ(caseApplied(CaseMode::Upper, QStringLiteral("NOME"), QStringLiteral("d'ávila açu")),
+              std::make_pair(QStringLiteral("Upper(\"NOME\")"), QStringLiteral("D'ÁVILA AÇU")));
+    EXPECT_EQ(caseApplied(CaseMode::Lower, QStringLiteral("NOME"), QStringLiteral("CAÇA É")),
+              std::make_pair(QStringLiteral("Lower(\"NOME\")"), QStringLiteral("caça é")));
     EXPECT_EQ(caseApplied(CaseMode::Identical, QStringLiteral("A\"B"), QStringLiteral("Xy")),
               std::make_pair(QStringLiteral("\"A\"\"B\""), QStringLiteral("Xy")));
 }

@@ -65,6 +65,20 @@ TEST_F(MultiplaSelecao5Test, ClicksAndShiftArrowsSelectRowsInGridOrder)
     EXPECT_EQ(*list, (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
 }
 
+TEST_F(MultiplaSelecao5Test, OkReturnsTheSelectedRowNotTheCurrentOne)
+{
+    // The last Ctrl+click takes row 4 back out and leaves it current.
+    const auto list = open([&](QWidget *) {
+        clickRow(dialog.DBGrid1, 1);
+        clickRow(dialog.DBGrid1, 3, Qt::ControlModifier);
+        clickRow(dialog.DBGrid1, 3, Qt::ControlModifier);
+        EXPECT_EQ(dialog.DBGrid1->currentIndex().row(), 3);
+        keyTo(dialog.DBGrid1, Qt::Key_Return);
+    });
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(*list, QStringList{QStringLiteral("2")});
+}
+
 TEST_F(MultiplaSelecao5Test, AnArrowAloneEmptiesTheSelection)
 {
     const auto list = open([&](QWidget *) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(SqlSortedByColumnTest, SplitsAtTheFirstWhereAndOrderBy)
+TEST(SqlSortedByColumnTest, ReplacesOnlyTheStatementsOwnOrderClause)
 {
     struct Row {
         const char *label;
@@ -21,20 +21,29 @@ TEST(SqlSortedByColumnTest, SplitsAtTheFirstWhereAndOrderBy)
         QString expected;
     };
     const QString asc = QStringLiteral(" order by \"CODIGO\" ASC /* ORDER ASC */");
+    const QString desc = QStringLiteral(" order by \"CODIGO\" DESC /* ORDER DESC */");
+    const QString crlf = QStringLiteral("\r\n");
     const Row rows[] = {
-        {"no condition, no order", QStringLiteral("select * from t\r\n"),
-         QStringLiteral("select * from t\r\n") + asc},
-        {"the second click descends",
-         QStringLiteral("select * from t\r\n") + asc + QStringLiteral("\r\n"),
-         QStringLiteral("select * from t\r\n  order by \"CODIGO\" DESC /* ORDER DESC */")},
-        {"a condition is kept without its outer blanks",
-         QStringLiteral("select * from t where  a = 1 \r\n"), QStringLiteral("select * from t  where a = 1") + asc},
-        {"condition and order", QStringLiteral("select * from t where a = :p order by nome\r\n"),
-         QStringLiteral("select * from t  where a = :p") + asc},
-        {"\"where\" inside a longer name splits all the same", QStringLiteral("select somewhere_x from t\r\n"),
-         QStringLiteral("select some where x from t") + asc},
+        {"no condition, no order", QStringLiteral("select * from t\r\n"), QStringLiteral("select * from t") + asc},
+        {"the second click descends", QStringLiteral("select * from t") + asc + crlf,
+         QStringLiteral("select * from t") + desc},
+        {"the third ascends again", QStringLiteral("select * from t") + desc + crlf,
+         QStringLiteral("select * from t") + asc},
+        {"a condition stays as written", QStringLiteral("select * from t where  a = 1 \r\n"),
+         QStringLiteral("select * from t where  a = 1") + asc},
+        {"condition and order", QStringLiteral("select * from t\r\nwhere a = :p\r\nORDER  BY nome desc\r\n"),
+         QStringLiteral("select * from t\r\nwhere a = :p") + asc},
+        {"the words inside names, quotes and comments",
+         QStringLiteral("select nowhere_nome, \"ORDER BY\" x from t where y = 'order by' /* order by */\r\n"),
+         QStringLiteral("select nowhere_nome, \"ORDER BY\" x from t where y = 'order by' /* order by */") + asc},
+        {"a subquery keeps its order",
+         QStringLiteral("select * from (select a from t where b = 1 order by a) s\r\n"),
+         QStringLiteral("select * from (select a from t where b = 1 order by a) s") + asc},
+        {"after a line comment on a line of its own",
+         QStringLiteral("select * from t -- all of them\r\n"),
+         QStringLiteral("select * from t -- all of them\r\n") + asc},
         {"an order part that is the column itself is dropped",
-         QStringLiteral("select * from t order by \"CODIGO\"\r\n"), QStringLiteral("select * from t ")},
+         QStringLiteral("select * from t order by \"CODIGO\"\r\n"), QStringLiteral("select * from t")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
@@ -91,8 +100,12 @@ TEST_F(PesquisaGlobalTest, WordSearchFillsTheParameterAndOkFillsResults)
 
 TEST_F(PesquisaGlobalTest, TitleClicksCycleAscendingDescendingAndKeepConditionAndParameter)
 {
-    dialog.Query->setSql(suppliers + QStringLiteral(" WHERE cidade LIKE :WordSearch"));
+    // "where" inside a name is no keyword.
+    const QString sql =
+        QStringLiteral("SELECT codigo \"CODIGO\", nome nowhere_nome FROM lookup_fornecedor WHERE cidade LIKE :WordSearch");
+    dialog.Query->setSql(sql);
     dialog.WordSearch = true;
+    ui::ScriptedMessages messages;
     whileModal(
         [&](QWidget *) {
             typeInto(dialog.Word_Search, QStringLiteral("recife"));
@@ -105,7 +118,10 @@ TEST_F(PesquisaGlobalTest, TitleClicksCycleAscendingDescendingAndKeepConditionAn
             clickTitle(dialog.DBGrid1, 0);
             EXPECT_EQ(column(0), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
             EXPECT_EQ(dialog.Query->param(QStringLiteral("WordSearch")).value().toString(), QStringLiteral("%RECIFE%"));
-            EXPECT_TRUE(dialog.Query->sql().join(QString()).contains(QStringLiteral(" where cidade LIKE :WordSearch")));
+            // The SQL as it was, with only the order clause added.
+            EXPECT_EQ(dialog.Query->sql(),
+                      QStringList{sql + QStringLiteral(" order by \"CODIGO\" ASC /* ORDER ASC */")});
+            EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(u'|'));
             dialog.B_Cancela->click();
         },
         [&] { return dialog.Open(); });
@@ -114,8 +130,8 @@ TEST_F(PesquisaGlobalTest, TitleClicksCycleAscendingDescendingAndKeepConditionAn
 TEST_F(PesquisaGlobalTest, AFailingSortRestoresTheOldSql)
 {
     ui::ScriptedMessages messages;
-    // "where" inside a column name splits the text there: the new SQL is broken.
-    const QStringList sql{QStringLiteral("SELECT codigo \"NOWHERE\" FROM lookup_fornecedor")};
+    // A column the server cannot order by.
+    const QStringList sql{QStringLiteral("SELECT cast('{}' AS json) \"DADOS\" FROM lookup_fornecedor")};
     dialog.Query->setSql(sql);
     whileModal(
         [&](QWidget *) {

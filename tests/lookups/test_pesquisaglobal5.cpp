@@ -9,6 +9,7 @@
 #include <ui/toolbutton.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -136,18 +137,6 @@ TEST_F(PesquisaGlobal5Test, EmptyContendoFindsEveryNonNullValue)
         3);
 }
 
-TEST_F(PesquisaGlobal5Test, UpperCaseModeLeavesATypedCedillaAsTyped)
-{
-    open([&](QWidget *) {
-        search(QStringLiteral("ç"));
-        EXPECT_EQ(rows(), 0);  // Upper("NOME") has "Ç", the value keeps "ç"
-        dialog.RadioMinuscula->setChecked(true);
-        search(QStringLiteral("ç"));
-        EXPECT_EQ(column(0), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
-        dialog.B_Cancela->click();
-    });
-}
-
 TEST_F(PesquisaGlobal5Test, RowidStaysOutOfTheColumnListAndOutOfSight)
 {
     const QString withRowid = QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", rid \"ROWID\" FROM lookup_fornecedor");
@@ -162,6 +151,48 @@ TEST_F(PesquisaGlobal5Test, RowidStaysOutOfTheColumnListAndOutOfSight)
                 dialog.B_Cancela->click();
             },
             defaultField, 3, withRowid);
+    }
+}
+
+TEST_F(PesquisaGlobal5Test, ColumnsShowTheirContentsWithinTheWindow)
+{
+    // Titles and values whole; a name wider than the window is narrowed so
+    // that every column shows, its neighbours keep their width.
+    struct Case {
+        const char *label;
+        QString sql;
+        QList<int> whole;
+    };
+    const Case cases[] = {
+        {"narrow", QStringLiteral("SELECT codigo \"CODIGO_EMPRESA\", nome \"NOME\", cadastro \"CADASTRO\" FROM lookup_cliente"),
+         {0, 1, 2}},
+        {"a name wider than the window",
+         QStringLiteral("SELECT codigo \"CODIGO_EMPRESA\", rpad(nome, 160, ' LTDA') \"NOME\", cadastro \"CADASTRO\""
+                        " FROM lookup_cliente"),
+         {0, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        open(
+            [&](QWidget *) {
+                ui::DBGrid *grid = dialog.DBGrid1;
+                // The width the column's values ask for.
+                const auto content = [&](int i) { return static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(i); };
+                int total = 0;
+                for (int i = 0; i < grid->columnCount(); ++i) {
+                    total += grid->columnWidth(i);
+                    EXPECT_GE(grid->columnWidth(i), grid->horizontalHeader()->sectionSizeHint(i)) << i;
+                    if (c.whole.contains(i))
+                        EXPECT_GE(grid->columnWidth(i), content(i)) << i;
+                    else
+                        EXPECT_LT(grid->columnWidth(i), content(i)) << i;
+                }
+                EXPECT_LE(total, grid->viewport()->width());
+                // The column list shows whole names too.
+                EXPECT_GE(dialog.ComboBox1->width(), dialog.ComboBox1->sizeHint().width());
+                dialog.B_Cancela->click();
+            },
+            1, 3, c.sql, QString());
     }
 }
 

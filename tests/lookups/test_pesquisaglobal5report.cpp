@@ -129,25 +129,39 @@ TEST_F(PesquisaGlobal5ReportTest, TheActiveFilterFollowsTheTwoCheckBoxes)
     EXPECT_EQ(supplierCount(), 6);
 }
 
-TEST_F(PesquisaGlobal5ReportTest, AtivoInsideAnotherWordFiltersOnAColumnNamedAtivo)
+TEST_F(PesquisaGlobal5ReportTest, OnlyAColumnNamedAtivoTurnsTheActiveFilterOn)
 {
-    // The flag column is missing: the search error goes to the error dialog, the grid stays empty.
-    QStringList errors;
-    ui::Application::instance().setExceptionHook([&](const std::exception &error) { errors << QString::fromUtf8(error.what()); });
-    const auto list = open(QStringLiteral("SELECT codigo \"CODIGO\", 'INATIVO' \"SITUACAO\" FROM lookup_fornecedor"),
-                           [&](QWidget *) {
-                               EXPECT_FALSE(dialog.pnlAtivo->isHidden());
-                               EXPECT_EQ(rows(), 0);
-                               dialog.B_Cancela->click();
-                           });
-    EXPECT_EQ(list, nullptr);
-    EXPECT_EQ(errors.size(), 1);
+    // "ATIVO" in a literal or a longer name: no filter, and searches work.
+    open(QStringLiteral("SELECT codigo \"CODIGO\", 'INATIVO' \"SITUACAO\", nome \"INATIVOS_NOME\""
+                        " FROM lookup_fornecedor ORDER BY codigo"),
+         [&](QWidget *) {
+             EXPECT_TRUE(dialog.pnlAtivo->isHidden());
+             EXPECT_TRUE(dialog.parametrosPesquisa.nomeCampoAtivo.isEmpty());
+             EXPECT_EQ(rows(), 6);
+             dialog.ComboBox1->setCurrentText(QStringLiteral("INATIVOS_NOME"));
+             search(QStringLiteral("re"));
+             EXPECT_EQ(codes(), (QStringList{QStringLiteral("4"), QStringLiteral("6")}));
+             dialog.B_Cancela->click();
+         });
 
-    open(QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\" FROM lookup_fornecedor"), [&](QWidget *) {
-        EXPECT_TRUE(dialog.pnlAtivo->isHidden());
-        EXPECT_EQ(rows(), 6);
+    // A flag column named in lower case is the column all the same.
+    dialog.Word_Search->clear();
+    open(QStringLiteral("SELECT codigo, nome, ativo FROM lookup_fornecedor ORDER BY codigo"), [&](QWidget *) {
+        EXPECT_FALSE(dialog.pnlAtivo->isHidden());
+        EXPECT_EQ(codes(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
         dialog.close();
     });
+}
+
+TEST_F(PesquisaGlobal5ReportTest, OkOnAnEmptyGridReturnsNothing)
+{
+    const auto list = open(ordered, [&](QWidget *) {
+        search(QStringLiteral("zzz"));
+        EXPECT_EQ(rows(), 0);
+        keyTo(dialog.DBGrid1, Qt::Key_Return);
+    });
+    EXPECT_EQ(list, nullptr);
+    expectReset(dialog.parametrosPesquisa);
 }
 
 TEST_F(PesquisaGlobal5ReportTest, OneRowStaysOpenAtOpeningAndAcceptsOnALaterSearch)

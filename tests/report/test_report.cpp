@@ -4,8 +4,10 @@
 #include <report/datafield.h>
 #include <report/label.h>
 #include <report/memo.h>
+#include <report/pagegenerator.h>
 #include <report/sumfield.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -56,6 +58,58 @@ protected:
     std::unique_ptr<report::MemoryPipeline> m_pipeline;
     Report m_report;
 };
+
+// The rows of another pipeline, counting how many have been read.
+class CountingPipeline : public report::DataPipeline
+{
+public:
+    explicit CountingPipeline(report::DataPipeline &rows) : m_rows(rows) {}
+    int read() const { return m_read; }
+
+    void first() override
+    {
+        m_rows.first();
+        m_read = 0;
+    }
+    bool eof() const override { return m_rows.eof(); }
+    void next() override
+    {
+        m_rows.next();
+        ++m_read;
+    }
+    QStringList fieldNames() const override { return m_rows.fieldNames(); }
+    QVariant value(int index) const override { return m_rows.value(index); }
+
+private:
+    report::DataPipeline &m_rows;
+    int m_read = 0;
+};
+
+// The printer and PDF devices take the pages one at a time: each leaves the
+// generator as soon as it is laid out, long before the last row is read,
+// with the same items as in the whole model, page count included.
+TEST_F(ReportLayoutTest, StreamedPagesLeaveAsTheyAreLaidOutAndMatchTheModel)
+{
+    const PageModel model = m_report.generate();
+    ASSERT_GT(model.pageCount(), 3);
+    CountingPipeline counting(*m_pipeline);
+    m_report.setPipeline(&counting);
+    EXPECT_EQ(report::PageGenerator(m_report).countPages(), model.pageCount());
+
+    std::vector<int> readAtPage;
+    int next = 1;
+    const int pages = report::PageGenerator(m_report).run(
+        [&](const Page &page) {
+            ASSERT_EQ(page.number, next++);
+            readAtPage.push_back(counting.read());
+            EXPECT_EQ(page.texts(), model.pages[std::size_t(page.number - 1)].texts()) << page.number;
+        },
+        model.printedAt, model.pageCount());
+    EXPECT_EQ(pages, model.pageCount());
+    ASSERT_EQ(int(readAtPage.size()), model.pageCount());
+    EXPECT_LT(readAtPage.front(), int(m_rows.size()) / model.pageCount() + 5);
+    EXPECT_TRUE(std::is_sorted(readAtPage.begin(), readAtPage.end()));
+}
 
 // The bands in the order the rows ask for, sums included, computed from the
 // rows alone: group headers at each break, footers with the group's last

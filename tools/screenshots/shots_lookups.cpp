@@ -10,22 +10,74 @@
 #include <pesquisamultiplaselecao5.h>
 
 #include <db/query.h>
+#include <ui/application.h>
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
+#include <ui/toolbutton.h>
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
 
 namespace {
 
 const QString companies = QStringLiteral(
     "select codigo_empresa, razao_social, tipo_pessoa, codigo_empresa * 1234.5 valor from talvo_fis.empresa");
 
+// Employees, three of them "Gonçalves" at the demo's scale.
+const QString employees = QStringLiteral(
+    "select codigo_funcionario, nome, situacao, codigo_empresa from talvo_rh.funcionario order by 1");
+
+// Types an accented name in lower case into the dialog's search text and
+// runs the search once the dialog is up ("&Maiúsculas": the whole text is
+// upper-cased, as the database's UPPER makes the column).
+std::function<bool()> searchFor(LookupDialog &dialog, const std::function<void()> &search)
+{
+    return [&dialog, search, searched = false]() mutable {
+        if (!searched) {
+            dialog.RadioMaiuscula->setChecked(true);
+            dialog.Word_Search->setText(QStringLiteral("gonçalves"));
+            // Two rows or more end the search silently, the dialog open.
+            ui::dispatch(search);
+            searched = true;
+            return false;
+        }
+        return true;
+    };
+}
+
 } // namespace
 
 void shotLookups(Camera &camera)
 {
+    // Each lookup searching an accented name.
+    camera.takeModal(
+        QStringLiteral("lookup_pesquisaglobal5_acentos"),
+        [] { F_PesquisaGlobal5->Open(employees, 1, 2, 3, pgWordSearch, QString()); }, {},
+        searchFor(*F_PesquisaGlobal5, [] { F_PesquisaGlobal5->B_Localiza->runClick(); }));
+    camera.takeModal(
+        QStringLiteral("lookup_pesquisaglobal2_acentos"),
+        [] { F_PesquisaGlobal2->Open(employees, 1, 2, 1, pgWordSearch); }, {},
+        searchFor(*F_PesquisaGlobal2, [] { F_PesquisaGlobal2->B_Pesquisa->click(); }));
+    {
+        TF_PesquisaMultiplaSelecao5 multiple;
+        camera.takeModal(
+            QStringLiteral("lookup_pesquisamultiplaselecao5_acentos"),
+            [&] { multiple.Open(employees, 1, 2, 3, pgWordSearchMultiplaSelecao, QString()); }, {},
+            searchFor(multiple, [&] { multiple.B_Localiza->runClick(); }));
+    }
+    F_PesquisaGlobal5Report->parametrosPesquisa.Sql = employees;
+    camera.takeModal(
+        QStringLiteral("lookup_pesquisaglobal5report_acentos"), [] { F_PesquisaGlobal5Report->Open(); }, {},
+        searchFor(*F_PesquisaGlobal5Report, [] { F_PesquisaGlobal5Report->B_Localiza->runClick(); }));
+    for (LookupDialog *dialog : std::initializer_list<LookupDialog *>{F_PesquisaGlobal5, F_PesquisaGlobal2,
+                                                                     F_PesquisaGlobal5Report})
+        dialog->Word_Search->clear();
+
     camera.takeModal(QStringLiteral("lookup_pesquisaglobal5"), [] {
         F_PesquisaGlobal5->Word_Search->setText(QStringLiteral("ltda"));
         F_PesquisaGlobal5->Open(companies, 1, 2, 3, pgWordSearch, QStringLiteral("RAZAO_SOCIAL"));
