@@ -73,6 +73,9 @@ refused "invalid value for AnoReferencia: 2026.5" --companies 1 --set Ano_base=2
 refused "invalid value for Codigo_Responsavel: 1.5" --companies 1 --set Ano_base=2025 --set Codigo_Responsavel=1.5
 refused "invalid company code in --companies: abc" --companies 1,abc,3 --set Ano_base=2025
 refused "invalid company code in --companies: 2.5" --companies 1,2.5 --set Ano_base=2025
+refused "no company in --companies" --companies "" --set Ano_base=2025
+refused "no company in --companies" --set Ano_base=2025
+refused "invalid company code in --company: cinco" --company cinco --companies 1 --set Ano_base=2025
 refused 'missing "=" in the assignment (Name=value): Caminho_Arquivo' --companies 1 --set Ano_base=2025 \
     --set Caminho_Arquivo
 echo "refusals: ok"
