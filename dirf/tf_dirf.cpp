@@ -326,6 +326,8 @@ void TF_DIRF::buildPages()
 void TF_DIRF::FormShow()
 {
     TF_Print_Form5::FormShow();
+    // The company set here is loaded by the steps below, not as a change.
+    const QScopedValueRollback showing(m_showing, true);
     // 1. The lists.
     Q_Empresa->close();
     Q_Empresa->open();
@@ -343,12 +345,7 @@ void TF_DIRF::FormShow()
     TbS_PessoaJuridica->LkpC_NaturezaDeclarente->setKeyValue(0);
     TbS_PessoaJuridica->Edt_CPF_Responsavel->setEditMask(cpfMask);
     TbS_PessoaFisica->Edt_CpfInvesntariante->setEditMask(cpfMask);
-    {
-        const QScopedValueRollback guard(m_changingPages, true);
-        const bool fisica = PgC_IdentificadorPessoa->isTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaFisica));
-        PgC_IdentificadorPessoa->setCurrentWidget(fisica ? static_cast<QWidget *>(TbS_PessoaFisica)
-                                                         : static_cast<QWidget *>(TbS_PessoaJuridica));
-    }
+    showFittingPage();
     // 8.
     Qr_Tipo_Retencao_Irrf->close();
     Qr_Tipo_Retencao_Irrf->open();
@@ -363,6 +360,29 @@ void TF_DIRF::Q_EmpresaAfterScroll()
 {
     const bool onRow = Q_Empresa->isActive() && !Q_Empresa->eof();
     showDeclarantPage(onRow ? Q_Empresa->fieldByName(QStringLiteral("TIPO_PESSOA")).asString() : QString());
+    if (!m_showing && chosenCompany() != m_companyOfBranches)
+        companyChanged();
+}
+
+void TF_DIRF::companyChanged()
+{
+    // However the company was chosen (mouse, keyboard, program), nothing of
+    // the previous one may stay: its branches, the scratch keys, the
+    // correction list. The declarant page of the new one comes up.
+    CarregaFiliais();
+    showFittingPage();
+    if (PgC_IdentificadorPessoa->currentWidget() == TbS_ImpostoSemRetencao)
+        B_LocalizaClick();
+    else
+        Qr_ImpostoSemRetencao->close(); // reloaded when the tab is shown
+}
+
+void TF_DIRF::showFittingPage()
+{
+    const QScopedValueRollback guard(m_changingPages, true);
+    const bool fisica = PgC_IdentificadorPessoa->isTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaFisica));
+    PgC_IdentificadorPessoa->setCurrentWidget(fisica ? static_cast<QWidget *>(TbS_PessoaFisica)
+                                                     : static_cast<QWidget *>(TbS_PessoaJuridica));
 }
 
 void TF_DIRF::showDeclarantPage(const QString &tipoPessoa)
@@ -411,6 +431,7 @@ void TF_DIRF::storeCompanies(int chave, bool withCompany)
 
 void TF_DIRF::CarregaFiliais()
 {
+    m_companyOfBranches = chosenCompany();
     MemoFilial->clear();
     {
         db::Query query(QStringLiteral("Data_Base"));
