@@ -19,6 +19,7 @@
 #include <ui/messageservice.h>
 #include <ui/radiogroup.h>
 #include <ui/savedialog.h>
+#include <ui/spinedit.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
 
@@ -81,7 +82,7 @@ forms::TNumEdit *numEdit(QWidget *parent, const QString &name)
 
 QSpinBox *yearEdit(QWidget *parent, const QString &name)
 {
-    auto *spin = named(new QSpinBox(parent), name);
+    auto *spin = named(new ui::SpinEdit(parent), name);
     spin->setRange(INT_MIN, INT_MAX);
     spin->setFixedWidth(80);
     return spin;

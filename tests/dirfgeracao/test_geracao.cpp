@@ -314,6 +314,16 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
         QTRY_COMPARE(QApplication::focusWidget(), form->SpnEdt_Ano_Calendario);
     }
     EXPECT_EQ(chave(2), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+
+    // A year cleared with the keyboard is 0, never the year it held.
+    m_messages.clear();
+    form->SpnEdt_Ano_Calendario->setValue(2024);
+    form->SpnEdt_Ano_Calendario->selectAll();
+    QTest::keyClick(form->SpnEdt_Ano_Calendario, Qt::Key_Backspace);
+    gera(form);
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral(
+        "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário  escolhidos!")});
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("leiaute.txt"))));
 }
 
 TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
