@@ -475,8 +475,9 @@ void TF_DIRF::SpdB_FilialClick()
         const auto release = qScopeGuard([dialog] { ui::Application::instance().release(dialog); });
         const std::unique_ptr<QStringList> list =
             dialog->Open(sql, 1, 1, 3, pgWordSearchMultiplaSelecao, QString());
-        MemoFilial->clear();
+        // Cancelled or closed: the branches stay as they were.
         if (list) {
+            MemoFilial->clear();
             for (const QString &codigo : *list)
                 MemoFilial->appendPlainText(codigo);
         }

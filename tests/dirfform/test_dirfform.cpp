@@ -176,23 +176,30 @@ class BranchTest : public DirfFormTest
 {
 };
 
-TEST_F(BranchTest, CancellingTheBranchDialogEmptiesTheMemo)
+TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
 {
-    TF_DIRF *form = showForm();
-    QString sql;
-    ModalHelper helper([&](QWidget *modal) {
-        auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
-        ASSERT_NE(dialog, nullptr);
-        sql = dialog->QueryConsulta->sql().join(u'\n');
-        dialog->B_Cancela->runClick();
-    });
-    form->SpdB_Filial->click();
-    EXPECT_TRUE(helper.fired());
-    EXPECT_TRUE(sql.contains(QStringLiteral("and f.codigo_empresa = 1")));
-    EXPECT_TRUE(form->MemoFilial->toPlainText().isEmpty());
-    EXPECT_EQ(key(10), QStringList{QStringLiteral("1")});
-    // Key 1 holds what the memo held before the dialog.
-    EXPECT_EQ(key(1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "closed");
+        TF_DIRF *form = showForm();
+        form->MemoFilial->setPlainText(QStringLiteral("2"));
+        QString sql;
+        ModalHelper helper([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            sql = dialog->QueryConsulta->sql().join(u'\n');
+            if (cancel)
+                dialog->B_Cancela->runClick();
+            else
+                dialog->close();
+        });
+        form->SpdB_Filial->click();
+        EXPECT_TRUE(helper.fired());
+        EXPECT_TRUE(sql.contains(QStringLiteral("and f.codigo_empresa = 1")));
+        EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("2"));
+        EXPECT_EQ(key(1), QStringList{QStringLiteral("2")});
+        EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        delete form;
+    }
 }
 
 TEST_F(BranchTest, ChosenBranchesGoToTheMemoAndKeyTen)
