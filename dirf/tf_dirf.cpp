@@ -1,5 +1,6 @@
 #include "tf_dirf.h"
 
+#include "correcaoretencao.h"
 #include "declarantpages.h"
 #include "geraarquivodirfsql.h"
 
@@ -149,10 +150,7 @@ TF_DIRF::TF_DIRF(QWidget *parent) : TF_Print_Form5(parent)
         QStringLiteral("  from talvo_fis.v_natureza_declarante_dirf"),
     });
     Qr_Tipo_Retencao_Irrf = statement(this, QStringLiteral("Qr_Tipo_Retencao_Irrf"));
-    Qr_Tipo_Retencao_Irrf->setSql({
-        QStringLiteral("select id_tipo_retencao_irrf, codigo_retencao, descricao"),
-        QStringLiteral("  from talvo_fis.tipo_retencao_irrf"),
-    });
+    Qr_Tipo_Retencao_Irrf->setSql(correcao::tipoRetencaoIrrfSql());
     Qr_ImpostoSemRetencao = statement(this, QStringLiteral("Qr_ImpostoSemRetencao"));
     Q_ConferenciaNotaEntrada = statement(this, QStringLiteral("Q_ConferenciaNotaEntrada"));
 

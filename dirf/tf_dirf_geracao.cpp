@@ -27,6 +27,7 @@
 #include <ui/maskedit.h>
 #include <ui/messageservice.h>
 #include <ui/radiogroup.h>
+#include <ui/samekey.h>
 #include <ui/tablegrid.h>
 #include <ui/toolbutton.h>
 
@@ -120,20 +121,27 @@ void TF_DIRF::setUpGenerationParts()
         {QString(), QStringLiteral("CODIGO_TIPO_IMPOSTO"), 0},
     });
     View_ImpostoSemRetencao->setColumnHidden(10, true);
-    Grid_RetidoFonte->setLookupColumn(
-        QStringLiteral("CODIGO_RETENCAO"),
-        [this] {
-            QStringList codigos;
-            if (Qr_Tipo_Retencao_Irrf->isActive()) {
-                for (Qr_Tipo_Retencao_Irrf->first(); !Qr_Tipo_Retencao_Irrf->eof(); Qr_Tipo_Retencao_Irrf->next())
-                    codigos << Qr_Tipo_Retencao_Irrf->fieldByName(QStringLiteral("CODIGO_RETENCAO")).asString();
-                Qr_Tipo_Retencao_Irrf->first();
-            }
-            return codigos;
-        },
-        QColor(255, 255, 202), QStringLiteral("Código"));
-    Grid_RetidoFonte->setOnEdited([linhas](int row, const QString &, const QVariant &codigo) {
-        correcao::gravaRetencao(*linhas, row, codigo);
+    // Each retention type with its description: two types may share a code
+    // (1708 on the book date and on payment), and the one chosen is stored.
+    const auto tiposRetencao = [this] {
+        std::vector<ui::TableGridChoice> tipos;
+        if (Qr_Tipo_Retencao_Irrf->isActive()) {
+            for (Qr_Tipo_Retencao_Irrf->first(); !Qr_Tipo_Retencao_Irrf->eof(); Qr_Tipo_Retencao_Irrf->next())
+                tipos.push_back({{Qr_Tipo_Retencao_Irrf->fieldByName(QStringLiteral("CODIGO_RETENCAO")).asString(),
+                                  Qr_Tipo_Retencao_Irrf->fieldByName(QStringLiteral("DESCRICAO")).asString()},
+                                 Qr_Tipo_Retencao_Irrf->fieldByName(QStringLiteral("ID_TIPO_RETENCAO_IRRF")).value()});
+            Qr_Tipo_Retencao_Irrf->first();
+        }
+        return tipos;
+    };
+    Grid_RetidoFonte->setLookupColumn(QStringLiteral("CODIGO_RETENCAO"), QStringLiteral("ID_TIPO_RETENCAO_IRRF"),
+                                      tiposRetencao, QColor(255, 255, 202),
+                                      {QStringLiteral("Código"), QStringLiteral("Descrição")});
+    Grid_RetidoFonte->setOnEdited([linhas, tiposRetencao](int row, const QString &, const QVariant &id) {
+        for (const ui::TableGridChoice &tipo : tiposRetencao()) {
+            if (ui::sameKey(tipo.key, id))
+                correcao::gravaRetencao(*linhas, row, {tipo.key, tipo.texts.front().toDouble()});
+        }
     });
     for (const QString &campo : {QStringLiteral("BASE_CALCULO"), QStringLiteral("IMPOSTO_CREDITADO")}) {
         Grid_RetidoFonte->setColumnFormatter(campo, [](const QVariant &valor) {

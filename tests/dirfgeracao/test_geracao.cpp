@@ -379,17 +379,26 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
         retrata(lista->view()->window(), QStringLiteral("dirf_correcao_lista.png"));
         lista->hidePopup();
     }
-    const int codigo5952 = lista->findText(QStringLiteral("5952"));
-    ASSERT_GT(codigo5952, 0);
-    lista->setCurrentIndex(codigo5952 - 1);
+    // Two types share the code 1708; each shows its description, and the
+    // one chosen (on payment, type 4) is stored.
+    const QAbstractItemModel *tipos = lista->model();
+    int pagamento = -1;
+    for (int i = 0; i < tipos->rowCount(); ++i) {
+        if (tipos->index(i, 1).data().toString() == QStringLiteral("Serviços profissionais, pelo pagamento"))
+            pagamento = i;
+    }
+    ASSERT_GT(pagamento, 0);
+    EXPECT_EQ(tipos->index(pagamento, 0).data().toString(), QStringLiteral("1708"));
+    EXPECT_EQ(tipos->index(pagamento - 1, 0).data().toString(), QStringLiteral("1708"));
+    lista->setCurrentIndex(pagamento - 1);
     QTest::keyClick(lista, Qt::Key_Down);
 
     const QString gravado = QStringLiteral("select id_tipo_retencao_irrf from talvo_mat.tributacao_entrada "
                                            "where sequencial_nota_entrada = %1 and codigo_tipo_imposto = %2")
                                 .arg(nota)
                                 .arg(tipo);
-    QTRY_COMPARE(db().scalar(gravado).toInt(), 3);
-    EXPECT_EQ(view->model()->index(0, 7).data().toString(), QStringLiteral("5952"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db().scalar(gravado).toInt() == 4; }));
+    EXPECT_EQ(view->model()->index(0, 7).data().toString(), QStringLiteral("1708"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
     db().exec(QStringLiteral("update talvo_mat.tributacao_entrada set id_tipo_retencao_irrf = null "
                              "where sequencial_nota_entrada = %1 and codigo_tipo_imposto = %2")
