@@ -354,9 +354,9 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     const QString fim = QStringLiteral("31/12/") + SpnEdt_Ano_Calendario->text();
 
     storeCompanies(1, true);
-    QStringList filiais;
-    for (const int filial : branchesInMemo())
-        filiais << QString::number(filial);
+    // The branches as the user typed them, not as they were read.
+    QStringList filiais = MemoFilial->toPlainText().split(u'\n');
+    filiais.removeAll(QString());
 
     F_RConferenciaDIRF = new TF_RConferenciaDIRF;
     ui::Application::instance().own(F_RConferenciaDIRF);
@@ -385,8 +385,10 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     relatorio.ppLbEmpresa->setText(DBLkCEmpresa->currentText());
     relatorio.ppLbl_Filiais->setText(filiais.join(u','));
     relatorio.ppLbPeriodo->setText(inicio + QStringLiteral(" à ") + fim);
-    relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->text() + QStringLiteral(" - ") + Lbl_DescricaoTipoImposto->text());
-    relatorio.ppLbFornecedor->setText(Edt_Fornecedor->text() + QStringLiteral(" - ") + Lbl_Fornecedor->text());
+    // The codes as their edits show them.
+    relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->formattedText() + QStringLiteral(" - ")
+                                       + Lbl_DescricaoTipoImposto->text());
+    relatorio.ppLbFornecedor->setText(Edt_Fornecedor->formattedText() + QStringLiteral(" - ") + Lbl_Fornecedor->text());
     relatorio.myCheckBox1->setChecked(totalizaMesAno == 1);
 
     report::Report &rb = *relatorio.RB_Relatorio;

@@ -450,6 +450,7 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
 TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
 {
     TF_DIRF *form = formulario(2024, QString());
+    QString filiais;
     // Company 5 with branches 7 and 9: key 1 holds all three; nothing to print.
     form->DBLkCEmpresa->setKeyValue(5);
     form->MemoFilial->setPlainText(QStringLiteral("7\n9"));
@@ -460,10 +461,28 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     EXPECT_EQ(m_messages.shown().last().kind, ui::MessageKind::Information);
     QTRY_VERIFY(F_RConferenciaDIRF.isNull());
 
+    // The header shows the branches as typed and the codes as their edits
+    // show them.
+    form->DBLkCEmpresa->setKeyValue(1);
+    form->MemoFilial->setPlainText(QStringLiteral(" 2\n003"));
+    form->Edt_Fornecedor->setValue(1001);
+    QString fornecedor;
+    talvo::test::ModalHelper cabecalho([&](QWidget *modal) {
+        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        fornecedor = F_RConferenciaDIRF->ppLbFornecedor->text();
+        modal->close();
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(cabecalho.fired());
+    EXPECT_EQ(filiais, QStringLiteral(" 2,003"));
+    EXPECT_EQ(fornecedor, QStringLiteral("1.001 - <Todos>"));
+    EXPECT_EQ(chave(1), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    form->Edt_Fornecedor->setValue(0);
+
     // No branch: the label stays empty and only the head company is listed.
     form->DBLkCEmpresa->setKeyValue(1);
     form->MemoFilial->clear();
-    QString filiais = QStringLiteral("-");
+    filiais = QStringLiteral("-");
     QString textos;
     talvo::test::ModalHelper fecha([&](QWidget *modal) {
         auto *preview = qobject_cast<TF_Preview *>(modal);
