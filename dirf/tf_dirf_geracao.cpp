@@ -121,6 +121,8 @@ void TF_DIRF::setUpGenerationParts()
         {QString(), QStringLiteral("CODIGO_TIPO_IMPOSTO"), 0},
     });
     View_ImpostoSemRetencao->setColumnHidden(10, true);
+    // No code, date, document or tax cut: the company names take what is left.
+    Grid_RetidoFonte->setColumnsFitContents(true);
     // Each retention type with its description: two types may share a code
     // (1708 on the book date and on payment), and the one chosen is stored.
     const auto tiposRetencao = [this] {

@@ -281,14 +281,26 @@ void TableGrid::addFooterSummary(TableGridSummary summary)
     m_footer->update();
 }
 
+void TableGrid::setColumnsFitContents(bool fit)
+{
+    m_fitContents = fit;
+    applyWidths();
+}
+
 void TableGrid::applyWidths()
 {
     QHeaderView *header = m_view->horizontalHeader();
+    // The table view's own measure of a column's texts (public through its
+    // base), with the font and style it paints with, also before it shows.
+    m_view->ensurePolished();
+    const QAbstractItemView *texts = m_view;
     for (int i = 0; i < int(m_columns.size()); ++i) {
         const int width = m_columns.at(std::size_t(i)).width;
         if (width > 0) {
             header->setSectionResizeMode(i, QHeaderView::Interactive);
-            header->resizeSection(i, width);
+            header->resizeSection(i, m_fitContents && !m_view->isColumnHidden(i)
+                                         ? std::max(header->sectionSizeHint(i), texts->sizeHintForColumn(i))
+                                         : width);
         } else {
             header->setSectionResizeMode(i, QHeaderView::Stretch);
         }

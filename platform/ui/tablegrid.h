@@ -56,6 +56,10 @@ public:
 
     void setColumns(std::vector<TableGridColumn> columns);
     const std::vector<TableGridColumn> &columns() const { return m_columns; }
+    /// Off at creation. On, every load sizes each column but those of width
+    /// 0 to its heading and texts (the rows the view samples); those of width
+    /// 0 share the room left, so that the texts are cut there, if anywhere.
+    void setColumnsFitContents(bool fit);
     void addFooterSummary(TableGridSummary summary);
 
     /// The footer's text under the column of `fieldName` (empty without a
@@ -115,6 +119,7 @@ private:
     QHash<QString, std::function<QString(const QVariant &)>> m_formatters;
     QHash<QString, Lookup> m_lookups;
     EditHandler m_onEdited;
+    bool m_fitContents = false;
 };
 
 } // namespace ui

@@ -365,7 +365,23 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
     QTRY_VERIFY(linhas->rowCount() > 0);
     EXPECT_TRUE(form->Grid_RetidoFonte->footerText(QStringLiteral("IMPOSTO_CREDITADO")).startsWith(u' '));
     retrata(form, QStringLiteral("dirf_correcao.png"));
-
+    // Within the window, no text is cut but the company names, which take
+    // the room left ("PIS/COFINS/CSLL retidos" among the taxes): each other
+    // column is as wide as the view measures its texts.
+    {
+        const QTableView *grade = form->View_ImpostoSemRetencao;
+        const QAbstractItemView *medida = grade;
+        int largura = 0;
+        for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna) {
+            if (grade->isColumnHidden(coluna))
+                continue;
+            largura += grade->columnWidth(coluna);
+            if (coluna != 5) {
+                EXPECT_GE(grade->columnWidth(coluna), medida->sizeHintForColumn(coluna)) << coluna;
+            }
+        }
+        EXPECT_LE(largura, grade->viewport()->width());
+    }
     const int nota = linhas->value(0, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt();
     const int tipo = linhas->value(0, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt();
     QTableView *view = form->View_ImpostoSemRetencao;
