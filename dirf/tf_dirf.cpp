@@ -327,6 +327,7 @@ void TF_DIRF::FormShow()
     TF_Print_Form5::FormShow();
     // The company set here is loaded by the steps below, not as a change.
     const QScopedValueRollback showing(m_showing, true);
+    const ui::HourglassCursor hourglass;
     // 1. The lists.
     Q_Empresa->close();
     Q_Empresa->open();
@@ -430,6 +431,7 @@ void TF_DIRF::storeCompanies(int chave, bool withCompany)
 
 void TF_DIRF::CarregaFiliais()
 {
+    const ui::HourglassCursor hourglass;
     m_companyOfBranches = chosenCompany();
     MemoFilial->clear();
     {

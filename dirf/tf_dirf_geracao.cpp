@@ -40,6 +40,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString cpfVazio = QStringLiteral("___.___.___-__");
@@ -168,6 +170,7 @@ void TF_DIRF::setUpGenerationParts()
 
 void TF_DIRF::B_LocalizaClick()
 {
+    const ui::HourglassCursor hourglass;
     CarregaClausulaInEmpresas();
     correcao::reabre(*Qr_ImpostoSemRetencao, SpnEdt_Ano_Calendario->value(), Edt_Fornecedor->value(),
                      Edt_TipoImposto->value());
@@ -196,6 +199,10 @@ void TF_DIRF::SpeedButton1Click()
         para(QStringLiteral("Atenção! O Número do Recibo deve ser informado!"), Edt_Recibo);
     if (Edt_SalvarEm->text().trimmed().isEmpty())
         para(QStringLiteral("Atenção! Especifique o arquivo antes de continuar."), Edt_SalvarEm);
+
+    // From here on the database works; messages and the preview show the
+    // normal cursor.
+    const ui::HourglassCursor hourglass;
 
     // Withheld taxes of the year still without a retention code.
     B_LocalizaClick();
@@ -355,6 +362,9 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     const QString inicio = QStringLiteral("01/01/") + SpnEdt_Ano_Calendario->text();
     const QString fim = QStringLiteral("31/12/") + SpnEdt_Ano_Calendario->text();
 
+    // While the database works; the printer's dialog and the preview show
+    // the normal cursor.
+    std::optional<ui::HourglassCursor> hourglass(std::in_place);
     storeCompanies(1, true);
     // The branches as the user typed them, not as they were read.
     QStringList filiais = MemoFilial->toPlainText().split(u'\n');
@@ -380,6 +390,7 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     const int totalizaMesAno = 0;
     q.param(QStringLiteral("TOTALIZA_MES_ANO")).setInteger(totalizaMesAno);
     q.open();
+    hourglass.reset();
     if (q.eof())
         para(QStringLiteral("Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!."),
              nullptr, false, ui::MessageKind::Information);

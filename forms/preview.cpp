@@ -251,6 +251,7 @@ void TF_Preview::NumEdit1Enter()
 {
     if (Executed)
         return;
+    const ui::HourglassCursor hourglass;
     ppViewer1->generate();
     Executed = true;
 }

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -420,6 +421,50 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
                              "where sequencial_nota_entrada = %1 and codigo_tipo_imposto = %2")
                   .arg(nota)
                   .arg(tipo));
+}
+
+// The override cursor's shape, or the arrow without one.
+Qt::CursorShape formaDoCursor()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::ArrowCursor;
+}
+
+// Records the cursor each message is shown under.
+class CursorNasMensagens : public ui::ScriptedMessages
+{
+public:
+    ui::MessageButton show(ui::MessageKind kind, const QString &text, const QString &caption,
+                           ui::MessageButtons buttons) override
+    {
+        formas << formaDoCursor();
+        return ScriptedMessages::show(kind, text, caption, buttons);
+    }
+    QList<Qt::CursorShape> formas;
+};
+
+// The user waits for the database under the hourglass, and answers
+// messages under the normal cursor.
+TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
+{
+    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("ampulheta.txt")));
+    QList<Qt::CursorShape> aoAbrir;
+    for (db::Query *consulta : {form->Qr_ImpostoSemRetencao, form->Q_ConferenciaNotaEntrada})
+        QObject::connect(consulta, &db::Query::opened, form, [&aoAbrir] { aoAbrir << formaDoCursor(); });
+    CursorNasMensagens mensagens;
+
+    QTabWidget *paginas = form->PgC_IdentificadorPessoa;
+    QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {},
+                      paginas->tabBar()->tabRect(paginas->indexOf(form->TbS_ImpostoSemRetencao)).center());
+    EXPECT_EQ(aoAbrir, QList<Qt::CursorShape>{Qt::WaitCursor});
+
+    aoAbrir.clear();
+    gera(form);
+    EXPECT_EQ(mensagens.texts(), QStringList{concluido});
+    EXPECT_EQ(aoAbrir, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
+    EXPECT_EQ(mensagens.formas, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
 TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)

@@ -10,6 +10,8 @@ psql -X -q -d postgres -c "CREATE DATABASE \"$db\" TEMPLATE \"${TALVO_TEMPLATE_D
 trap 'for d in "$db" "$db100"; do psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$d\" WITH (FORCE)" >/dev/null; done' EXIT
 source "$source/scripts/pgcluster.sh"
 pg_cluster_load_demo "$db" 1
+# The planner knows the loaded rows (the demo is analysed after loading).
+[ "$(psql -X -tA -d "$db" -c "select reltuples > 0 from pg_class where oid = 'talvo_mat.tributacao_entrada'::regclass")" = t ]
 
 # One generation of calendar year 2025 that passes every check.
 generate() {
