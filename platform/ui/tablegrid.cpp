@@ -177,6 +177,7 @@ public:
             // as wide as its texts.
             auto *table = new QTableView(list);
             table->verticalHeader()->hide();
+            table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
             table->horizontalHeader()->setStretchLastSection(true);
             table->setSelectionBehavior(QAbstractItemView::SelectRows);
             table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
