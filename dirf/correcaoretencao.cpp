@@ -65,24 +65,6 @@ int qtdeSemRetencao(const db::Query &lista)
 
 namespace {
 
-// The retention type of a code, or nothing when the table lacks the code.
-QVariant tipoRetencaoDoCodigo(const QString &databaseName, const QVariant &codigoRetencao)
-{
-    bool numero = false;
-    const double codigo = codigoRetencao.toString().trimmed().toDouble(&numero);
-    if (!numero)
-        return {};
-    db::Query consulta(databaseName);
-    consulta.setSql(QStringList{QStringLiteral("select id_tipo_retencao_irrf"),
-                                QStringLiteral("  from talvo_fis.tipo_retencao_irrf"),
-                                QStringLiteral(" where codigo_retencao = :codigo_retencao")});
-    consulta.param(QStringLiteral("CODIGO_RETENCAO")).setFloat(codigo);
-    consulta.open();
-    if (consulta.eof())
-        return {};
-    return consulta.fieldByName(QStringLiteral("ID_TIPO_RETENCAO_IRRF")).value();
-}
-
 // Writes the row's retention type to every tax line of its invoice and tax
 // type, in a transaction of its own unless one is running, and commits.
 void aplicaAlteracao(db::Database &database, const ui::DataSource &linhas, int row)
@@ -112,7 +94,7 @@ void aplicaAlteracao(db::Database &database, const ui::DataSource &linhas, int r
 
 } // namespace
 
-void gravaRetencao(ui::DataSource &linhas, int row, const QVariant &codigoRetencao)
+void gravaRetencao(ui::DataSource &linhas, int row, const TipoRetencao &escolhido)
 {
     db::Query *lista = linhas.query();
     if (!lista || row < 0 || row >= linhas.rowCount())
@@ -123,12 +105,8 @@ void gravaRetencao(ui::DataSource &linhas, int row, const QVariant &codigoRetenc
 
     // The row is in edit from the choice until the post is committed.
     linhas.setEditRow(row);
-    bool numero = false;
-    const double codigo = codigoRetencao.toString().trimmed().toDouble(&numero);
-    linhas.setValue(row, QStringLiteral("CODIGO_RETENCAO"), numero ? QVariant(codigo) : codigoRetencao);
-    const QVariant id = tipoRetencaoDoCodigo(lista->databaseName(), codigoRetencao);
-    if (id.isValid())
-        linhas.setValue(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF"), id);
+    linhas.setValue(row, QStringLiteral("CODIGO_RETENCAO"), escolhido.codigo);
+    linhas.setValue(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF"), escolhido.id);
 
     try {
         aplicaAlteracao(*database, linhas, row);

@@ -32,11 +32,17 @@ void reabre(db::Query &lista, double anoBase, double codigoFornecedor, double co
 /// at its last opening (0 when it has no row).
 int qtdeSemRetencao(const db::Query &lista);
 
-/// Posts the retention code chosen in `row` of the list's rows: the code is
-/// shown at once; the retention type with that code (the first found, else
-/// the row's own unchanged) is written to every tax line of the row's
-/// invoice and tax type and committed. On failure the transaction is rolled
-/// back, the row stays in edit with its change, and the error is rethrown.
-void gravaRetencao(ui::DataSource &linhas, int row, const QVariant &codigoRetencao);
+/// A retention type as the grid offers it: its id and its code.
+struct TipoRetencao {
+    QVariant id;
+    QVariant codigo;
+};
+
+/// Posts the retention type chosen in `row` of the list's rows: its code is
+/// shown at once, and the type itself (two types may share a code) is
+/// written to every tax line of the row's invoice and tax type and
+/// committed. On failure the transaction is rolled back, the row stays in
+/// edit with its change, and the error is rethrown.
+void gravaRetencao(ui::DataSource &linhas, int row, const TipoRetencao &escolhido);
 
 } // namespace correcao

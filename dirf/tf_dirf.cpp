@@ -1,5 +1,6 @@
 #include "tf_dirf.h"
 
+#include "correcaoretencao.h"
 #include "declarantpages.h"
 #include "geraarquivodirfsql.h"
 
@@ -19,6 +20,7 @@
 #include <ui/messageservice.h>
 #include <ui/radiogroup.h>
 #include <ui/savedialog.h>
+#include <ui/spinedit.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
 
@@ -81,7 +83,7 @@ forms::TNumEdit *numEdit(QWidget *parent, const QString &name)
 
 QSpinBox *yearEdit(QWidget *parent, const QString &name)
 {
-    auto *spin = named(new QSpinBox(parent), name);
+    auto *spin = named(new ui::SpinEdit(parent), name);
     spin->setRange(INT_MIN, INT_MAX);
     spin->setFixedWidth(80);
     return spin;
@@ -148,10 +150,7 @@ TF_DIRF::TF_DIRF(QWidget *parent) : TF_Print_Form5(parent)
         QStringLiteral("  from talvo_fis.v_natureza_declarante_dirf"),
     });
     Qr_Tipo_Retencao_Irrf = statement(this, QStringLiteral("Qr_Tipo_Retencao_Irrf"));
-    Qr_Tipo_Retencao_Irrf->setSql({
-        QStringLiteral("select id_tipo_retencao_irrf, codigo_retencao, descricao"),
-        QStringLiteral("  from talvo_fis.tipo_retencao_irrf"),
-    });
+    Qr_Tipo_Retencao_Irrf->setSql(correcao::tipoRetencaoIrrfSql());
     Qr_ImpostoSemRetencao = statement(this, QStringLiteral("Qr_ImpostoSemRetencao"));
     Q_ConferenciaNotaEntrada = statement(this, QStringLiteral("Q_ConferenciaNotaEntrada"));
 
@@ -326,6 +325,9 @@ void TF_DIRF::buildPages()
 void TF_DIRF::FormShow()
 {
     TF_Print_Form5::FormShow();
+    // The company set here is loaded by the steps below, not as a change.
+    const QScopedValueRollback showing(m_showing, true);
+    const ui::HourglassCursor hourglass;
     // 1. The lists.
     Q_Empresa->close();
     Q_Empresa->open();
@@ -343,12 +345,7 @@ void TF_DIRF::FormShow()
     TbS_PessoaJuridica->LkpC_NaturezaDeclarente->setKeyValue(0);
     TbS_PessoaJuridica->Edt_CPF_Responsavel->setEditMask(cpfMask);
     TbS_PessoaFisica->Edt_CpfInvesntariante->setEditMask(cpfMask);
-    {
-        const QScopedValueRollback guard(m_changingPages, true);
-        const bool fisica = PgC_IdentificadorPessoa->isTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaFisica));
-        PgC_IdentificadorPessoa->setCurrentWidget(fisica ? static_cast<QWidget *>(TbS_PessoaFisica)
-                                                         : static_cast<QWidget *>(TbS_PessoaJuridica));
-    }
+    showFittingPage();
     // 8.
     Qr_Tipo_Retencao_Irrf->close();
     Qr_Tipo_Retencao_Irrf->open();
@@ -363,6 +360,29 @@ void TF_DIRF::Q_EmpresaAfterScroll()
 {
     const bool onRow = Q_Empresa->isActive() && !Q_Empresa->eof();
     showDeclarantPage(onRow ? Q_Empresa->fieldByName(QStringLiteral("TIPO_PESSOA")).asString() : QString());
+    if (!m_showing && chosenCompany() != m_companyOfBranches)
+        companyChanged();
+}
+
+void TF_DIRF::companyChanged()
+{
+    // However the company was chosen (mouse, keyboard, program), nothing of
+    // the previous one may stay: its branches, the scratch keys, the
+    // correction list. The declarant page of the new one comes up.
+    CarregaFiliais();
+    showFittingPage();
+    if (PgC_IdentificadorPessoa->currentWidget() == TbS_ImpostoSemRetencao)
+        B_LocalizaClick();
+    else
+        Qr_ImpostoSemRetencao->close(); // reloaded when the tab is shown
+}
+
+void TF_DIRF::showFittingPage()
+{
+    const QScopedValueRollback guard(m_changingPages, true);
+    const bool fisica = PgC_IdentificadorPessoa->isTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaFisica));
+    PgC_IdentificadorPessoa->setCurrentWidget(fisica ? static_cast<QWidget *>(TbS_PessoaFisica)
+                                                     : static_cast<QWidget *>(TbS_PessoaJuridica));
 }
 
 void TF_DIRF::showDeclarantPage(const QString &tipoPessoa)
@@ -411,6 +431,8 @@ void TF_DIRF::storeCompanies(int chave, bool withCompany)
 
 void TF_DIRF::CarregaFiliais()
 {
+    const ui::HourglassCursor hourglass;
+    m_companyOfBranches = chosenCompany();
     MemoFilial->clear();
     {
         db::Query query(QStringLiteral("Data_Base"));
@@ -453,8 +475,9 @@ void TF_DIRF::SpdB_FilialClick()
         const auto release = qScopeGuard([dialog] { ui::Application::instance().release(dialog); });
         const std::unique_ptr<QStringList> list =
             dialog->Open(sql, 1, 1, 3, pgWordSearchMultiplaSelecao, QString());
-        MemoFilial->clear();
+        // Cancelled or closed: the branches stay as they were.
         if (list) {
+            MemoFilial->clear();
             for (const QString &codigo : *list)
                 MemoFilial->appendPlainText(codigo);
         }

@@ -156,10 +156,19 @@ private:
     void lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)());
     /// Shows the declarant page that fits the company, the other hidden.
     void showDeclarantPage(const QString &tipoPessoa);
+    /// Makes the visible declarant page the current tab (the legal-entity
+    /// page when neither is visible).
+    void showFittingPage();
+    /// Another company was chosen: its branches, keys and page.
+    void companyChanged();
 
     QString V_LeiauteDirf;
     /// Tab changes made by the program are no switch by the user.
     bool m_changingPages = false;
+    /// The show handling loads the company it proposes.
+    bool m_showing = false;
+    /// The company whose branches the memo was loaded with.
+    int m_companyOfBranches = 0;
 };
 
 /// The DIRF form created by the latest Ex_F_DIRF.

@@ -27,6 +27,7 @@
 #include <ui/maskedit.h>
 #include <ui/messageservice.h>
 #include <ui/radiogroup.h>
+#include <ui/samekey.h>
 #include <ui/tablegrid.h>
 #include <ui/toolbutton.h>
 
@@ -38,6 +39,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -120,20 +123,29 @@ void TF_DIRF::setUpGenerationParts()
         {QString(), QStringLiteral("CODIGO_TIPO_IMPOSTO"), 0},
     });
     View_ImpostoSemRetencao->setColumnHidden(10, true);
-    Grid_RetidoFonte->setLookupColumn(
-        QStringLiteral("CODIGO_RETENCAO"),
-        [this] {
-            QStringList codigos;
-            if (Qr_Tipo_Retencao_Irrf->isActive()) {
-                for (Qr_Tipo_Retencao_Irrf->first(); !Qr_Tipo_Retencao_Irrf->eof(); Qr_Tipo_Retencao_Irrf->next())
-                    codigos << Qr_Tipo_Retencao_Irrf->fieldByName(QStringLiteral("CODIGO_RETENCAO")).asString();
-                Qr_Tipo_Retencao_Irrf->first();
-            }
-            return codigos;
-        },
-        QColor(255, 255, 202), QStringLiteral("Código"));
-    Grid_RetidoFonte->setOnEdited([linhas](int row, const QString &, const QVariant &codigo) {
-        correcao::gravaRetencao(*linhas, row, codigo);
+    // No code, date, document or tax cut: the company names take what is left.
+    Grid_RetidoFonte->setColumnsFitContents(true);
+    // Each retention type with its description: two types may share a code
+    // (1708 on the book date and on payment), and the one chosen is stored.
+    const auto tiposRetencao = [this] {
+        std::vector<ui::TableGridChoice> tipos;
+        if (Qr_Tipo_Retencao_Irrf->isActive()) {
+            for (Qr_Tipo_Retencao_Irrf->first(); !Qr_Tipo_Retencao_Irrf->eof(); Qr_Tipo_Retencao_Irrf->next())
+                tipos.push_back({{Qr_Tipo_Retencao_Irrf->fieldByName(QStringLiteral("CODIGO_RETENCAO")).asString(),
+                                  Qr_Tipo_Retencao_Irrf->fieldByName(QStringLiteral("DESCRICAO")).asString()},
+                                 Qr_Tipo_Retencao_Irrf->fieldByName(QStringLiteral("ID_TIPO_RETENCAO_IRRF")).value()});
+            Qr_Tipo_Retencao_Irrf->first();
+        }
+        return tipos;
+    };
+    Grid_RetidoFonte->setLookupColumn(QStringLiteral("CODIGO_RETENCAO"), QStringLiteral("ID_TIPO_RETENCAO_IRRF"),
+                                      tiposRetencao, QColor(255, 255, 202),
+                                      {QStringLiteral("Código"), QStringLiteral("Descrição")});
+    Grid_RetidoFonte->setOnEdited([linhas, tiposRetencao](int row, const QString &, const QVariant &id) {
+        for (const ui::TableGridChoice &tipo : tiposRetencao()) {
+            if (ui::sameKey(tipo.key, id))
+                correcao::gravaRetencao(*linhas, row, {tipo.key, tipo.texts.front().toDouble()});
+        }
     });
     for (const QString &campo : {QStringLiteral("BASE_CALCULO"), QStringLiteral("IMPOSTO_CREDITADO")}) {
         Grid_RetidoFonte->setColumnFormatter(campo, [](const QVariant &valor) {
@@ -158,6 +170,7 @@ void TF_DIRF::setUpGenerationParts()
 
 void TF_DIRF::B_LocalizaClick()
 {
+    const ui::HourglassCursor hourglass;
     CarregaClausulaInEmpresas();
     correcao::reabre(*Qr_ImpostoSemRetencao, SpnEdt_Ano_Calendario->value(), Edt_Fornecedor->value(),
                      Edt_TipoImposto->value());
@@ -186,6 +199,10 @@ void TF_DIRF::SpeedButton1Click()
         para(QStringLiteral("Atenção! O Número do Recibo deve ser informado!"), Edt_Recibo);
     if (Edt_SalvarEm->text().trimmed().isEmpty())
         para(QStringLiteral("Atenção! Especifique o arquivo antes de continuar."), Edt_SalvarEm);
+
+    // From here on the database works; messages and the preview show the
+    // normal cursor.
+    const ui::HourglassCursor hourglass;
 
     // Withheld taxes of the year still without a retention code.
     B_LocalizaClick();
@@ -345,10 +362,13 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     const QString inicio = QStringLiteral("01/01/") + SpnEdt_Ano_Calendario->text();
     const QString fim = QStringLiteral("31/12/") + SpnEdt_Ano_Calendario->text();
 
+    // While the database works; the printer's dialog and the preview show
+    // the normal cursor.
+    std::optional<ui::HourglassCursor> hourglass(std::in_place);
     storeCompanies(1, true);
-    QStringList filiais;
-    for (const int filial : branchesInMemo())
-        filiais << QString::number(filial);
+    // The branches as the user typed them, not as they were read.
+    QStringList filiais = MemoFilial->toPlainText().split(u'\n');
+    filiais.removeAll(QString());
 
     F_RConferenciaDIRF = new TF_RConferenciaDIRF;
     ui::Application::instance().own(F_RConferenciaDIRF);
@@ -370,6 +390,7 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     const int totalizaMesAno = 0;
     q.param(QStringLiteral("TOTALIZA_MES_ANO")).setInteger(totalizaMesAno);
     q.open();
+    hourglass.reset();
     if (q.eof())
         para(QStringLiteral("Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!."),
              nullptr, false, ui::MessageKind::Information);
@@ -377,8 +398,10 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     relatorio.ppLbEmpresa->setText(DBLkCEmpresa->currentText());
     relatorio.ppLbl_Filiais->setText(filiais.join(u','));
     relatorio.ppLbPeriodo->setText(inicio + QStringLiteral(" à ") + fim);
-    relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->text() + QStringLiteral(" - ") + Lbl_DescricaoTipoImposto->text());
-    relatorio.ppLbFornecedor->setText(Edt_Fornecedor->text() + QStringLiteral(" - ") + Lbl_Fornecedor->text());
+    // The codes as their edits show them.
+    relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->formattedText() + QStringLiteral(" - ")
+                                       + Lbl_DescricaoTipoImposto->text());
+    relatorio.ppLbFornecedor->setText(Edt_Fornecedor->formattedText() + QStringLiteral(" - ") + Lbl_Fornecedor->text());
     relatorio.myCheckBox1->setChecked(totalizaMesAno == 1);
 
     report::Report &rb = *relatorio.RB_Relatorio;

@@ -3,6 +3,7 @@
 #include "ansitextfile.h"
 #include "geraarquivodirfsql.h"
 #include "gravalinhaquery.h"
+#include "replacementfile.h"
 
 #include <base/error.h>
 #include <db/query.h>
@@ -79,8 +80,11 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
 {
     try {
         m_spool = std::make_unique<talvo::AnsiTextFile>();
+        // Written under a temporary name and put in place only when whole:
+        // a failed run leaves the target as it was.
+        talvo::ReplacementFile destino(Caminho_Arquivo);
         FechaArquivo fecha(m_spool);
-        m_spool->rewrite(Caminho_Arquivo);
+        m_spool->rewrite(destino.temporaryPath());
         Pr_GravaDIRF();
         Pr_GravaRESPO();
         if (Tipo_Pessoa == u"F")
@@ -92,9 +96,10 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
         Pr_CarregaClausulaIn();
         Pr_GravaIDREC();
         m_spool->writeLine(QStringLiteral("FIMDIRF|"));
+        m_spool->close();
+        destino.putInPlace();
         ui::showMessage(ui::MessageKind::Information, QStringLiteral("Processamento Concluído!"),
                         ui::MessageButton::Ok);
-        m_spool->close();
     } catch (...) {
         ui::showMessage(ui::MessageKind::Error, QStringLiteral("Erro ao tentar gerar o arquivo!"),
                         ui::MessageButton::Ok);

@@ -58,12 +58,13 @@ public:
     explicit TF_GeraArquivoDirf(QWidget *owner = nullptr);
     ~TF_GeraArquivoDirf() override;
 
-    /// Writes the whole file at Caminho_Arquivo, replacing any file of that
-    /// name, and reports "Processamento Concluído!". On any failure it closes
-    /// the file (keeping what was written), reports "Erro ao tentar gerar o
-    /// arquivo!" and rethrows: a failed check's talvo::SilentAbort, a
-    /// talvo::IoError, a db::DatabaseError or a talvo::Error. Leaves the
-    /// scratch IN-list keys 10 and 20 filled.
+    /// Writes the whole file beside Caminho_Arquivo under a temporary name,
+    /// puts it in place of any file of that name once it is written and
+    /// closed, then reports "Processamento Concluído!". On any failure the
+    /// target stays as it was (the temporary file is removed); it reports
+    /// "Erro ao tentar gerar o arquivo!" and rethrows: a failed check's
+    /// talvo::SilentAbort, a talvo::IoError, a db::DatabaseError or a
+    /// talvo::Error. Leaves the scratch IN-list keys 10 and 20 filled.
     void Pr_GerarArquivo();
 
     // The published properties: the declaration's parameters, set before

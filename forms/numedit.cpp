@@ -1,12 +1,12 @@
 #include "numedit.h"
 
+#include <base/formatsettings.h>
 #include <ui/application.h>
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -23,8 +23,10 @@ constexpr QChar kPaste(22);
 constexpr QChar kCut(24);
 constexpr int kTextMargin = 2; // QLineEdit's own space left and right of the text
 
-QChar decimalSeparator() { return QLocale().decimalPoint().at(0); }
-QChar thousandSeparator() { return QLocale().groupSeparator().at(0); }
+// The library's own separators, as its grids show numbers, whatever the
+// process's locale.
+QChar decimalSeparator() { return talvo::formatSettings().displayLocale.decimalPoint().at(0); }
+QChar thousandSeparator() { return talvo::formatSettings().displayLocale.groupSeparator().at(0); }
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 

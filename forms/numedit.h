@@ -10,8 +10,9 @@ namespace forms {
 /// the number as the text the user typed, shows it formatted with a fixed
 /// count of decimals (and thousands separators) while it does not have the
 /// focus, and can refuse to lose the focus while its value is outside
-/// MinValue..MaxValue. The separators are those of the process's locale
-/// (QLocale()), read on every use.
+/// MinValue..MaxValue. The separators are the library's own (its format
+/// settings' display locale: decimal comma, thousands point), whatever the
+/// process's locale, read on every use.
 class TNumEdit : public QLineEdit
 {
     Q_OBJECT

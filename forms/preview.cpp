@@ -3,6 +3,7 @@
 #include "numedit.h"
 
 #include <base/error.h>
+#include <base/formatsettings.h>
 #include <report/report.h>
 #include <report/viewer.h>
 #include <ui/application.h>
@@ -55,10 +56,11 @@ constexpr Qt::KeyboardModifiers kShiftState =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 // The number as the platform's float-to-text writes it: general format,
-// 15 significant digits, the locale's decimal separator, no grouping.
+// 15 significant digits, the library's decimal separator (as the page box
+// shows it), no grouping.
 QString floatToStr(double value)
 {
-    QLocale locale;
+    QLocale locale = talvo::formatSettings().displayLocale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'g', 15);
 }
@@ -249,6 +251,7 @@ void TF_Preview::NumEdit1Enter()
 {
     if (Executed)
         return;
+    const ui::HourglassCursor hourglass;
     ppViewer1->generate();
     Executed = true;
 }

@@ -2,6 +2,7 @@
 // session parameters for the library, loads the library, hands the session
 // over and unloads it again, reporting each step.
 
+#include "hostsession.h"
 #include "pluginloader.h"
 
 #include <db/handleregistry.h>
@@ -10,7 +11,6 @@
 #include <QCommandLineParser>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <cstdio>
 
@@ -28,22 +28,6 @@ void say(const QString &text)
 {
     std::fprintf(stderr, "talvo-host: %s\n", text.toLocal8Bit().constData());
     std::exit(1);
-}
-
-// One session row per parameter: the marker, the parameter's name, its value
-// and its order. The password never goes there.
-void writeSessionRows(QSqlDatabase &connection, const QList<std::pair<QString, QString>> &parameters)
-{
-    QSqlQuery insert(connection);
-    insert.prepare(QStringLiteral("insert into talvo.talvo_session (name, n_value, c_value) values (?, ?, ?)"));
-    int order = 0;
-    for (const auto &[name, value] : parameters) {
-        insert.addBindValue(QStringLiteral("*BDE*") + name);
-        insert.addBindValue(++order);
-        insert.addBindValue(value);
-        if (!insert.exec())
-            fail(QStringLiteral("cannot write the session rows: ") + insert.lastError().text());
-    }
 }
 
 } // namespace
@@ -68,7 +52,7 @@ int main(int argc, char **argv)
                                      QStringLiteral("path"));
     const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("LANGUAGE session parameter (1-3)."),
                                       QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("DEFAULT COMPANY session parameter."),
+    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("The session's current company (also its DEFAULT COMPANY)."),
                                      QStringLiteral("code"), QStringLiteral("1"));
     const QCommandLineOption batch(QStringLiteral("dirf-batch"),
                                    QStringLiteral("Generate a DIRF file without the form, then exit."));
@@ -83,14 +67,15 @@ int main(int argc, char **argv)
 
     if (!parser.isSet(library))
         fail(QStringLiteral("--library is required"));
-    // Company codes are whole numbers: refused before anything is touched.
+    // Arguments are checked before anything is touched.
+    qlonglong currentCompany = 0;
     QList<double> codes;
-    for (const QString &code : parser.value(companies).split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qlonglong number = code.trimmed().toLongLong(&ok);
-        if (!ok || number < 0)
-            fail(QStringLiteral("invalid company code in --companies: ") + code);
-        codes << double(number);
+    try {
+        currentCompany = hostsession::companyCode(parser.value(company), QStringLiteral("--company"));
+        if (parser.isSet(batch))
+            codes = hostsession::companyList(parser.value(companies));
+    } catch (const hostsession::Failure &refused) {
+        fail(QString::fromStdString(refused.what()));
     }
 
     QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), hostConnection);
@@ -107,11 +92,18 @@ int main(int argc, char **argv)
     const quint32 handle = db::HandleRegistry::instance().registerConnection(hostConnection);
     say(QStringLiteral("connected to %1, handle %2").arg(connection.databaseName()).arg(handle));
 
-    writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
-                                  {QStringLiteral("USER NAME"), connection.userName()},
-                                  {QStringLiteral("LANGUAGE"), parser.value(language)},
-                                  {QStringLiteral("DEFAULT COMPANY"), parser.value(company)}});
-    say(QStringLiteral("session rows written"));
+    // As the real host after logging in: its parameters for the library,
+    // and the session's current company.
+    try {
+        hostsession::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
+                                                   {QStringLiteral("USER NAME"), connection.userName()},
+                                                   {QStringLiteral("LANGUAGE"), parser.value(language)},
+                                                   {QStringLiteral("DEFAULT COMPANY"), QString::number(currentCompany)}});
+        hostsession::makeCurrentCompany(connection, currentCompany);
+    } catch (const hostsession::Failure &failure) {
+        fail(QString::fromStdString(failure.what()));
+    }
+    say(QStringLiteral("session rows written, current company %1").arg(currentCompany));
 
     int status = 0;
     try {

@@ -48,11 +48,14 @@ pg_cluster_throwaway() {
     pg_cluster_start "$PG_CLUSTER_DIR"
 }
 
-# Loads the demo data into DB, multiplied by SCALE (psql variable scale).
+# Loads the demo data into DB, multiplied by SCALE (psql variable scale),
+# then gathers the planner's statistics: without them the server plans the
+# correction list and the checking report for empty tables.
 pg_cluster_load_demo() {
     local db=$1 scale=${2:-1} f
     for f in "$(dirname "${BASH_SOURCE[0]}")"/../hostdb/demo/*.sql; do
         PGOPTIONS="-c client_min_messages=warning" \
             psql -X -q -v ON_ERROR_STOP=1 -v scale="$scale" -d "$db" -f "$f" >/dev/null || return 1
     done
+    psql -X -q -v ON_ERROR_STOP=1 -d "$db" -c ANALYZE >/dev/null
 }

@@ -184,4 +184,19 @@ HourglassCursor::~HourglassCursor()
     QApplication::restoreOverrideCursor();
 }
 
+NormalCursor::NormalCursor()
+{
+    const QCursor *current = QApplication::overrideCursor();
+    if (current && current->shape() != Qt::ArrowCursor) {
+        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        m_shown = true;
+    }
+}
+
+NormalCursor::~NormalCursor()
+{
+    if (m_shown)
+        QApplication::restoreOverrideCursor();
+}
+
 } // namespace ui

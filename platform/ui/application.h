@@ -107,4 +107,18 @@ public:
     HourglassCursor &operator=(const HourglassCursor &) = delete;
 };
 
+/// Shows the normal cursor for its lifetime when an hourglass is up: a
+/// message or a modal form waits for the user, not the user for it.
+class NormalCursor
+{
+public:
+    NormalCursor();
+    ~NormalCursor();
+    NormalCursor(const NormalCursor &) = delete;
+    NormalCursor &operator=(const NormalCursor &) = delete;
+
+private:
+    bool m_shown = false;
+};
+
 } // namespace ui

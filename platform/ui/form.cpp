@@ -19,6 +19,7 @@ Form::~Form()
 
 int Form::showModal()
 {
+    const NormalCursor normal;
     QEventLoop loop;
     QPointer<Form> self(this);
     m_loop = &loop;

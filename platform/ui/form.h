@@ -17,7 +17,8 @@ public:
     explicit Form(QWidget *parent = nullptr);
     ~Form() override;
 
-    /// Shows the form modally and returns its modal result once it closes.
+    /// Shows the form modally and returns its modal result once it closes;
+    /// over an hourglass the normal cursor shows while it is up.
     int showModal();
     bool isModal() const { return m_loop != nullptr; }
     int modalResult() const { return m_modalResult; }

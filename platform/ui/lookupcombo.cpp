@@ -1,29 +1,13 @@
 #include "lookupcombo.h"
 
 #include "application.h"
+#include "samekey.h"
 
 #include <db/query.h>
 
 #include <QTimer>
 
 namespace ui {
-
-namespace {
-
-// Keys compare as numbers when both are numbers (a numeric column read as
-// double against an integer key), else as text.
-bool sameKey(const QVariant &a, const QVariant &b)
-{
-    bool aNumber = false;
-    bool bNumber = false;
-    const double x = a.toDouble(&aNumber);
-    const double y = b.toDouble(&bNumber);
-    if (aNumber && bNumber)
-        return x == y;
-    return a.toString() == b.toString();
-}
-
-} // namespace
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
 {

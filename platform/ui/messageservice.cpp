@@ -1,5 +1,7 @@
 #include "messageservice.h"
 
+#include "application.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -90,6 +92,7 @@ void MessageService::install(MessageService *service)
 
 MessageButton showMessage(MessageKind kind, const QString &text, MessageButtons buttons, const QString &caption)
 {
+    const NormalCursor normal;
     return MessageService::current().show(kind, text, caption.isEmpty() ? defaultCaption(kind) : caption, buttons);
 }
 

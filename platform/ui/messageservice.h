@@ -57,6 +57,7 @@ public:
 
 /// Shows a modal message and returns the button that closed it. With an
 /// empty caption the box is captioned by its kind, as the host platform does.
+/// Over an hourglass the normal cursor shows while the message is up.
 MessageButton showMessage(MessageKind kind, const QString &text,
                           MessageButtons buttons = MessageButton::Ok, const QString &caption = {});
 

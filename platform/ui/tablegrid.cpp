@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "datasource.h"
+#include "samekey.h"
 
 #include <base/formatsettings.h>
 
@@ -11,9 +12,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -154,18 +158,36 @@ public:
             return nullptr;
         auto *list = new QComboBox(parent);
         list->setObjectName(QStringLiteral("LookupList"));
-        if (lookup->items)
-            list->addItems(lookup->items());
-        if (!lookup->heading.isEmpty()) {
-            // The list drops down as a one-column table under its heading.
+        const std::vector<TableGridChoice> choices = lookup->choices ? lookup->choices() : std::vector<TableGridChoice>{};
+        int columns = 1;
+        for (const TableGridChoice &choice : choices)
+            columns = std::max(columns, int(choice.texts.size()));
+        columns = std::max(columns, int(lookup->headings.size()));
+        auto *items = new QStandardItemModel(0, columns, list);
+        for (const TableGridChoice &choice : choices) {
+            QList<QStandardItem *> row;
+            for (int column = 0; column < columns; ++column)
+                row << new QStandardItem(choice.texts.value(column));
+            row.front()->setData(choice.key, keyRole);
+            items->appendRow(row);
+        }
+        list->setModel(items);
+        if (!lookup->headings.isEmpty() || columns > 1) {
+            // The list drops down as a table under its headings, each column
+            // as wide as its texts.
             auto *table = new QTableView(list);
             table->verticalHeader()->hide();
+            table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
             table->horizontalHeader()->setStretchLastSection(true);
             table->setSelectionBehavior(QAbstractItemView::SelectRows);
-            table->setMinimumWidth(table->horizontalHeader()->fontMetrics().horizontalAdvance(lookup->heading) + 40);
+            table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            items->setHorizontalHeaderLabels(lookup->headings);
             list->setView(table);
-            if (auto *items = qobject_cast<QStandardItemModel *>(list->model()))
-                items->setHorizontalHeaderLabels({lookup->heading});
+            table->resizeColumnsToContents();
+            int width = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+            for (int column = 0; column < columns; ++column)
+                width += table->columnWidth(column);
+            table->setMinimumWidth(width);
         }
         connect(list, &QComboBox::activated, this, [this, list] {
             auto *self = const_cast<LookupDelegate *>(this);
@@ -175,20 +197,34 @@ public:
         return list;
     }
 
+    // The choice the row holds, told by its key field (by its text without one).
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         auto *list = static_cast<QComboBox *>(editor);
-        list->setCurrentIndex(list->findText(index.data(Qt::EditRole).toString()));
+        const Lookup *lookup = m_grid->lookupAt(index.column());
+        if (!lookup || lookup->keyField.isEmpty() || !m_grid->m_source) {
+            list->setCurrentIndex(list->findText(index.data(Qt::EditRole).toString()));
+            return;
+        }
+        const QVariant key = m_grid->m_source->value(index.row(), lookup->keyField);
+        int found = -1;
+        for (int i = 0; i < list->count() && found < 0 && !key.isNull(); ++i) {
+            if (sameKey(list->itemData(i, keyRole), key))
+                found = i;
+        }
+        list->setCurrentIndex(found);
     }
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         auto *list = static_cast<QComboBox *>(editor);
         if (list->currentIndex() >= 0)
-            model->setData(index, list->currentText(), Qt::EditRole);
+            model->setData(index, list->itemData(list->currentIndex(), keyRole), Qt::EditRole);
     }
 
 private:
+    static constexpr int keyRole = Qt::UserRole + 1;
+
     TableGrid *m_grid;
 };
 
@@ -246,14 +282,26 @@ void TableGrid::addFooterSummary(TableGridSummary summary)
     m_footer->update();
 }
 
+void TableGrid::setColumnsFitContents(bool fit)
+{
+    m_fitContents = fit;
+    applyWidths();
+}
+
 void TableGrid::applyWidths()
 {
     QHeaderView *header = m_view->horizontalHeader();
+    // The table view's own measure of a column's texts (public through its
+    // base), with the font and style it paints with, also before it shows.
+    m_view->ensurePolished();
+    const QAbstractItemView *texts = m_view;
     for (int i = 0; i < int(m_columns.size()); ++i) {
         const int width = m_columns.at(std::size_t(i)).width;
         if (width > 0) {
             header->setSectionResizeMode(i, QHeaderView::Interactive);
-            header->resizeSection(i, width);
+            header->resizeSection(i, m_fitContents && !m_view->isColumnHidden(i)
+                                         ? std::max(header->sectionSizeHint(i), texts->sizeHintForColumn(i))
+                                         : width);
         } else {
             header->setSectionResizeMode(i, QHeaderView::Stretch);
         }
@@ -272,10 +320,11 @@ void TableGrid::setColumnFormatter(const QString &fieldName, std::function<QStri
     m_model->columnsChanged();
 }
 
-void TableGrid::setLookupColumn(const QString &fieldName, std::function<QStringList()> items, const QColor &background,
-                                const QString &listHeading)
+void TableGrid::setLookupColumn(const QString &fieldName, const QString &keyField,
+                                std::function<std::vector<TableGridChoice>()> choices, const QColor &background,
+                                const QStringList &listHeadings)
 {
-    m_lookups.insert(fieldName.toUpper(), Lookup{std::move(items), background, listHeading});
+    m_lookups.insert(fieldName.toUpper(), Lookup{keyField, std::move(choices), background, listHeadings});
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed);
     m_model->columnsChanged();

@@ -24,6 +24,13 @@ struct TableGridColumn {
     int width = 0;
 };
 
+/// One choice of a lookup column: what its drop-down list shows of it (one
+/// text per list column) and the key it stands for.
+struct TableGridChoice {
+    QStringList texts;
+    QVariant key;
+};
+
 /// A footer summary: the count of the non-null values of a field, shown under
 /// its column in a display format such as "Total:,0" (literal text, then the
 /// number; a comma asks for thousands separators).
@@ -49,6 +56,10 @@ public:
 
     void setColumns(std::vector<TableGridColumn> columns);
     const std::vector<TableGridColumn> &columns() const { return m_columns; }
+    /// Off at creation. On, every load sizes each column but those of width
+    /// 0 to its heading and texts (the rows the view samples); those of width
+    /// 0 share the room left, so that the texts are cut there, if anywhere.
+    void setColumnsFitContents(bool fit);
     void addFooterSummary(TableGridSummary summary);
 
     /// The footer's text under the column of `fieldName` (empty without a
@@ -64,17 +75,19 @@ public:
     /// Shows the values of the column of `fieldName` as `formatter` writes them.
     void setColumnFormatter(const QString &fieldName, std::function<QString(const QVariant &)> formatter);
 
-    /// Runs, through the dispatch point, when the user chose a value in a
-    /// lookup column. The grid changes no value itself.
+    /// Runs, through the dispatch point, when the user chose in a lookup
+    /// column: `value` is the chosen key. The grid changes no value itself.
     using EditHandler = std::function<void(int row, const QString &fieldName, const QVariant &value)>;
     void setOnEdited(EditHandler handler) { m_onEdited = std::move(handler); }
     /// Makes the column of `fieldName` the user's to change, by choosing from
-    /// a drop-down list of the texts `items` gives when the list opens; a
-    /// choice is handed to the edit handler at once. Its cells have the
-    /// `background` colour; a `listHeading` heads the drop-down list. Only
-    /// lookup columns can be edited.
-    void setLookupColumn(const QString &fieldName, std::function<QStringList()> items, const QColor &background,
-                         const QString &listHeading = {});
+    /// a drop-down list of the choices `choices` gives when the list opens,
+    /// one column per text under `listHeadings`; the row's `keyField` tells
+    /// the choice it holds, so choices that show the same first text stay
+    /// apart. A choice's key is handed to the edit handler at once. Its cells
+    /// have the `background` colour. Only lookup columns can be edited.
+    void setLookupColumn(const QString &fieldName, const QString &keyField,
+                         std::function<std::vector<TableGridChoice>()> choices, const QColor &background,
+                         const QStringList &listHeadings = {});
 
 private:
     class ColumnModel;
@@ -82,9 +95,10 @@ private:
     class LookupDelegate;
 
     struct Lookup {
-        std::function<QStringList()> items;
+        QString keyField;
+        std::function<std::vector<TableGridChoice>()> choices;
         QColor background;
-        QString heading;
+        QStringList headings;
     };
     struct Sum {
         QString fieldName;
@@ -105,6 +119,7 @@ private:
     QHash<QString, std::function<QString(const QVariant &)>> m_formatters;
     QHash<QString, Lookup> m_lookups;
     EditHandler m_onEdited;
+    bool m_fitContents = false;
 };
 
 } // namespace ui

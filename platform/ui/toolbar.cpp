@@ -5,8 +5,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 
-#include <algorithm>
-
 namespace ui {
 
 ToolBar::ToolBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
@@ -20,9 +18,10 @@ void ToolBar::addButton(ToolButton *button)
 {
     button->setToolButtonStyle(m_buttonStyle);
     if (m_buttonStyle == Qt::ToolButtonTextBesideIcon) {
-        // Never clipped: at least the button size, wider for a long caption;
-        // a form too narrow for the row cuts it off at its edge instead.
-        button->setFixedSize(std::max(m_buttonSize.width(), button->sizeHint().width()), m_buttonSize.height());
+        // Never clipped: at least the button size, wider for a long caption,
+        // and again for each new caption; a form too narrow for the row cuts
+        // it off at its edge instead.
+        button->fitToCaption(m_buttonSize.width(), m_buttonSize.height());
     } else {
         button->setFixedSize(m_buttonSize);
     }

@@ -15,7 +15,7 @@ class ToolButton : public QToolButton
 public:
     explicit ToolButton(QWidget *parent = nullptr);
 
-    void setCaption(const QString &caption) { setText(caption); }
+    void setCaption(const QString &caption);
     QString caption() const { return text(); }
     void setHint(const QString &hint) { setToolTip(hint); }
     QString hint() const { return toolTip(); }
@@ -27,8 +27,17 @@ public:
     /// not (menu items and keys click buttons this way). Errors propagate.
     void runClick();
 
+    /// Makes the button `height` high and as wide as its picture and
+    /// caption need, at least `minimumWidth`, again for every new caption
+    /// (a translation's).
+    void fitToCaption(int minimumWidth, int height);
+
 private:
+    void fit();
+
     std::function<void()> m_onClick;
+    int m_fitMinimumWidth = -1;
+    int m_fitHeight = 0;
 };
 
 } // namespace ui

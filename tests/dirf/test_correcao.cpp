@@ -107,7 +107,7 @@ TEST_F(CorrecaoTest, ChosenCodeIsWrittenToTheTaxLineAndCommitted)
 {
     correcao::reabre(m_lista, 2024, 0, 0);
     const int row = rowOf(3, 5);
-    correcao::gravaRetencao(m_linhas, row, QStringLiteral("5952"));
+    correcao::gravaRetencao(m_linhas, row, {4, 5952});
 
     EXPECT_EQ(tipoGravado(3, 5).toInt(), 4);
     EXPECT_EQ(m_linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF")).toInt(), 4);
@@ -122,15 +122,16 @@ TEST_F(CorrecaoTest, ChosenCodeIsWrittenToTheTaxLineAndCommitted)
     EXPECT_EQ(correcao::qtdeSemRetencao(m_lista), 2);
 }
 
-TEST_F(CorrecaoTest, CodeTheTableLacksLeavesTheRetentionTypeUnchanged)
+TEST_F(CorrecaoTest, TheChosenTypeIsStoredAmongTypesOfTheSameCode)
 {
     correcao::reabre(m_lista, 2024, 0, 0);
     const int row = rowOf(1, 5);
-    correcao::gravaRetencao(m_linhas, row, QStringLiteral("9999"));
+    // Types 1, 2 and 3 all have the code 1708: the payment basis is chosen.
+    correcao::gravaRetencao(m_linhas, row, {3, 1708});
 
-    EXPECT_EQ(m_linhas.value(row, QStringLiteral("CODIGO_RETENCAO")).toInt(), 9999);
-    EXPECT_EQ(m_linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF")).toInt(), 1);
-    EXPECT_EQ(tipoGravado(1, 5).toInt(), 1);
+    EXPECT_EQ(m_linhas.value(row, QStringLiteral("CODIGO_RETENCAO")).toInt(), 1708);
+    EXPECT_EQ(m_linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF")).toInt(), 3);
+    EXPECT_EQ(tipoGravado(1, 5).toInt(), 3);
 }
 
 TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
@@ -138,7 +139,7 @@ TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
     correcao::reabre(m_lista, 2024, 0, 0);
     const int row = rowOf(3, 5);
     try {
-        correcao::gravaRetencao(m_linhas, row, QStringLiteral("588"));
+        correcao::gravaRetencao(m_linhas, row, {5, 588});
         FAIL() << "the trigger should refuse retention type 5";
     } catch (const db::DatabaseError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Retenção 588 recusada"))) << e.message().toStdString();
@@ -149,42 +150,68 @@ TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
     EXPECT_TRUE(tipoGravado(3, 5).isNull());
 
     // The connection goes on working, and a later choice is posted.
-    correcao::gravaRetencao(m_linhas, row, QStringLiteral("5952"));
+    correcao::gravaRetencao(m_linhas, row, {4, 5952});
     EXPECT_EQ(m_linhas.editRow(), -1);
     EXPECT_EQ(tipoGravado(3, 5).toInt(), 4);
 }
 
+// The drop-down lists each type with its description, starts on the type
+// the row holds (not on the first of its code), and posts the chosen one.
 TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
 {
     correcao::reabre(m_lista, 2024, 0, 0);
+    const std::vector<ui::TableGridChoice> tipos = {
+        {{QStringLiteral("588"), QStringLiteral("Trabalho sem vínculo")}, 5},
+        {{QStringLiteral("1708"), QStringLiteral("Serviços profissionais (livro)")}, 1},
+        {{QStringLiteral("1708"), QStringLiteral("Serviços profissionais (pagamento)")}, 3},
+        {{QStringLiteral("5952"), QStringLiteral("CSRF")}, 4},
+    };
     ui::TableGrid grid;
     grid.setColumns({{QStringLiteral("Nº Nota"), QStringLiteral("NOTA_ENTRADA"), 80},
                      {QStringLiteral("Retenção"), QStringLiteral("CODIGO_RETENCAO"), 80}});
-    grid.setLookupColumn(QStringLiteral("CODIGO_RETENCAO"),
-                         [] { return QStringList{QStringLiteral("588"), QStringLiteral("1708"), QStringLiteral("5952")}; },
-                         QColor(255, 255, 202));
-    grid.setOnEdited([this](int row, const QString &, const QVariant &value) {
-        correcao::gravaRetencao(m_linhas, row, value);
+    grid.setLookupColumn(QStringLiteral("CODIGO_RETENCAO"), QStringLiteral("ID_TIPO_RETENCAO_IRRF"),
+                         [&tipos] { return tipos; }, QColor(255, 255, 202),
+                         {QStringLiteral("Código"), QStringLiteral("Descrição")});
+    grid.setOnEdited([&](int row, const QString &, const QVariant &id) {
+        for (const ui::TableGridChoice &tipo : tipos) {
+            if (tipo.key == id)
+                correcao::gravaRetencao(m_linhas, row, {tipo.key, tipo.texts.front().toInt()});
+        }
     });
     grid.setDataSource(&m_linhas);
     grid.resize(400, 300);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
 
-    const int row = rowOf(3, 5);
+    const int row = rowOf(1, 5); // type 1: 1708 by book date
     const QModelIndex cell = grid.view()->model()->index(row, 1);
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 202));
     EXPECT_FALSE(grid.view()->model()->index(row, 0).flags() & Qt::ItemIsEditable);
 
-    grid.view()->setCurrentIndex(cell);
-    QTest::keyClick(grid.view(), Qt::Key_F2);
-    QComboBox *list = nullptr;
-    QTRY_VERIFY((list = grid.view()->findChild<QComboBox *>(QStringLiteral("LookupList"))) != nullptr);
-    list->setCurrentIndex(1);
-    QTest::keyClick(list, Qt::Key_Down);  // chooses "5952"
+    auto abreLista = [&] {
+        grid.view()->setCurrentIndex(cell);
+        QTest::keyClick(grid.view(), Qt::Key_F2);
+        QComboBox *list = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return (list = grid.view()->findChild<QComboBox *>(QStringLiteral("LookupList"))) != nullptr;
+        }));
+        return list;
+    };
+    QComboBox *list = abreLista();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentIndex(), 1);
+    const QAbstractItemModel *itens = list->model();
+    ASSERT_EQ(itens->columnCount(), 2);
+    EXPECT_EQ(itens->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
+    EXPECT_EQ(itens->index(2, 1).data().toString(), QStringLiteral("Serviços profissionais (pagamento)"));
+    QTest::keyClick(list, Qt::Key_Down); // chooses the payment basis
 
-    QTRY_COMPARE(tipoGravado(3, 5).toInt(), 4);
-    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("5952"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return tipoGravado(1, 5).toInt() == 3; }));
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("1708"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.view()->findChild<QComboBox *>(QStringLiteral("LookupList")); }));
+    list = abreLista();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentIndex(), 2);
 }
 
 TEST_F(CorrecaoTest, EntryInvoicesToCorrectAreThoseOfTheCompanyAndActiveBranchesByBookYear)

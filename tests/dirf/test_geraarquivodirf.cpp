@@ -7,6 +7,7 @@
 #include <ui/messageservice.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMetaProperty>
 
@@ -183,14 +184,10 @@ struct Verificacao {
     QString sql;
     Ajuste ajuste;
     QString mensagem;
-    const char *conteudo;
 };
 
-TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndKeepsWhatWasWritten)
+TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndLeavesNoFile)
 {
-    const char *dirf = "DIRF|2025|2024|N||R6GP3ZA|\r\n";
-    const QByteArray dirfRespo = QByteArray(dirf)
-        + "RESPO|12345678909|Maria Respons\xE1vel|11|32345678||987654321|maria@talvo.com.br|\r\n";
     const QString naturezas = QStringLiteral(
         "Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" com a opção \"Sim\" só é "
         "permitido quando a Natureza do Declarante, igual a \"0\", \"1\", \"3\" ou \"8\" !");
@@ -201,34 +198,34 @@ TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndKeepsWhatWasWritten)
     const std::vector<Verificacao> casos = {
         {"rectifying without receipt, before the layout check", {},
          [](TF_GeraArquivoDirf &g) { g.Indicador_Retificadora = QStringLiteral("S"); g.Identificador_Estrutura.clear(); },
-         QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"), ""},
+         QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!")},
         {"no layout", {}, [](TF_GeraArquivoDirf &g) { g.Identificador_Estrutura.clear(); },
-         QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"), ""},
+         QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!")},
         {"responsible not an employee of a key-2 company", {},
          [](TF_GeraArquivoDirf &g) { g.Codigo_Responsavel = 99; },
-         QStringLiteral("Atenção! O CPF do Responsável \"\" Não foi Informado!"), dirf},
+         QStringLiteral("Atenção! O CPF do Responsável \"\" Não foi Informado!")},
         {"responsible without entity", QStringLiteral("UPDATE talvo_rh.funcionario SET id_entidade = NULL"), {},
-         QStringLiteral("Atenção! O CPF do Responsável \"Maria Responsável\" Não foi Informado!"), dirf},
+         QStringLiteral("Atenção! O CPF do Responsável \"Maria Responsável\" Não foi Informado!")},
         {"phone of 8 characters: no area code", QStringLiteral("UPDATE talvo_ven.entidade SET fone = '3234-5678'"), {},
-         QStringLiteral("Atenção! O DDD do Responsável \"Maria Responsável\" Não foi Informado!"), dirf},
+         QStringLiteral("Atenção! O DDD do Responsável \"Maria Responsável\" Não foi Informado!")},
         {"phone without number", QStringLiteral("UPDATE talvo_ven.entidade SET fone = '12///////'"), {},
-         QStringLiteral("Atenção! O Telefone do Responsável \"Maria Responsável\" Não foi Informado!"), dirf},
+         QStringLiteral("Atenção! O Telefone do Responsável \"Maria Responsável\" Não foi Informado!")},
         {"no CPF of the responsible before the CNPJ", {},
          [](TF_GeraArquivoDirf &g) { g.Cpf_Responsavel = QStringLiteral("  "); }, QStringLiteral(
-             "Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!"), dirfRespo.constData()},
+             "Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!")},
         {"immune entities with nature 2", {},
          [](TF_GeraArquivoDirf &g) { g.Entidade_Detem_Maioria_Capital = QStringLiteral("S"); g.Natureza_Declarante = 2; },
-         naturezas, dirfRespo.constData()},
+         naturezas},
         {"both nature checks fail: the first one speaks", {},
          [](TF_GeraArquivoDirf &g) {
              g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
              g.Fundacao_Publica_Direito = QStringLiteral("S");
              g.Natureza_Declarante = 5;
          },
-         naturezas, dirfRespo.constData()},
+         naturezas},
         {"public foundation with nature 3", {},
          [](TF_GeraArquivoDirf &g) { g.Fundacao_Publica_Direito = QStringLiteral("S"); g.Natureza_Declarante = 3; },
-         fundacao, dirfRespo.constData()},
+         fundacao},
     };
     for (const Verificacao &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -236,13 +233,15 @@ TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndKeepsWhatWasWritten)
         if (!caso.sql.isEmpty())
             db().exec(caso.sql);
         m_mensagens.clear();
+        QFile::remove(outputPath(QStringLiteral("verificacao.txt")));
         const std::exception_ptr falha = gera(QStringLiteral("verificacao.txt"), caso.ajuste);
         ASSERT_TRUE(falha);
         EXPECT_THROW(std::rethrow_exception(falha), talvo::SilentAbort);
         EXPECT_EQ(m_mensagens.texts(), (QStringList{caso.mensagem, erro}));
         EXPECT_EQ(m_mensagens.shown().first().kind, ui::MessageKind::Error);
         EXPECT_EQ(m_mensagens.shown().last().kind, ui::MessageKind::Error);
-        EXPECT_EQ(readBytes(outputPath(QStringLiteral("verificacao.txt"))), QByteArray(caso.conteudo));
+        // The target was absent and stays so.
+        EXPECT_FALSE(QFile::exists(outputPath(QStringLiteral("verificacao.txt"))));
     }
 }
 
@@ -263,29 +262,97 @@ TEST_F(GeraArquivoDirfTest, APathThatCannotBeCreatedFailsAfterTheMessage)
     EXPECT_EQ(m_mensagens.texts(), QStringList{erro});
 }
 
-TEST_F(GeraArquivoDirfTest, AWriteThatFailsMidwayKeepsTheLinesBefore)
+// Records what the target holds when the success message shows.
+class MensagensComArquivo : public ui::ScriptedMessages
+{
+public:
+    explicit MensagensComArquivo(QString caminho) : m_caminho(std::move(caminho)) {}
+    ui::MessageButton show(ui::MessageKind kind, const QString &text, const QString &caption,
+                           ui::MessageButtons buttons) override
+    {
+        if (text == concluido)
+            noConcluido = readBytes(m_caminho);
+        return ScriptedMessages::show(kind, text, caption, buttons);
+    }
+    QByteArray noConcluido;
+
+private:
+    QString m_caminho;
+};
+
+struct Falha {
+    const char *nome;
+    bool anterior;          // a good file of an earlier run is there
+    Ajuste ajuste;
+    qsizetype linhasCabem;  // lines the disk has room for (0: no limit)
+    bool erroDeArquivo;     // an IoError, else a failed check
+};
+
+// A failed run, a check or a full disk, leaves the target exactly as it
+// was and no temporary file beside it; a good run shows its success message
+// only once the whole file is in place.
+TEST_F(GeraArquivoDirfTest, AFailedRunLeavesTheTargetAsItWas)
 {
     load(QStringLiteral("folha.sql"));
     const QByteArray completo = readBytes(talvo::test::sourcePath(QStringLiteral("tests/dirf/data/folha_2024.txt")));
     ASSERT_FALSE(completo.isEmpty());
-    // Room for the first five lines only, as on a disk that fills up.
-    qsizetype limite = 0;
-    for (int linhas = 0; linhas < 5; ++linhas)
-        limite = completo.indexOf("\r\n", limite) + 2;
-    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit anterior{};
-    getrlimit(RLIMIT_FSIZE, &anterior);
-    rlimit reduzido = anterior;
-    reduzido.rlim_cur = rlim_t(limite);
-    setrlimit(RLIMIT_FSIZE, &reduzido);
-    const std::exception_ptr falha = gera(QStringLiteral("disco_cheio.txt"));
-    setrlimit(RLIMIT_FSIZE, &anterior);
-    std::signal(SIGXFSZ, sinal);
-
-    ASSERT_TRUE(falha);
-    EXPECT_THROW(std::rethrow_exception(falha), talvo::IoError);
-    EXPECT_EQ(m_mensagens.texts(), QStringList{erro});
-    EXPECT_EQ(readBytes(outputPath(QStringLiteral("disco_cheio.txt"))), completo.left(limite));
+    const Ajuste responsavelDesconhecido = [](TF_GeraArquivoDirf &g) { g.Codigo_Responsavel = 99; };
+    const std::vector<Falha> casos = {
+        {"check fails, no earlier file", false, responsavelDesconhecido, 0, false},
+        {"check fails over a good file", true, responsavelDesconhecido, 0, false},
+        {"disk full after five lines, no earlier file", false, {}, 5, true},
+        {"disk full after five lines over a good file", true, {}, 5, true},
+    };
+    QDir pasta(outputPath(QStringLiteral("substituicao")));
+    const QString alvo = QStringLiteral("substituicao/DIRF.txt");
+    for (const Falha &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        pasta.removeRecursively();
+        ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
+        if (caso.anterior) {
+            // Over a file of other contents, which it replaces.
+            QFile velho(outputPath(alvo));
+            ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+            velho.write("outro arquivo\r\n");
+            velho.close();
+            MensagensComArquivo mensagens(outputPath(alvo));
+            ASSERT_FALSE(gera(alvo));
+            EXPECT_EQ(mensagens.texts(), QStringList{concluido});
+            EXPECT_EQ(mensagens.noConcluido, completo);
+        }
+        m_mensagens.clear();
+        std::exception_ptr falha;
+        {
+            qsizetype limite = 0;
+            for (qsizetype linhas = 0; linhas < caso.linhasCabem; ++linhas)
+                limite = completo.indexOf("\r\n", limite) + 2;
+            const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit anterior{};
+            getrlimit(RLIMIT_FSIZE, &anterior);
+            rlimit reduzido = anterior;
+            if (limite > 0)
+                reduzido.rlim_cur = rlim_t(limite);
+            setrlimit(RLIMIT_FSIZE, &reduzido);
+            falha = gera(alvo, caso.ajuste);
+            setrlimit(RLIMIT_FSIZE, &anterior);
+            std::signal(SIGXFSZ, sinal);
+        }
+        ASSERT_TRUE(falha);
+        if (caso.erroDeArquivo) {
+            EXPECT_THROW(std::rethrow_exception(falha), talvo::IoError);
+        } else {
+            EXPECT_THROW(std::rethrow_exception(falha), talvo::SilentAbort);
+        }
+        EXPECT_EQ(m_mensagens.texts().last(), erro);
+        EXPECT_FALSE(m_mensagens.texts().contains(concluido));
+        const QStringList restam = pasta.entryList(QDir::Files | QDir::Hidden | QDir::System);
+        if (caso.anterior) {
+            EXPECT_EQ(readBytes(outputPath(alvo)), completo);
+            EXPECT_EQ(restam, QStringList{QStringLiteral("DIRF.txt")});
+        } else {
+            EXPECT_TRUE(restam.isEmpty()) << restam.join(u' ').toStdString();
+        }
+    }
 }
 
 TEST_F(GeraArquivoDirfTest, NeverShowsAWindow)

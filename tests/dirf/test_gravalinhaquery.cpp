@@ -2,13 +2,16 @@
 
 #include <ansitextfile.h>
 #include <gravalinhaquery.h>
+#include <replacementfile.h>
 
 #include <base/error.h>
 #include <db/query.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 using talvo::test::outputPath;
@@ -154,6 +157,51 @@ TEST_F(GravaLinhaQueryTest, AFailingWriteRaisesAtThatLineAndKeepsTheLinesBefore)
         arquivo.close();
         EXPECT_EQ(readBytes(m_path), QByteArray("linha1\r\n"));
     }
+}
+
+// What the target is stays: a link stays a link to the file it names, that
+// file keeps its permissions; a target that cannot be replaced is refused
+// before anything is written.
+TEST_F(GravaLinhaQueryTest, AReplacementKeepsWhatTheTargetIs)
+{
+    QDir pasta(outputPath(QStringLiteral("alvos")));
+    pasta.removeRecursively();
+    ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
+    const QString real = pasta.filePath(QStringLiteral("real.txt"));
+    const QString link = pasta.filePath(QStringLiteral("link.txt"));
+    auto escreve = [](const QString &caminho, const QByteArray &bytes) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    auto substitui = [](const QString &alvo) {
+        talvo::ReplacementFile destino(alvo);
+        talvo::AnsiTextFile arquivo;
+        arquivo.rewrite(destino.temporaryPath());
+        arquivo.writeLine(QStringLiteral("novo"));
+        arquivo.close();
+        destino.putInPlace();
+    };
+
+    escreve(real, "velho\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(real, link));
+    substitui(link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(real), QByteArray("novo\r\n"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    if (::geteuid() != 0) { // root writes any file
+        ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0440), 0);
+        EXPECT_THROW(substitui(real), talvo::IoError);
+        EXPECT_EQ(readBytes(real), QByteArray("novo\r\n"));
+        ::chmod(QFile::encodeName(real).constData(), 0640);
+    }
+    EXPECT_THROW(substitui(pasta.path()), talvo::IoError);
+    EXPECT_EQ(pasta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("link.txt"), QStringLiteral("real.txt")}));
 }
 
 } // namespace

@@ -7,18 +7,22 @@
 #include <pesquisamultiplaselecao5.h>
 
 #include <db/query.h>
+#include <ui/datasource.h>
 #include <ui/dbgrid.h>
 #include <ui/lookupcombo.h>
 #include <ui/maskedit.h>
 #include <ui/radiogroup.h>
 #include <ui/savedialog.h>
+#include <ui/tablegrid.h>
 #include <ui/toolbutton.h>
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -114,44 +118,88 @@ TEST_F(FormShowTest, ThePageThatFitsTheCompanysPersonType)
     }
 }
 
-TEST_F(FormShowTest, ChoosingACompanyFromTheListReloadsItsBranchesAndPage)
+// Chooses the company of `row` as a user does: with the keyboard in the
+// closed list, or with the mouse in the dropped-down one.
+void chooseCompany(ui::DBLookupComboBox *combo, int row, bool mouse)
 {
-    TF_DIRF *form = showForm();
-    ASSERT_EQ(form->chosenCompany(), 1);
-    // By keyboard alone: the page follows, the branches stay.
-    focus(form->DBLkCEmpresa);
-    QTest::keyClick(form->DBLkCEmpresa, Qt::Key_Down);
-    EXPECT_EQ(form->chosenCompany(), 5);
-    EXPECT_TRUE(tabVisible(form, form->TbS_PessoaFisica));
-    EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
-    // The list's closing reloads them.
-    form->DBLkCEmpresa->showPopup();
-    form->DBLkCEmpresa->hidePopup();
-    QTRY_VERIFY(form->MemoFilial->toPlainText().isEmpty());
-    EXPECT_EQ(key(10), QStringList{QStringLiteral("5")});
+    if (!mouse) {
+        while (combo->currentIndex() != row)
+            QTest::keyClick(combo, combo->currentIndex() < row ? Qt::Key_Down : Qt::Key_Up);
+        return;
+    }
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    // Qt takes a click that follows the opening one within a double-click
+    // interval for its release: the user clicks again.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (list->isVisible())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        return !list->isVisible();
+    }));
+}
+
+// Whatever way the company is chosen, nothing of the previous one stays:
+// branches, scratch keys, correction list; its declarant page comes up.
+TEST_F(FormShowTest, EveryChoiceOfACompanyReloadsWhatDependsOnIt)
+{
+    for (const bool mouse : {false, true}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keyboard");
+        TF_DIRF *form = showForm();
+        ASSERT_EQ(form->chosenCompany(), 1);
+        QTabBar *tabs = form->PgC_IdentificadorPessoa->tabBar();
+        const int correcao = form->PgC_IdentificadorPessoa->indexOf(form->TbS_ImpostoSemRetencao);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(correcao).center());
+        ASSERT_TRUE(form->Qr_ImpostoSemRetencao->isActive());
+
+        chooseCompany(form->DBLkCEmpresa, 1, mouse);
+        EXPECT_TRUE(QTest::qWaitFor([form] { return form->chosenCompany() == 5; }));
+        EXPECT_EQ(form->MemoFilial->toPlainText(), QString());
+        EXPECT_EQ(key(1), QStringList{});
+        EXPECT_EQ(key(10), QStringList{QStringLiteral("5")});
+        EXPECT_TRUE(tabVisible(form, form->TbS_PessoaFisica));
+        EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaFisica);
+        EXPECT_EQ(form->Grid_RetidoFonte->dataSource()->rowCount(), 0);
+
+        chooseCompany(form->DBLkCEmpresa, 0, mouse);
+        EXPECT_TRUE(QTest::qWaitFor([form] { return form->chosenCompany() == 1; }));
+        EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
+        EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
+        EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaJuridica);
+        delete form;
+    }
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
 class BranchTest : public DirfFormTest
 {
 };
 
-TEST_F(BranchTest, CancellingTheBranchDialogEmptiesTheMemo)
+TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
 {
-    TF_DIRF *form = showForm();
-    QString sql;
-    ModalHelper helper([&](QWidget *modal) {
-        auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
-        ASSERT_NE(dialog, nullptr);
-        sql = dialog->QueryConsulta->sql().join(u'\n');
-        dialog->B_Cancela->runClick();
-    });
-    form->SpdB_Filial->click();
-    EXPECT_TRUE(helper.fired());
-    EXPECT_TRUE(sql.contains(QStringLiteral("and f.codigo_empresa = 1")));
-    EXPECT_TRUE(form->MemoFilial->toPlainText().isEmpty());
-    EXPECT_EQ(key(10), QStringList{QStringLiteral("1")});
-    // Key 1 holds what the memo held before the dialog.
-    EXPECT_EQ(key(1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "closed");
+        TF_DIRF *form = showForm();
+        form->MemoFilial->setPlainText(QStringLiteral("2"));
+        QString sql;
+        ModalHelper helper([&](QWidget *modal) {
+            auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            sql = dialog->QueryConsulta->sql().join(u'\n');
+            if (cancel)
+                dialog->B_Cancela->runClick();
+            else
+                dialog->close();
+        });
+        form->SpdB_Filial->click();
+        EXPECT_TRUE(helper.fired());
+        EXPECT_TRUE(sql.contains(QStringLiteral("and f.codigo_empresa = 1")));
+        EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("2"));
+        EXPECT_EQ(key(1), QStringList{QStringLiteral("2")});
+        EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        delete form;
+    }
 }
 
 TEST_F(BranchTest, ChosenBranchesGoToTheMemoAndKeyTen)

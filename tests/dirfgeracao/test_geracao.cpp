@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -301,6 +302,16 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
         QTRY_COMPARE(QApplication::focusWidget(), form->SpnEdt_Ano_Calendario);
     }
     EXPECT_EQ(chave(2), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+
+    // A year cleared with the keyboard is 0, never the year it held.
+    m_messages.clear();
+    form->SpnEdt_Ano_Calendario->setValue(2024);
+    form->SpnEdt_Ano_Calendario->selectAll();
+    QTest::keyClick(form->SpnEdt_Ano_Calendario, Qt::Key_Backspace);
+    gera(form);
+    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral(
+        "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário  escolhidos!")});
+    EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("leiaute.txt"))));
 }
 
 TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
@@ -342,7 +353,23 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
     QTRY_VERIFY(linhas->rowCount() > 0);
     EXPECT_TRUE(form->Grid_RetidoFonte->footerText(QStringLiteral("IMPOSTO_CREDITADO")).startsWith(u' '));
     retrata(form, QStringLiteral("dirf_correcao.png"));
-
+    // Within the window, no text is cut but the company names, which take
+    // the room left ("PIS/COFINS/CSLL retidos" among the taxes): each other
+    // column is as wide as the view measures its texts.
+    {
+        const QTableView *grade = form->View_ImpostoSemRetencao;
+        const QAbstractItemView *medida = grade;
+        int largura = 0;
+        for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna) {
+            if (grade->isColumnHidden(coluna))
+                continue;
+            largura += grade->columnWidth(coluna);
+            if (coluna != 5) {
+                EXPECT_GE(grade->columnWidth(coluna), medida->sizeHintForColumn(coluna)) << coluna;
+            }
+        }
+        EXPECT_LE(largura, grade->viewport()->width());
+    }
     const int nota = linhas->value(0, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt();
     const int tipo = linhas->value(0, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt();
     QTableView *view = form->View_ImpostoSemRetencao;
@@ -356,22 +383,75 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
         retrata(lista->view()->window(), QStringLiteral("dirf_correcao_lista.png"));
         lista->hidePopup();
     }
-    const int codigo5952 = lista->findText(QStringLiteral("5952"));
-    ASSERT_GT(codigo5952, 0);
-    lista->setCurrentIndex(codigo5952 - 1);
+    // Two types share the code 1708; each shows its description, and the
+    // one chosen (on payment, type 4) is stored.
+    const QAbstractItemModel *tipos = lista->model();
+    int pagamento = -1;
+    for (int i = 0; i < tipos->rowCount(); ++i) {
+        if (tipos->index(i, 1).data().toString() == QStringLiteral("Serviços profissionais, pelo pagamento"))
+            pagamento = i;
+    }
+    ASSERT_GT(pagamento, 0);
+    EXPECT_EQ(tipos->index(pagamento, 0).data().toString(), QStringLiteral("1708"));
+    EXPECT_EQ(tipos->index(pagamento - 1, 0).data().toString(), QStringLiteral("1708"));
+    lista->setCurrentIndex(pagamento - 1);
     QTest::keyClick(lista, Qt::Key_Down);
 
     const QString gravado = QStringLiteral("select id_tipo_retencao_irrf from talvo_mat.tributacao_entrada "
                                            "where sequencial_nota_entrada = %1 and codigo_tipo_imposto = %2")
                                 .arg(nota)
                                 .arg(tipo);
-    QTRY_COMPARE(db().scalar(gravado).toInt(), 3);
-    EXPECT_EQ(view->model()->index(0, 7).data().toString(), QStringLiteral("5952"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db().scalar(gravado).toInt() == 4; }));
+    EXPECT_EQ(view->model()->index(0, 7).data().toString(), QStringLiteral("1708"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
     db().exec(QStringLiteral("update talvo_mat.tributacao_entrada set id_tipo_retencao_irrf = null "
                              "where sequencial_nota_entrada = %1 and codigo_tipo_imposto = %2")
                   .arg(nota)
                   .arg(tipo));
+}
+
+// The override cursor's shape, or the arrow without one.
+Qt::CursorShape formaDoCursor()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : Qt::ArrowCursor;
+}
+
+// Records the cursor each message is shown under.
+class CursorNasMensagens : public ui::ScriptedMessages
+{
+public:
+    ui::MessageButton show(ui::MessageKind kind, const QString &text, const QString &caption,
+                           ui::MessageButtons buttons) override
+    {
+        formas << formaDoCursor();
+        return ScriptedMessages::show(kind, text, caption, buttons);
+    }
+    QList<Qt::CursorShape> formas;
+};
+
+// The user waits for the database under the hourglass, and answers
+// messages under the normal cursor.
+TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
+{
+    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("ampulheta.txt")));
+    QList<Qt::CursorShape> aoAbrir;
+    for (db::Query *consulta : {form->Qr_ImpostoSemRetencao, form->Q_ConferenciaNotaEntrada})
+        QObject::connect(consulta, &db::Query::opened, form, [&aoAbrir] { aoAbrir << formaDoCursor(); });
+    CursorNasMensagens mensagens;
+
+    QTabWidget *paginas = form->PgC_IdentificadorPessoa;
+    QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {},
+                      paginas->tabBar()->tabRect(paginas->indexOf(form->TbS_ImpostoSemRetencao)).center());
+    EXPECT_EQ(aoAbrir, QList<Qt::CursorShape>{Qt::WaitCursor});
+
+    aoAbrir.clear();
+    gera(form);
+    EXPECT_EQ(mensagens.texts(), QStringList{concluido});
+    EXPECT_EQ(aoAbrir, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
+    EXPECT_EQ(mensagens.formas, QList<Qt::CursorShape>{Qt::ArrowCursor});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
 TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
@@ -418,6 +498,7 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
 TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
 {
     TF_DIRF *form = formulario(2024, QString());
+    QString filiais;
     // Company 5 with branches 7 and 9: key 1 holds all three; nothing to print.
     form->DBLkCEmpresa->setKeyValue(5);
     form->MemoFilial->setPlainText(QStringLiteral("7\n9"));
@@ -428,10 +509,28 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     EXPECT_EQ(m_messages.shown().last().kind, ui::MessageKind::Information);
     QTRY_VERIFY(F_RConferenciaDIRF.isNull());
 
+    // The header shows the branches as typed and the codes as their edits
+    // show them.
+    form->DBLkCEmpresa->setKeyValue(1);
+    form->MemoFilial->setPlainText(QStringLiteral(" 2\n003"));
+    form->Edt_Fornecedor->setValue(1001);
+    QString fornecedor;
+    talvo::test::ModalHelper cabecalho([&](QWidget *modal) {
+        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        fornecedor = F_RConferenciaDIRF->ppLbFornecedor->text();
+        modal->close();
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(cabecalho.fired());
+    EXPECT_EQ(filiais, QStringLiteral(" 2,003"));
+    EXPECT_EQ(fornecedor, QStringLiteral("1.001 - <Todos>"));
+    EXPECT_EQ(chave(1), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    form->Edt_Fornecedor->setValue(0);
+
     // No branch: the label stays empty and only the head company is listed.
     form->DBLkCEmpresa->setKeyValue(1);
     form->MemoFilial->clear();
-    QString filiais = QStringLiteral("-");
+    filiais = QStringLiteral("-");
     QString textos;
     talvo::test::ModalHelper fecha([&](QWidget *modal) {
         auto *preview = qobject_cast<TF_Preview *>(modal);

@@ -13,15 +13,17 @@ using forms::TNumEdit;
 
 namespace {
 
-// A window with the control and a plain edit to move the focus to, under the
-// Brazilian locale (decimal comma, thousands point). Beeps are counted.
+// A window with the control and a plain edit to move the focus to. The
+// process runs under the C locale (decimal point, thousands comma), and the
+// control still uses the library's Brazilian separators (decimal comma,
+// thousands point). Beeps are counted.
 class NumEditTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_savedLocale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        QLocale::setDefault(QLocale::c());
         m_window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(m_window.get());
         m_edit = new TNumEdit(m_window.get());

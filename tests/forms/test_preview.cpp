@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace talvo::test;
 using report::Viewer;
@@ -85,6 +87,7 @@ protected:
         m_report.setPipeline(m_pipeline.get());
         m_report.setBeforePrint([this] {
             ++m_generations;
+            m_cursorsAtGeneration << cursorShape();
             if (m_failGenerations > 0) {
                 --m_failGenerations;
                 throw talvo::Error(QStringLiteral("Falha ao gerar"));
@@ -115,7 +118,15 @@ protected:
     std::unique_ptr<report::MemoryPipeline> m_pipeline;
     report::Report m_report;
     std::unique_ptr<TF_Preview> m_form;
+    // The override cursor's shape, or the arrow without one.
+    static Qt::CursorShape cursorShape()
+    {
+        const QCursor *cursor = QApplication::overrideCursor();
+        return cursor ? cursor->shape() : Qt::ArrowCursor;
+    }
+
     int m_generations = 0;
+    QList<Qt::CursorShape> m_cursorsAtGeneration;
     int m_failGenerations = 0;
     QStringList m_errors;
     std::function<void()> m_onError;
@@ -151,6 +162,25 @@ TEST_F(PreviewTest, OpeningGeneratesOnceAndShowsTheFirstPage)
 
     // Shown anew, the form generates again.
     execute([&] { EXPECT_EQ(m_generations, 2); });
+}
+
+// The user waits for the pages under the hourglass and reads them under the
+// normal cursor, also when the preview opens while a caller's hourglass is up.
+TEST_F(PreviewTest, TheHourglassShowsWhileThePagesAreMade)
+{
+    for (const bool callerBusy : {false, true}) {
+        SCOPED_TRACE(callerBusy ? "opened under an hourglass" : "opened alone");
+        m_cursorsAtGeneration.clear();
+        std::optional<ui::HourglassCursor> busy;
+        if (callerBusy)
+            busy.emplace();
+        Qt::CursorShape reading = Qt::WaitCursor;
+        execute([&] { reading = cursorShape(); });
+        EXPECT_EQ(m_cursorsAtGeneration, QList<Qt::CursorShape>{Qt::WaitCursor});
+        EXPECT_EQ(reading, Qt::ArrowCursor);
+        EXPECT_EQ(cursorShape(), callerBusy ? Qt::WaitCursor : Qt::ArrowCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PreviewTest, TypedPageAndEnterShowPageAndBoxFollows)

@@ -17,6 +17,7 @@
 #include <ui/translation.h>
 
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -266,6 +267,9 @@ TEST_F(PrintFormsTest, ButtonsAndMessageBoxesFollowTheHostsLanguage)
     descendant.setWindowTitle(u"Relatório Teste"_qs);
     base.siLang_F_Print_Form5->linkTo(&dispatcher);
     descendant.siLang_F_Print_Form5->linkTo(&dispatcher);
+    // Each button as wide as its caption in the language shown: "&Ver" is
+    // narrower than "&Visualiza".
+    QMap<int, int> visualizaWidth;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.language);
         dispatcher.setActiveLanguage(row.language);
@@ -274,7 +278,10 @@ TEST_F(PrintFormsTest, ButtonsAndMessageBoxesFollowTheHostsLanguage)
                                    form->B_Sair->caption()}),
                       row.captions);
             EXPECT_EQ(form->B_Visualiza->hint(), row.hint);
+            for (ui::ToolButton *button : {form->B_Visualiza, form->B_Imprime, form->B_Envia, form->B_Sair})
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->caption().toStdString();
         }
+        visualizaWidth[row.language] = base.B_Visualiza->width();
         EXPECT_EQ(base.windowTitle(), (QStringList{u"Relatorio"_qs, u"Reporte"_qs, u"Report"_qs}.at(row.language - 1)));
         EXPECT_EQ(descendant.windowTitle(), u"Relatório Teste"_qs);
         messages.clear();
@@ -282,6 +289,7 @@ TEST_F(PrintFormsTest, ButtonsAndMessageBoxesFollowTheHostsLanguage)
         EXPECT_EQ(messages.shown().at(0).caption, row.title);
         EXPECT_EQ(ui::messageBoxTexts().yes, row.language == 2 ? u"&Sí"_qs : u"&Yes"_qs);
     }
+    EXPECT_LT(visualizaWidth[2], visualizaWidth[1]);
 }
 
 TEST_F(PrintFormsTest, OlderFormEnablesItsButtonsByThePermissionCheck)

@@ -10,6 +10,8 @@ psql -X -q -d postgres -c "CREATE DATABASE \"$db\" TEMPLATE \"${TALVO_TEMPLATE_D
 trap 'for d in "$db" "$db100"; do psql -X -q -d postgres -c "DROP DATABASE IF EXISTS \"$d\" WITH (FORCE)" >/dev/null; done' EXIT
 source "$source/scripts/pgcluster.sh"
 pg_cluster_load_demo "$db" 1
+# The planner knows the loaded rows (the demo is analysed after loading).
+[ "$(psql -X -tA -d "$db" -c "select reltuples > 0 from pg_class where oid = 'talvo_mat.tributacao_entrada'::regclass")" = t ]
 
 # One generation of calendar year 2025 that passes every check.
 generate() {
@@ -39,7 +41,8 @@ if printf 'BPJDEC|04252011000111|X|\r\n' | awk -f "$source/tests/host/check_cpf_
     echo "wrong CNPJ check digit not caught"; exit 1
 fi
 
-# A failed check ends with status 1 and its message.
+# A failed check ends with status 1 and its message, and writes no file.
+rm -f "$out/rejected.txt"
 set +e
 "$host" --dbname "$db" --library "$library" --dirf-batch --companies 1 \
     --set Ano_base=2025 --set Indicador_Retificadora=S --set "Caminho_Arquivo=$out/rejected.txt" \
@@ -49,6 +52,21 @@ set -e
 [ "$status" -eq 1 ]
 grep -q 'Atenção! O Campo "Recibo" não foi Informado!' "$out/rejected-messages.txt"
 grep -q 'Erro ao tentar gerar o arquivo!' "$out/rejected-messages.txt"
+[ ! -e "$out/rejected.txt" ]
+
+# A failed run to the path of a good file leaves that file as it was.
+cp "$file" "$out/good.txt"
+set +e
+"$host" --dbname "$db" --library "$library" --dirf-batch --companies 1,2,3 \
+    --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
+    --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$file" --set Codigo_Responsavel=99 \
+    --set Tipo_Pessoa=J --set Cpf_Responsavel=529.982.247-25 2>"$out/unknown-messages.txt" >/dev/null
+status=$?
+set -e
+[ "$status" -eq 1 ]
+grep -q 'Erro ao tentar gerar o arquivo!' "$out/unknown-messages.txt"
+cmp "$file" "$out/good.txt"
+[ -z "$(find "$out" -maxdepth 1 -name '.~*')" ]
 
 # Values the generator cannot take are refused with a message, before the
 # file is touched.
@@ -73,6 +91,9 @@ refused "invalid value for AnoReferencia: 2026.5" --companies 1 --set Ano_base=2
 refused "invalid value for Codigo_Responsavel: 1.5" --companies 1 --set Ano_base=2025 --set Codigo_Responsavel=1.5
 refused "invalid company code in --companies: abc" --companies 1,abc,3 --set Ano_base=2025
 refused "invalid company code in --companies: 2.5" --companies 1,2.5 --set Ano_base=2025
+refused "no company in --companies" --companies "" --set Ano_base=2025
+refused "no company in --companies" --set Ano_base=2025
+refused "invalid company code in --company: cinco" --company cinco --companies 1 --set Ano_base=2025
 refused 'missing "=" in the assignment (Name=value): Caminho_Arquivo' --companies 1 --set Ano_base=2025 \
     --set Caminho_Arquivo
 echo "refusals: ok"

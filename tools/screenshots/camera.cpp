@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +27,26 @@ void Camera::take(QWidget *widget, const QString &name)
         widget->show();
     QCoreApplication::processEvents();
     save(widget->grab().toImage(), name);
+}
+
+void Camera::takeWithPopup(QWidget *window, QWidget *popup, const QString &name)
+{
+    if (!popup->isVisible())
+        popup->show();
+    QCoreApplication::processEvents();
+    const QImage under = window->grab().toImage();
+    const QImage over = popup->grab().toImage();
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    const QRect windowRect(origin, under.size() / under.devicePixelRatio());
+    const QRect popupRect(popup->mapToGlobal(QPoint(0, 0)), over.size() / over.devicePixelRatio());
+    const QRect all = windowRect.united(popupRect);
+    QImage picture(all.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.drawImage(QRect(windowRect.topLeft() - all.topLeft(), windowRect.size()), under);
+    painter.drawImage(QRect(popupRect.topLeft() - all.topLeft(), popupRect.size()), over);
+    painter.end();
+    save(picture, name);
 }
 
 void Camera::save(const QImage &picture, const QString &name)
@@ -53,7 +74,8 @@ void Camera::takeModal(const QString &name, const std::function<void()> &open,
         done = true;
         poll.stop();
         try {
-            take(modal, name);
+            if (!name.isEmpty())
+                take(modal, name);
         } catch (const talvo::Error &error) {
             failure = error.message();
         }

@@ -21,12 +21,11 @@ namespace {
 
 // The form as the host shows it, on the demo's head company and its
 // branches.
-std::unique_ptr<TF_DIRF> dirfForm(Camera &camera)
+std::unique_ptr<TF_DIRF> dirfForm()
 {
     auto form = std::make_unique<TF_DIRF>();
-    camera.take(form.get(), QStringLiteral("dirf_form"));
+    form->show();
     form->DBLkCEmpresa->setKeyValue(1);
-    form->DBLkCEmpresaCloseUp();
     return form;
 }
 
@@ -41,14 +40,14 @@ bool previewReady()
 void shotDirfCorrection(Camera &camera)
 {
     // 2025 still has withheld taxes without a retention code: listed first.
-    const auto form = dirfForm(camera);
+    const auto form = dirfForm();
     form->PgC_IdentificadorPessoa->setCurrentWidget(form->TbS_ImpostoSemRetencao);
     camera.take(form.get(), QStringLiteral("dirf_correction_tab"));
 }
 
 void shotDirfCheckingReport(Camera &camera)
 {
-    const auto form = dirfForm(camera);
+    const auto form = dirfForm();
     form->SpnEdt_Ano_Calendario->setValue(2024);
     camera.takeModal(QStringLiteral("dirf_checking_report"), [&form] { form->B_Visualiza->runClick(); }, {},
                      previewReady);

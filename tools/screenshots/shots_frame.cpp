@@ -114,10 +114,11 @@ void shotErrorDialog(Camera &camera)
 {
     const talvo::Error error(QStringLiteral("ORA-20999: Vencimento anterior à emissão"));
     camera.takeModal(QStringLiteral("error_dialog"), [&] { F_Erro->Translate(nullptr, error); }, closeErrorDialog);
-    // Its context menu, as a right click opens it.
-    camera.takeModal(QStringLiteral("error_dialog_menu"), [&] { F_Erro->Translate(nullptr, error); },
-                     [&camera](QWidget *) {
+    // Its context menu, as a right click opens it: over the dialog, and alone.
+    camera.takeModal(QString(), [&] { F_Erro->Translate(nullptr, error); },
+                     [&camera](QWidget *dialog) {
                          F_Erro->PopupMenu1->popup(F_Erro->mapToGlobal(QPoint(150, 60)));
+                         camera.takeWithPopup(dialog, F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu"));
                          camera.take(F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu_items"));
                          F_Erro->PopupMenu1->hide();
                          F_Erro->SpeedButton1Click();
