@@ -1,5 +1,6 @@
 #pragma once
 
+#include <activewindow.h>
 #include <testdatabase.h>
 
 #include <datamodulelibrary.h>
@@ -68,9 +69,7 @@ protected:
     {
         auto *form = new TF_DIRF;
         ui::Application::instance().createForm(form);
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_TRUE(talvo::test::makeActive(form));
         return form;
     }
 

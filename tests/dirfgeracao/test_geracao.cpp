@@ -73,7 +73,7 @@ void retrata(QWidget *widget, const QString &nome)
     if (pasta.isEmpty())
         return;
     QDir().mkpath(pasta);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(widget->grab().save(QDir(pasta).filePath(nome)));
 }
 

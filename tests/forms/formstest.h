@@ -1,5 +1,6 @@
 #pragma once
 
+#include <activewindow.h>
 #include <testdatabase.h>
 
 #include <db/database.h>
@@ -35,9 +36,7 @@ protected:
     /// Shows `form`, makes it active and gives `control` the focus.
     static void showAndFocus(QWidget *form, QWidget *control)
     {
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        ASSERT_TRUE(talvo::test::makeActive(form));
         control->setFocus(Qt::OtherFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), control);
     }

@@ -1,3 +1,4 @@
+#include <activewindow.h>
 #include <numedit.h>
 
 #include <QLocale>
@@ -33,9 +34,7 @@ protected:
         layout->addWidget(m_other);
         m_edit->setBeep([this] { ++m_beeps; });
         m_window->resize(300, 100);
-        m_window->show();
-        m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        ASSERT_TRUE(talvo::test::makeActive(m_window.get()));
         m_other->setFocus();
     }
 
@@ -222,12 +221,9 @@ TEST_F(NumEditTest, AnotherWindowComingAndGoingIsNoExitAndNoEntry)
     ASSERT_EQ(enters, 1);
 
     QWidget dialog;
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(talvo::test::makeActive(&dialog));
     dialog.hide();
-    m_window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_TRUE(talvo::test::makeActive(m_window.get()));
     ASSERT_TRUE(m_edit->hasFocus());
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(exits, 0);

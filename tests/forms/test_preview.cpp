@@ -1,5 +1,6 @@
 #include "reportfixture.h"
 
+#include <activewindow.h>
 #include <numedit.h>
 #include <preview.h>
 
@@ -350,7 +351,7 @@ TEST_F(PreviewTest, RestoringFromTheIconIsNoNewShowing)
         m_form->showMinimized();
         QCoreApplication::processEvents();
         m_form->showMaximized();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+        ASSERT_TRUE(talvo::test::makeActive(m_form.get()));
         press(Qt::Key_Tab);
         press(Qt::Key_Backtab, Qt::ShiftModifier);
 
