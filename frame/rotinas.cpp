@@ -6,6 +6,7 @@
 #include <db/query.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 const QString dataBase = QStringLiteral("Data_Base");
@@ -125,26 +126,59 @@ void InsereClausulaIn(int chave, const talvo::Variant &valor)
     query.execSql();
 }
 
+namespace {
+
+// One multi-row insert into the scratch IN-list: its key bound once, then a
+// union of one-row selects, one per number. The statement is built and its
+// parameters looked up once, and runs again for every group of its size.
+class InsercaoNumeros
+{
+public:
+    InsercaoNumeros(int chave, qsizetype linhas) : m_query(dataBase)
+    {
+        QStringList sql{QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , NUMERO ) "),
+                        QStringLiteral("SELECT :CHAVE , NUMERO FROM (")};
+        for (qsizetype i = 0; i < linhas; ++i)
+            sql << QStringLiteral("%1SELECT :N%2%3 FROM DUAL")
+                       .arg(i == 0 ? QString() : QStringLiteral("UNION ALL "))
+                       .arg(i)
+                       .arg(i == 0 ? QStringLiteral(" NUMERO") : QString());
+        sql << QStringLiteral(") LISTA");
+        m_query.setSql(sql);
+        // A number typed as the others, whole or not.
+        m_query.param(QStringLiteral("CHAVE")).setFloat(chave);
+        m_numeros.reserve(std::size_t(linhas));
+        for (qsizetype i = 0; i < linhas; ++i)
+            m_numeros.push_back(&m_query.param(QStringLiteral("N%1").arg(i)));
+    }
+
+    void executa(const double *numeros)
+    {
+        for (std::size_t i = 0; i < m_numeros.size(); ++i)
+            m_numeros[i]->setFloat(numeros[i]);
+        m_query.execSql();
+    }
+
+private:
+    db::Query m_query;
+    std::vector<db::Param *> m_numeros;
+};
+
+} // namespace
+
 void InsereClausulaInNumeros(int chave, const QList<double> &numeros)
 {
     // Planning a union costs the square of its branches: a thousand take the
     // server longer to plan than a hundred statements of a hundred take to run.
     constexpr qsizetype porComando = 100;
-    for (qsizetype inicio = 0; inicio < numeros.size(); inicio += porComando) {
-        const qsizetype fim = std::min(numeros.size(), inicio + porComando);
-        QStringList sql{QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , NUMERO ) ")};
-        for (qsizetype i = inicio; i < fim; ++i)
-            sql << QStringLiteral("%1SELECT :CHAVE , :N%2 FROM DUAL")
-                       .arg(i == inicio ? QString() : QStringLiteral("UNION ALL "))
-                       .arg(i - inicio);
-        db::Query query(dataBase);
-        query.setSql(sql);
-        // Numbers typed alike in every branch of the union.
-        query.param(QStringLiteral("CHAVE")).setFloat(chave);
-        for (qsizetype i = inicio; i < fim; ++i)
-            query.param(QStringLiteral("N%1").arg(i - inicio)).setFloat(numeros.at(i));
-        query.execSql();
+    const qsizetype completos = numeros.size() / porComando * porComando;
+    if (completos > 0) {
+        InsercaoNumeros insercao(chave, porComando);
+        for (qsizetype inicio = 0; inicio < completos; inicio += porComando)
+            insercao.executa(numeros.constData() + inicio);
     }
+    if (completos < numeros.size())
+        InsercaoNumeros(chave, numeros.size() - completos).executa(numeros.constData() + completos);
 }
 
 int EmpresaMatriz(double codigoEmpresa)

@@ -6,9 +6,13 @@
 //
 // Connects through PGHOST/PGPORT/PGUSER. Prints the lines written, the
 // median generation time next to the median floor measured in the same run
-// (one run of the all-codes value query), and their ratio.
+// (one run of the all-codes value query), and their ratio; then the median
+// time of the scratch inserts a generation makes (the floor's entities and
+// revenue codes under keys 10 and 20), the share of the generation beyond
+// the floor that they take.
 
 #include <geraarquivodirfsql.h>
+#include <rotinas.h>
 #include <tf_geraarquivodirf.h>
 
 #include <db/database.h>
@@ -75,6 +79,7 @@ int main(int argc, char **argv)
     const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
     std::vector<double> generation;
     std::vector<double> floorTimes;
+    std::vector<double> insertTimes;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -89,7 +94,20 @@ int main(int argc, char **argv)
         floor.param(QStringLiteral("CODIGO_RECEITA")).setText(QStringLiteral("0"));
         floor.open();
         floorTimes.push_back(timer.nsecsElapsed() / 1e9);
+
+        QList<double> entidades;
+        QList<double> codigos;
+        for (; !floor.eof(); floor.next()) {
+            entidades << floor.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
+            codigos << floor.fieldByName(QStringLiteral("CODIGO_RECEITA")).asString().toDouble();
+        }
         floor.close();
+        timer.restart();
+        LimpaClausulaIn(10);
+        LimpaClausulaIn(20);
+        InsereClausulaInNumeros(10, entidades);
+        InsereClausulaInNumeros(20, codigos);
+        insertTimes.push_back(timer.nsecsElapsed() / 1e9);
     }
 
     QFile file(output);
@@ -97,9 +115,12 @@ int main(int argc, char **argv)
     const qsizetype lines = file.readAll().count("\r\n");
     const double g = median(generation);
     const double f = median(floorTimes);
+    const double i = median(insertTimes);
     std::printf("%lld lines, generation %.3f s, floor %.3f s, ratio %.2f (medians of %d), %s\n",
                 static_cast<long long>(lines), g, f, g / f, rounds,
                 qPrintable(messages.texts().last()));
+    std::printf("scratch inserts %.3f s (keys 10 and 20), %.0f%% of the generation beyond the floor\n", i,
+                g > f ? 100 * i / (g - f) : 0.0);
     dataBase.detach();
     db::HandleRegistry::instance().unregisterConnection(handle);
     return 0;

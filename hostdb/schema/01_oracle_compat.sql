@@ -114,32 +114,34 @@ CREATE OR REPLACE FUNCTION oracle.numeric_characters() RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE
 AS $$ SELECT coalesce(nullif(current_setting('oracle.nls_numeric_characters', true), ''), ',.') $$;
 
-CREATE OR REPLACE FUNCTION oracle.to_char(value numeric, fmt text) RETURNS text
-LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
+-- Both are single SQL expressions, so that the planner inlines them and
+-- folds everything that depends on a constant format: the DIRF value query
+-- formats a hundred thousand amounts, and a procedural call apiece cost more
+-- than all the rest of the formatting. Every name is qualified, as the
+-- search path puts this schema first.
+--
+-- The number in the format without G and D. PostgreSQL's V rounds before it
+-- scales; Oracle scales first.
+CREATE OR REPLACE FUNCTION oracle.to_char_scaled(value numeric, fmt text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE
 AS $$
-DECLARE
-    v integer;
-    digits integer;
-    out text;
-    chars text;
-BEGIN
-    IF value IS NULL OR fmt IS NULL THEN
-        RETURN NULL;
-    END IF;
-    -- PostgreSQL's V rounds before it scales; Oracle scales first.
-    v := position('V' IN upper(fmt));
-    IF v = 0 THEN
-        out := pg_catalog.to_char(value, fmt);
-    ELSE
-        digits := length(regexp_replace(substr(fmt, v + 1), '[^09]', '', 'g'));
-        out := pg_catalog.to_char(round(value * power(10::numeric, digits)), overlay(fmt PLACING '' FROM v FOR 1));
-    END IF;
-    IF regexp_replace(fmt, '"[^"]*"', '', 'g') ~* '[GD]' THEN
-        chars := oracle.numeric_characters();
-        out := translate(out, '.,', chars);
-    END IF;
-    RETURN out;
-END
+    SELECT CASE WHEN pg_catalog.strpos(pg_catalog.upper(fmt), 'V') = 0
+                THEN pg_catalog.to_char(value, fmt)
+                ELSE pg_catalog.to_char(
+                         pg_catalog.round(value OPERATOR(pg_catalog.*) pg_catalog.power(10::numeric,
+                             pg_catalog.length(pg_catalog.regexp_replace(
+                                 pg_catalog.substr(fmt, pg_catalog.strpos(pg_catalog.upper(fmt), 'V') OPERATOR(pg_catalog.+) 1),
+                                 '[^09]', '', 'g')))),
+                         pg_catalog.overlay(fmt, '', pg_catalog.strpos(pg_catalog.upper(fmt), 'V'), 1))
+           END
+$$;
+CREATE OR REPLACE FUNCTION oracle.to_char(value numeric, fmt text) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE
+AS $$
+    SELECT CASE WHEN pg_catalog.regexp_replace(fmt, '"[^"]*"', '', 'g') OPERATOR(pg_catalog.~*) '[GD]'
+                THEN pg_catalog.translate(oracle.to_char_scaled(value, fmt), '.,', oracle.numeric_characters())
+                ELSE oracle.to_char_scaled(value, fmt)
+           END
 $$;
 CREATE OR REPLACE FUNCTION oracle.to_char(value integer, fmt text) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT oracle.to_char($1::numeric, $2) $$;

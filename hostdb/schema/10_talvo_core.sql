@@ -20,10 +20,11 @@ INSERT INTO talvo.dual VALUES ('X');
 
 -- The session's key: its server process and the moment it started, so that
 -- a later session on a reused process id has another key. An insert takes it
--- and keeps it in a setting, which the views compare with (a function call
--- per row would make the generation's statements ten times slower); a
--- session that never inserted has no setting and no rows. The setting and
--- the rows that need it are undone together.
+-- and keeps it in a setting, which the views compare with and the column
+-- default reads before it calls the function (a function call per row would
+-- make the generation's statements ten times slower, and its scratch inserts
+-- a fifth slower); a session that never inserted has no setting and no rows.
+-- The setting and the rows that need it are undone together.
 CREATE FUNCTION talvo.sessao_privada() RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL RESTRICTED SET search_path = pg_catalog
 AS $$
@@ -70,7 +71,8 @@ $$;
 
 -- Parameters the host hands to the library ("*BDE*" rows) and others.
 CREATE TABLE talvo.talvo_session_dados (
-    sessao  text NOT NULL DEFAULT talvo.sessao_privada(),
+    sessao  text NOT NULL DEFAULT coalesce(nullif(current_setting('talvo.sessao_privada', true), ''),
+                                          talvo.sessao_privada()),
     name    varchar(100) NOT NULL,
     n_value numeric,
     c_value varchar(4000)
@@ -83,7 +85,8 @@ CREATE VIEW talvo.talvo_session AS
 
 -- Scratch lists of values under a small integer key.
 CREATE TABLE talvo.clausula_in_dados (
-    sessao   text NOT NULL DEFAULT talvo.sessao_privada(),
+    sessao   text NOT NULL DEFAULT coalesce(nullif(current_setting('talvo.sessao_privada', true), ''),
+                                          talvo.sessao_privada()),
     chave    numeric(10) NOT NULL,
     numero   numeric,
     data     timestamp(0),

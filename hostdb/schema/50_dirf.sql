@@ -98,6 +98,12 @@ CREATE TABLE talvo_rh.conta_corrente_autonomo (
     valor                      numeric(15,2)
 );
 CREATE INDEX conta_corrente_autonomo_fornecedor ON talvo_rh.conta_corrente_autonomo (codigo_fornecedor);
+-- The DIRF statements put postings, invoices and titles in a calendar year
+-- by the year of a date. Without the share of rows each year holds, the
+-- planner takes a year's invoices for a few dozen and joins the suppliers'
+-- invoices to them row by row.
+CREATE STATISTICS talvo_rh.conta_corrente_autonomo_ano ON (extract(year FROM data))
+    FROM talvo_rh.conta_corrente_autonomo;
 
 -- Taxes of supplier invoices ------------------------------------------------
 
@@ -134,6 +140,8 @@ CREATE TABLE talvo_mat.nota_entrada (
     valor_total             numeric(15,2)
 );
 CREATE INDEX nota_entrada_fornecedor ON talvo_mat.nota_entrada (codigo_fornecedor);
+CREATE STATISTICS talvo_mat.nota_entrada_anos ON (extract(year FROM data_livro)), (extract(year FROM data_emissao))
+    FROM talvo_mat.nota_entrada;
 
 CREATE TABLE talvo_mat.tributacao_entrada (
     sequencial_nota_entrada numeric(12) REFERENCES talvo_mat.nota_entrada,
@@ -155,6 +163,7 @@ CREATE TABLE talvo_fin.titulo_pagar (
     data_baixa        date,
     valor             numeric(15,2)
 );
+CREATE STATISTICS talvo_fin.titulo_pagar_ano_baixa ON (extract(year FROM data_baixa)) FROM talvo_fin.titulo_pagar;
 
 CREATE TABLE talvo_fin.custo_titulo_pagar (
     id_titulo_pagar numeric(12) REFERENCES talvo_fin.titulo_pagar,

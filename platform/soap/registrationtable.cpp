@@ -3,6 +3,8 @@
 #include "soap/namespaces.h"
 #include "soap/registries.h"
 
+#include <QtGlobal>
+
 #include <vector>
 
 namespace soap {
@@ -12,6 +14,21 @@ namespace {
 QString text(const char16_t *t)
 {
     return t ? QString::fromUtf16(t) : QString();
+}
+
+// A provider's namespace comes only from its setting; without one the port
+// types and types still register, under an empty or relative namespace, so
+// the missing setting is named where whoever runs the host can see it.
+QString settingNamespace(const NamespaceEntry &ns)
+{
+    const QString key = text(ns.argument);
+    const QString value = namespaceSetting(key);
+    if (value.isEmpty()) {
+        qWarning("SOAP namespace setting %s is not set (environment variable TALVO_SOAP_%s); "
+                 "registering the namespace \"%s\"",
+                 qUtf8Printable(key), qUtf8Printable(key), qUtf8Printable(text(ns.path)));
+    }
+    return value + text(ns.path);
 }
 
 QString resolve(const NamespaceEntry &ns)
@@ -26,7 +43,7 @@ QString resolve(const NamespaceEntry &ns)
     case NamespaceEntry::Kind::Message:
         return messageNamespace();
     case NamespaceEntry::Kind::Setting:
-        return namespaceSetting(text(ns.argument)) + text(ns.path);
+        return settingNamespace(ns);
     case NamespaceEntry::Kind::Literal:
         break;
     }

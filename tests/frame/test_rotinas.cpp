@@ -166,6 +166,18 @@ TEST_F(RotinasTest, InsereClausulaInNumerosStoresEveryNumberOnce)
                                          " from talvo.clausula_in where chave = 7 and numero is not null"
                                          " and data is null and caracter is null")).toString(),
               QStringLiteral("2502 3124991.56 2501"));
+
+    // Exactly one statement's worth, and less than one.
+    for (const int quantos : {100, 1}) {
+        QList<double> poucos;
+        for (int i = 1; i <= quantos; ++i)
+            poucos << i;
+        LimpaClausulaIn(8);
+        InsereClausulaInNumeros(8, poucos);
+        EXPECT_EQ(db().scalar(QStringLiteral("select count(*) || ' ' || sum(numero) from talvo.clausula_in"
+                                             " where chave = 8")).toString(),
+                  QStringLiteral("%1 %2").arg(quantos).arg(quantos * (quantos + 1) / 2));
+    }
 }
 
 TEST_F(RotinasTest, LimpaClausulaInClearsOnlyItsKey)

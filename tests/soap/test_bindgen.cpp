@@ -98,6 +98,15 @@ TEST(Bindgen, BindingAddsTypesToASharedNamespace)
     EXPECT_TRUE(header.readAll().contains("class Ajudante"));
 }
 
+// A type of `count` elements in all, the two of the valid Carga first.
+std::string cargaWithElements(int count)
+{
+    std::string elements = "Motorista: A.Carga.Motorista; Peso: decimal [opt]";
+    for (int i = 3; i <= count; ++i)
+        elements += "; E" + std::to_string(i) + ": string";
+    return elements;
+}
+
 TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
 {
     struct Case {
@@ -138,6 +147,10 @@ TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
          "operation 'Enviar' declared twice in 'ISmall'"},
         {"namespace again, differently", "namespace Default wcf-default", "namespace A.Carga wcf-default",
          "namespace 'A.Carga' declared twice, differently"},
+        // Parts cannot help a type that alone outgrows one.
+        {"type larger than a part", "Motorista: A.Carga.Motorista; Peso: decimal [opt] | elements 2",
+         cargaWithElements(2500),
+         "small.binding:7: type 'Carga' has 2500 elements, more than the 2499 one part source can hold"},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;

@@ -15,6 +15,8 @@
 #include "soap/namespaces.h"
 #include "soap/registries.h"
 
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 namespace ap = talvo::bindings::apisullog;
@@ -286,6 +288,60 @@ TEST_F(PartnerRegistrationTest, TwoTypesUnderOneXmlNameAreBothRegistered)
     // String types of their own.
     EXPECT_EQ(rem().typeFor(soap::wcfDefaultNamespace(), u"ObterListagemNFeResult"_qs),
               &talvo::bindings::invoicecare::typeInfo_ObterListagemNFeResult());
+}
+
+// The Qt warnings raised while it lives.
+class WarningLog
+{
+public:
+    WarningLog() : m_previous(qInstallMessageHandler(&WarningLog::handle)) { s_lines = &m_lines; }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg && s_lines)
+            s_lines->append(text);
+    }
+
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous;
+};
+
+TEST(PartnerNamespaces, MissingProviderSettingIsNamedAtLoad)
+{
+    for (const char *variable : {"TALVO_SOAP_RavexHost", "TALVO_SOAP_PamCardNamespace", "TALVO_SOAP_SafeTraceNamespace"})
+        qunsetenv(variable);
+    soap::freeRegistries();
+    soap::clearNamespaceSettings();
+    soap::setNamespaceSetting(u"PamCardNamespace"_qs, u"http://pamcard.test/"_qs);
+    talvo::UnitSequence load;
+    soap::addRuntimeUnit(load);
+    talvo::bindings::ravex::registerUnits_ravex(load);
+    talvo::bindings::safetrace::registerUnits_safetrace(load);
+    talvo::bindings::pamcard::registerUnits_pamcard(load);
+    QStringList warnings;
+    {
+        WarningLog log;
+        load.startupAll();
+        warnings = log.lines();
+    }
+    // One warning per missing setting, naming it and what was registered
+    // instead; the setting that is there goes unmentioned.
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(u"RavexHost"_qs)) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(u"\"/sivirafull/Service.asmx\""_qs)) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].contains(u"SafeTraceNamespace"_qs)) << warnings[1].toStdString();
+    EXPECT_EQ(soap::invRegistry().nameSpace(u"SiviraFullWebServiceSoap"_qs), u"/sivirafull/Service.asmx"_qs);
+    EXPECT_EQ(soap::invRegistry().nameSpace(u"WSTransacional"_qs), u"http://pamcard.test/"_qs);
+    load.shutdownAll();
+    soap::clearNamespaceSettings();
 }
 
 } // namespace

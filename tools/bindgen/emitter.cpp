@@ -196,8 +196,17 @@ void Layout::cutParts()
         }
     }
     int total = 0;
-    for (const ResolvedType *t : ordered)
+    for (const ResolvedType *t : ordered) {
+        // A type's classes are written whole into one part, so no number of
+        // parts makes room for a type that alone exceeds a part.
+        if (weight(*t) > maxPartWeight) {
+            throw DescriptionError(t->decl->where,
+                                   "type '" + t->decl->xmlName + "' has " + std::to_string(t->elements.size()) +
+                                       " elements, more than the " + std::to_string(maxPartWeight - 1) +
+                                       " one part source can hold with its type (a type is not split across parts)");
+        }
         total += weight(*t);
+    }
     const int parts = std::max(1, m_o.parts);
     m_parts.resize(static_cast<std::size_t>(parts));
     const long long share = std::max<long long>((total + parts - 1) / parts, minPartWeight);
