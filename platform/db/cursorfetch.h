@@ -1,13 +1,16 @@
 #pragma once
 
+#include "pgpipeline.h"
+
 #include <QList>
 #include <QMetaType>
-#include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
 #include <vector>
+
+struct pg_conn;
 
 namespace db {
 
@@ -18,9 +21,10 @@ namespace db {
 class CursorFetch
 {
 public:
-    /// Declares the cursor for `sql` (placeholders $1, $2, ...) with
-    /// `values` bound as parameters, apart from the text. Throws DatabaseError with the server's text.
-    CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values);
+    /// Declares the cursor for `sql` (placeholders $1, $2, ... declared as
+    /// `types`) with `values` bound as parameters, apart from the text.
+    /// Throws DatabaseError with the server's text.
+    CursorFetch(pg_conn *connection, const QByteArray &sql, const pg::Values &values, const pg::Types &types);
     ~CursorFetch();
     CursorFetch(const CursorFetch &) = delete;
     CursorFetch &operator=(const CursorFetch &) = delete;
@@ -39,7 +43,7 @@ public:
     void release();
 
 private:
-    void *m_connection;  // PGconn
+    pg_conn *m_connection;
     QString m_name;
     QStringList m_fieldNames;
     QList<QMetaType> m_fieldTypes;

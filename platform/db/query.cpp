@@ -5,7 +5,8 @@
 #include "databaseerror.h"
 #include "oracletranslator.h"
 #include "pgconnection.h"
-#include "statementcache.h"
+#include "pgresult.h"
+#include "pgstatements.h"
 
 #include <QHash>
 #include <QLocale>
@@ -17,7 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <functional>
+#include <libpq-fe.h>
 
 namespace db {
 
@@ -62,8 +63,7 @@ Param &Param::setNull()
 
 struct Query::Prepared {
     TranslatedStatement statement;
-    QSqlQuery query;
-    QString serverSql; // PostgreSQL: the text with $1, $2, ...
+    QSqlQuery query; // another driver than PostgreSQL's
     bool preparable = false;
 };
 
@@ -230,29 +230,6 @@ std::vector<TranslatedStatement> translated(const QString &oracleSql)
     return *cache.insert(oracleSql, OracleTranslator::translate(oracleSql));
 }
 
-// The translated text with each `?` placeholder (outside literals and quoted
-// names) replaced.
-QString withPlaceholders(const QString &sql, const std::function<QString(int)> &placeholder)
-{
-    QString out;
-    out.reserve(sql.size() + 16);
-    QChar quote;
-    int index = 0;
-    for (QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'?') {
-            out += placeholder(index++);
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 // What PREPARE takes; anything else runs as plain text.
 bool isPreparable(const QString &sql)
 {
@@ -261,18 +238,30 @@ bool isPreparable(const QString &sql)
     return start.match(sql).hasMatch();
 }
 
-QString literal(const QSqlDriver *driver, const QVariant &value)
-{
-    if (value.isNull())
-        return QStringLiteral("NULL");
-    QSqlField field(QString(), value.metaType());
-    field.setValue(value);
-    return driver->formatValue(field);
-}
-
 const QString savepoint = QStringLiteral("SAVEPOINT talvo_statement");
 const QString release = QStringLiteral("RELEASE SAVEPOINT talvo_statement");
 const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT talvo_statement; RELEASE SAVEPOINT talvo_statement");
+
+// The value as it goes to PostgreSQL, in text form.
+std::optional<QByteArray> postgresText(const Param &p)
+{
+    const QVariant value = postgresValue(p);
+    if (value.isNull())
+        return std::nullopt;
+    return p.type() == ParamType::Integer ? QByteArray::number(value.toLongLong()) : value.toString().toUtf8();
+}
+
+pg::ValueKind kindOf(const Param &p)
+{
+    switch (p.type()) {
+    case ParamType::Float:
+        return pg::ValueKind::Number;
+    case ParamType::Text:
+        return pg::ValueKind::Text;
+    default:
+        return pg::ValueKind::Untyped;
+    }
+}
 
 } // namespace
 
@@ -280,8 +269,7 @@ void Query::prepareStatements()
 {
     Database &db = database();
     QSqlDatabase connection = db.connection();
-    if (m_preparedValid && m_attachedTo == &db && !m_prepared.empty()
-        && m_prepared.front()->query.driver() == connection.driver())
+    if (m_preparedValid && m_attachedTo == &db && m_driver == connection.driver())
         return;
 
     m_prepared.clear();
@@ -293,38 +281,35 @@ void Query::prepareStatements()
     else
         statements.push_back({text, OracleTranslator::parameterNames(text), {}, {}});
     for (TranslatedStatement &st : statements) {
-        auto prepared = std::make_unique<Prepared>(Prepared{std::move(st), QSqlQuery(connection), {}, false});
-        prepared->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        auto prepared = std::make_unique<Prepared>(Prepared{std::move(st), QSqlQuery(), false});
         if (postgres) {
-            prepared->serverSql = withPlaceholders(prepared->statement.sql,
-                                                   [](int i) { return QStringLiteral("$%1").arg(i + 1); });
             prepared->preparable = prepared->statement.privateValues.isEmpty() && isPreparable(prepared->statement.sql);
-        } else if (!prepared->query.prepare(prepared->statement.sql)) {
-            fail(prepared->query.lastError().text(), prepared->statement.sql);
+        } else {
+            prepared->query = QSqlQuery(connection);
+            prepared->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!prepared->query.prepare(prepared->statement.sql))
+                fail(prepared->query.lastError().text(), prepared->statement.sql);
         }
         m_prepared.push_back(std::move(prepared));
     }
     m_attachedTo = &db;
+    m_driver = connection.driver();
     m_postgres = postgres;
     m_preparedValid = true;
 }
 
 // Oracle undoes only a failed statement (or a failed anonymous block as a
-// whole); PostgreSQL aborts the surrounding transaction, and runs the parts
-// of a block one by one. Inside any transaction block (the host's too) a
-// savepoint restores Oracle's behaviour, and it is released also after a
-// rollback to it; outside one, the statements of a block go as one message,
-// which the server runs as one transaction. The library never begins,
-// commits or rolls back a transaction that is already there.
-//
-// Statements are prepared once per server session (StatementCache) and run
-// by EXECUTE with their values; savepoint, new PREPAREs, the statements and
-// the release go to the server as one message: one round trip.
+// whole); PostgreSQL aborts the surrounding transaction. pg::runStatements
+// restores Oracle's behaviour with a savepoint inside any transaction block
+// (the host's too) and runs a block's statements as one transaction outside
+// one; the library never begins, commits or rolls back a transaction that is
+// already there.
 void Query::runStatements(bool expectRows)
 {
     prepareStatements();
     QSqlDatabase connection = database().connection();
     m_sent.clear();
+    m_rows.reset();
     for (const auto &prepared : m_prepared)
         m_sent << prepared->statement.sql;
     if (!m_postgres) {
@@ -336,95 +321,51 @@ void Query::runStatements(bool expectRows)
             if (!q.exec())
                 fail(q.lastError().text(), prepared->statement.sql);
         }
-    } else if (m_prepared.size() == 1 && !m_prepared.front()->statement.privateValues.isEmpty()) {
-        runWithPrivateValues(connection);
-    } else {
-        QString error = runOnPostgres(connection, expectRows);
-        // The host dropped the prepared statements, or a table changed under
-        // one ("cached plan must not change result type"): prepare anew, once.
-        if (error.contains(QStringLiteral("(26000)")) || error.contains(QStringLiteral("(0A000)"))) {
-            StatementCache::forSession(pg::sessionKey(connection)).clear();
-            error = runOnPostgres(connection, expectRows);
-        }
-        if (!error.isEmpty())
-            fail(error, m_sent.join(u'\n'));
+        if (expectRows && (m_prepared.empty() || !m_prepared.back()->query.isSelect()))
+            fail(QStringLiteral("The statement returned no result set"), m_sent.join(u'\n'));
+        return;
     }
-    if (expectRows && (m_prepared.empty() || !m_prepared.back()->query.isSelect()))
+    pg_conn *native = pg::nativeHandle(connection);
+    if (!native || PQstatus(native) == CONNECTION_BAD)
+        failLostConnection(QString());
+    if (m_prepared.size() == 1 && !m_prepared.front()->statement.privateValues.isEmpty()) {
+        runWithPrivateValues(connection);
+        return;
+    }
+    pg::Run run = pg::runStatements(native, postgresStatements(), expectRows);
+    if (run.connectionLost)
+        failLostConnection(run.error);
+    if (!run.error.isEmpty())
+        fail(run.error, m_sent.join(u'\n'));
+    if (expectRows && !run.rows)
         fail(QStringLiteral("The statement returned no result set"), m_sent.join(u'\n'));
+    m_rows = std::move(run.rows);
 }
 
-QString Query::runOnPostgres(QSqlDatabase &connection, bool expectRows)
+std::vector<pg::Statement> Query::postgresStatements()
 {
-    const bool inBlock = pg::inTransactionBlock(connection);
-    StatementCache &cache = StatementCache::forSession(pg::sessionKey(connection));
-    const QSqlDriver *driver = connection.driver();
-
-    QStringList setup; // what goes before the statements themselves
-    if (inBlock)
-        setup << savepoint;
-    QStringList runs;
-    std::vector<std::pair<QString, QString>> newlyPrepared;
+    std::vector<pg::Statement> statements;
+    statements.reserve(m_prepared.size());
     for (const auto &prepared : m_prepared) {
-        const QStringList &names = prepared->statement.parameters;
-        QStringList values;
-        for (const QString &name : names)
-            values << literal(driver, postgresValue(param(name)));
-        if (!prepared->preparable) {
-            runs << withPlaceholders(prepared->statement.sql, [&](int i) { return values.at(i); });
-            continue;
+        const TranslatedStatement &translatedStatement = prepared->statement;
+        // libpq would end the text at a NUL, and the server would run the rest.
+        if (translatedStatement.sql.contains(QChar(0)))
+            throw DatabaseError(QStringLiteral("The statement holds a NUL character, which the database cannot take"),
+                                translatedStatement.sql);
+        pg::Statement statement{translatedStatement.sql, prepared->preparable, {}, {}};
+        for (const QString &name : translatedStatement.parameters) {
+            const Param &p = param(name);
+            if (p.type() == ParamType::Text && p.value().toString().contains(QChar(0)))
+                throw DatabaseError(QStringLiteral("The value of :%1 holds a NUL character, which the database "
+                                                   "cannot store")
+                                        .arg(p.name()),
+                                    translatedStatement.sql);
+            statement.kinds.push_back(kindOf(p));
+            statement.values.push_back(postgresText(p));
         }
-        // A number bound as floating point is a NUMBER for Oracle: typed so,
-        // where PostgreSQL would guess an integer and refuse a fraction.
-        QStringList types;
-        for (const QString &name : names)
-            types << (param(name).type() == ParamType::Float ? QStringLiteral("numeric") : QStringLiteral("unknown"));
-        const QString key = types.join(u',') + u'|' + prepared->serverSql;
-        QString name = cache.find(key);
-        for (const auto &[pendingKey, pendingName] : newlyPrepared) {
-            if (pendingKey == key)
-                name = pendingName;
-        }
-        if (name.isEmpty()) {
-            name = cache.newName();
-            setup << QStringLiteral("PREPARE %1%2 AS %3")
-                         .arg(name, types.isEmpty() ? QString() : u'(' + types.join(u',') + u')', prepared->serverSql);
-            newlyPrepared.emplace_back(key, name);
-        }
-        runs << (values.isEmpty() ? QStringLiteral("EXECUTE ") + name
-                                  : QStringLiteral("EXECUTE %1(%2)").arg(name, values.join(QStringLiteral(", "))));
+        statements.push_back(std::move(statement));
     }
-
-    auto failed = [&](const QString &error) {
-        if (inBlock)
-            pg::exec(connection, undo);
-        return error;
-    };
-    if (!expectRows) {
-        QStringList trip = setup + runs;
-        if (inBlock)
-            trip << release;
-        if (const QString error = pg::exec(connection, trip.join(QStringLiteral(";\n"))); !error.isEmpty())
-            return failed(error);
-    } else {
-        // The rows are the last statement's: the driver holds every result of
-        // the message, and the query steps on to that one.
-        QStringList trip = setup + runs;
-        if (inBlock)
-            trip << release;
-        QSqlQuery &q = m_prepared.back()->query;
-        if (!q.exec(trip.join(QStringLiteral(";\n"))))
-            return failed(q.lastError().text());
-        for (qsizetype before = setup.size() + runs.size() - 1; before > 0; --before) {
-            if (!q.nextResult())
-                return failed(q.lastError().text());
-        }
-    }
-    QStringList dropped;
-    for (const auto &[key, name] : newlyPrepared)
-        dropped << cache.add(key, name);
-    if (!dropped.isEmpty())
-        pg::exec(connection, QStringLiteral("DEALLOCATE ") + dropped.join(QStringLiteral("; DEALLOCATE ")));
-    return {};
+    return statements;
 }
 
 // A statement whose values must stay out of every text (the role's password).
@@ -459,19 +400,22 @@ bool Query::openCursor()
         || !m_prepared.front()->statement.sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
         return false;
     const Prepared &prepared = *m_prepared.front();
-    QVariantList values;
-    for (const QString &name : prepared.statement.parameters)
-        values << postgresValue(param(name));
+    const pg::Statement statement = postgresStatements().front();
     m_sent = QStringList{prepared.statement.sql};
 
     Database &db = database();
     db.beginCursorBlock();
     QSqlDatabase connection = db.connection();
+    pg_conn *native = pg::nativeHandle(connection);
     try {
         if (const QString error = pg::exec(connection, savepoint); !error.isEmpty())
             fail(error, prepared.statement.sql);
         try {
-            m_cursor = std::make_unique<CursorFetch>(connection, prepared.serverSql, values);
+            QString error;
+            const pg::RunText text = pg::runText(native, statement, error);
+            if (!error.isEmpty())
+                throw DatabaseError(error);
+            m_cursor = std::make_unique<CursorFetch>(native, text.sql, statement.values, text.types);
             m_cursor->fetch(fetchBlock);
         } catch (const DatabaseError &error) {
             m_cursor.reset();
@@ -501,19 +445,24 @@ void Query::open()
         return;
     }
     runStatements(true);
-    QSqlQuery &q = m_prepared.back()->query;
-    const QSqlRecord record = q.record();
+    QSqlRecord record;
+    if (m_rows) {
+        record = m_rows->record();
+        m_fieldTypes = m_rows->columnTypes();
+    } else {
+        record = m_prepared.back()->query.record();
+        // Read once here: building the record on every field read costs
+        // more than the read itself.
+        m_fieldTypes.clear();
+        m_fieldTypes.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            m_fieldTypes.push_back(record.field(i).metaType());
+    }
     m_fieldNames = oracleFieldNames(m_prepared.back()->statement.columnNames, record);
-    // Read once here: building the record on every field read costs more
-    // than the read itself.
-    m_fieldTypes.clear();
-    m_fieldTypes.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        m_fieldTypes.push_back(record.field(i).metaType());
     m_active = true;
     m_attachedTo->addDataSet(this);
     m_row = 0;
-    m_eof = !q.first();
+    m_eof = m_rows ? m_rows->rowCount() == 0 : !m_prepared.back()->query.first();
     Q_EMIT opened();
 }
 
@@ -521,6 +470,7 @@ void Query::execSql()
 {
     close();
     runStatements(false);
+    m_rows.reset();
     for (const auto &prepared : m_prepared)
         prepared->query.finish();
 }
@@ -537,6 +487,8 @@ void Query::close()
         m_cursor.reset();
         if (Database *db = Database::find(m_databaseName); db && blockHeld)
             db->endCursorBlock();
+    } else if (m_rows) {
+        m_rows.reset();
     } else if (!m_prepared.empty()) {
         m_prepared.back()->query.finish();
     }
@@ -555,6 +507,12 @@ void Query::next()
             m_row = int(m_cursor->rows().size()) - 1;
         return;
     }
+    if (m_rows) {
+        m_eof = m_row + 1 >= m_rows->rowCount();
+        if (!m_eof)
+            ++m_row;
+        return;
+    }
     m_eof = !m_prepared.back()->query.next();
     if (!m_eof)
         ++m_row;
@@ -569,7 +527,7 @@ void Query::first()
         m_eof = m_cursor->rows().empty();
         return;
     }
-    m_eof = !m_prepared.back()->query.first();
+    m_eof = m_rows ? m_rows->rowCount() == 0 : !m_prepared.back()->query.first();
 }
 
 void Query::seek(int row)
@@ -583,7 +541,7 @@ void Query::seek(int row)
         m_row = row;
         return;
     }
-    m_eof = !m_prepared.back()->query.seek(row);
+    m_eof = m_rows ? row < 0 || row >= m_rows->rowCount() : !m_prepared.back()->query.seek(row);
     m_row = row;
 }
 
@@ -595,6 +553,8 @@ int Query::recordCount() const
         m_cursor->fetchAll();
         return int(m_cursor->rows().size());
     }
+    if (m_rows)
+        return m_rows->rowCount();
     return std::max(0, m_prepared.back()->query.size());
 }
 
@@ -688,6 +648,14 @@ QString Query::describeParams() const
     return parts.join(QStringLiteral(", "));
 }
 
+void Query::failLostConnection(const QString &driverText) const
+{
+    QString details = m_sent.join(u'\n');
+    if (!driverText.trimmed().isEmpty())
+        details += u'\n' + driverText.trimmed();
+    throw DatabaseError(QStringLiteral("The connection to the database was lost"), details);
+}
+
 void Query::fail(const QString &driverText, const QString &statement) const
 {
     QString details = statement;
@@ -740,6 +708,8 @@ QVariant Field::value() const
         const QVariantList *row = m_query->cursorRow(m_query->m_row);
         return row ? row->at(m_index) : QVariant();
     }
+    if (m_query->m_rows)
+        return m_query->m_rows->value(m_query->m_row, m_index);
     return m_query->m_prepared.back()->query.value(m_index);
 }
 
