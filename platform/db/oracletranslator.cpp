@@ -2,7 +2,8 @@
 
 #include "databaseerror.h"
 
-#include <cmath>
+#include <QRegularExpression>
+
 #include <optional>
 
 namespace db {
@@ -128,6 +129,7 @@ std::vector<Node> tokenize(const QString &sql)
         } else if (c == u'/' && next == u'*') {
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             push(Kind::Comment, end < 0 ? n : end + 2);
+            tokens.back().closed = end >= 0;
         } else if (c == u'\'' || c == u'"') {
             qsizetype j = i + 1;
             while (j < n) {
@@ -147,7 +149,7 @@ std::vector<Node> tokenize(const QString &sql)
             const QChar close = closingDelimiter(sql.at(i + 2));
             const qsizetype end = sql.indexOf(QString(close) + u'\'', i + 3);
             const qsizetype stop = end < 0 ? n : end;
-            tokens.push_back(Node{Kind::String, standardLiteral(sql.mid(i + 3, stop - i - 3)), {}, true});
+            tokens.push_back(Node{Kind::String, standardLiteral(sql.mid(i + 3, stop - i - 3)), {}, end >= 0});
             i = end < 0 ? n : end + 2;
         } else if (isIdentStart(c)) {
             qsizetype j = i + 1;
@@ -195,17 +197,24 @@ std::vector<Node> tokenize(const QString &sql)
 
 // ---- Tree ------------------------------------------------------------------
 
+// Every step below walks the tree by recursion, one call per level: deeper
+// than any real statement, a statement is refused before the stack runs out.
+constexpr int nestingLimit = 1000;
+
 // Reads up to the ")" that closes the current level; `closed` tells whether
 // it was found.
-Level group(const std::vector<Node> &tokens, size_t &pos, bool &closed)
+Level group(const std::vector<Node> &tokens, size_t &pos, bool &closed, int depth)
 {
     Level level;
     closed = false;
     while (pos < tokens.size()) {
         const Node &t = tokens[pos++];
         if (t.kind == Kind::Punct && t.text == u"(") {
+            if (depth >= nestingLimit)
+                throw DatabaseError(QStringLiteral("The statement nests parentheses more than %1 levels deep")
+                                        .arg(nestingLimit));
             Node g{Kind::Group, {}, {}, false};
-            g.children = group(tokens, pos, g.closed);
+            g.children = group(tokens, pos, g.closed, depth + 1);
             level.push_back(std::move(g));
         } else if (t.kind == Kind::Punct && t.text == u")") {
             closed = true;
@@ -223,7 +232,7 @@ Level tree(const std::vector<Node> &tokens)
     size_t pos = 0;
     while (pos < tokens.size()) {
         bool closed = false;
-        Level part = group(tokens, pos, closed);
+        Level part = group(tokens, pos, closed, 0);
         level.insert(level.end(), part.begin(), part.end());
         if (closed) // a stray ")" stays for the server to refuse
             level.push_back(Node{Kind::Punct, QStringLiteral(")"), {}, true});
@@ -496,6 +505,64 @@ bool endsWhereClause(const Node &n)
                        u"FETCH", u"WINDOW", u"RETURNING"});
 }
 
+// A number literal (digits, a fraction, an exponent) as its whole part and
+// whether a fraction is left; no whole part past 18 digits, which no count of
+// rows reaches.
+struct WholePart {
+    std::optional<qint64> whole; // nullopt: too large for any count of rows
+    bool fraction = false;
+};
+
+WholePart wholePart(const QString &literal)
+{
+    QString digits;
+    qsizetype exponent = 0; // of the last digit
+    qsizetype i = 0;
+    for (; i < literal.size() && literal.at(i).isDigit(); ++i)
+        digits += literal.at(i);
+    if (i < literal.size() && literal.at(i) == u'.') {
+        for (++i; i < literal.size() && literal.at(i).isDigit(); ++i) {
+            digits += literal.at(i);
+            --exponent;
+        }
+    }
+    if (i < literal.size()) { // an exponent: huge ones only need their sign
+        const QString power = literal.mid(i + 1);
+        bool ok = false;
+        const qlonglong value = power.size() <= 9 ? power.toLongLong(&ok) : 0;
+        exponent += ok ? value : (power.startsWith(u'-') ? -1000000000 : 1000000000);
+    }
+    while (digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    if (digits.isEmpty())
+        return {0, false};
+    const qsizetype wholeDigits = digits.size() + exponent;
+    if (wholeDigits > 18)
+        return {std::nullopt, false};
+    if (wholeDigits <= 0)
+        return {0, true};
+    const QString whole = exponent >= 0 ? digits + QString(exponent, u'0') : digits.left(wholeDigits);
+    const QString fraction = exponent >= 0 ? QString() : digits.mid(wholeDigits);
+    return {whole.toLongLong(), fraction.contains(QRegularExpression(QStringLiteral("[1-9]")))};
+}
+
+// The LIMIT of "ROWNUM op literal" compared as Oracle compares numbers, for
+// any number: nullopt for no limit.
+std::optional<qint64> rownumBound(const QString &literal, const QString &op, bool negative)
+{
+    const WholePart n = wholePart(literal);
+    const bool zero = n.whole == 0 && !n.fraction;
+    if (negative && !zero)
+        return 0; // ROWNUM starts at 1
+    if (op == u"=")
+        return n.whole == 1 && !n.fraction ? 1 : 0; // ROWNUM is never any other single value
+    if (!n.whole)
+        return std::nullopt;
+    if (op == u"<=")
+        return *n.whole;
+    return n.fraction ? *n.whole : std::max<qint64>(0, *n.whole - 1);
+}
+
 // "ROWNUM = 1", "ROWNUM <= n", "ROWNUM < n" as the value of a LIMIT.
 std::optional<Level> rownumLimit(const Level &v, qsizetype from, qsizetype to)
 {
@@ -504,33 +571,29 @@ std::optional<Level> rownumLimit(const Level &v, qsizetype from, qsizetype to)
         if (significant(v[i]))
             sig.push_back(i);
     }
-    if (sig.size() != 3 || !isWord(v[sig[0]], u"ROWNUM"))
+    // A sign may stand before a number.
+    const bool signedNumber = sig.size() == 4 && (isPunct(v[sig[2]], u"-") || isPunct(v[sig[2]], u"+"))
+                              && v[sig[3]].kind == Kind::Number;
+    if ((sig.size() != 3 && !signedNumber) || !isWord(v[sig[0]], u"ROWNUM"))
         return std::nullopt;
     const Node &op = v[sig[1]];
-    const Node &value = v[sig[2]];
+    const Node &value = v[sig.back()];
+    const bool negative = signedNumber && isPunct(v[sig[2]], u"-");
     if (op.kind != Kind::Punct || (op.text != u"=" && op.text != u"<=" && op.text != u"<"))
         return std::nullopt;
     if (value.kind == Kind::Number) {
-        bool ok = false;
-        const double n = value.text.toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-        qint64 limit = 0;
-        if (op.text == u"=")
-            limit = n == 1 ? 1 : 0; // ROWNUM is never any other single value
-        else if (op.text == u"<=")
-            limit = qint64(std::floor(n));
-        else
-            limit = qint64(std::ceil(n)) - 1;
-        return Level{raw(QString::number(std::max<qint64>(0, limit)))};
+        const std::optional<qint64> limit = rownumBound(value.text, op.text, negative);
+        return Level{raw(limit ? QString::number(*limit) : QStringLiteral("ALL"))};
     }
     if (value.kind == Kind::Param) {
         // A bound limit of zero or less gives no rows, as ROWNUM does.
+        // A LIMIT takes at most the largest bigint, which no count of rows reaches.
         if (op.text == u"<=")
-            return Level{raw(QStringLiteral("GREATEST(0, FLOOR(CAST(")), value, raw(QStringLiteral(" AS numeric)))"))};
+            return Level{raw(QStringLiteral("LEAST(GREATEST(0, FLOOR(CAST(")), value,
+                         raw(QStringLiteral(" AS numeric))), 9223372036854775807)"))};
         if (op.text == u"<")
-            return Level{raw(QStringLiteral("GREATEST(0, CEIL(CAST(")), value,
-                         raw(QStringLiteral(" AS numeric)) - 1)"))};
+            return Level{raw(QStringLiteral("LEAST(GREATEST(0, CEIL(CAST(")), value,
+                         raw(QStringLiteral(" AS numeric)) - 1), 9223372036854775807)"))};
         return Level{raw(QStringLiteral("(CASE WHEN ")), value, raw(QStringLiteral(" = 1 THEN 1 ELSE 0 END)"))};
     }
     return std::nullopt;
@@ -983,6 +1046,20 @@ std::vector<TranslatedStatement> block(const Level &tokens, qsizetype first, qsi
     return statements;
 }
 
+// The server refuses a comment or a q'[...]' text that does not end; the
+// tokenizer completes them, so that what is sent would run without the rest.
+void refuseUnterminated(const Level &tokens)
+{
+    for (const Node &t : tokens) {
+        if (t.closed)
+            continue;
+        if (t.kind == Kind::Comment)
+            throw DatabaseError(QStringLiteral("unterminated /* comment in the statement"));
+        if (t.kind == Kind::String)
+            throw DatabaseError(QStringLiteral("unterminated q' quoted string in the statement"));
+    }
+}
+
 } // namespace
 
 QStringList OracleTranslator::parameterNames(const QString &oracleSql)
@@ -998,6 +1075,7 @@ QStringList OracleTranslator::parameterNames(const QString &oracleSql)
 std::vector<TranslatedStatement> OracleTranslator::translate(const QString &oracleSql)
 {
     const Level tokens = tokenize(oracleSql);
+    refuseUnterminated(tokens);
     Context ctx;
 
     if (auto role = setRole(tokens))

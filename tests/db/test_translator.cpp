@@ -125,7 +125,8 @@ const std::vector<TranslationCase> translationCases = {
     {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 2)",
      {"select count(*) from (select 1 from talvo_fis.empresa LIMIT 0  ) subq_1"}, {}, {}, QStringLiteral("0")},
     {"select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
-     {"select count(*) from (select 1 from talvo_fis.empresa LIMIT GREATEST(0, FLOOR(CAST(? AS numeric)))  ) subq_1"},
+     {"select count(*) from (select 1 from talvo_fis.empresa "
+      "LIMIT LEAST(GREATEST(0, FLOOR(CAST(? AS numeric))), 9223372036854775807)  ) subq_1"},
      {"n"}, {{"n", 3}}, QStringLiteral("3")},
     {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 1 union all "
      "select 1 from talvo_fis.empresa where rownum < 3)",
