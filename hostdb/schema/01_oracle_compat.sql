@@ -455,8 +455,26 @@ CREATE OR REPLACE FUNCTION oracle.replace(value text, search text, replacement t
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$ SELECT CASE WHEN $2 IS NULL THEN $1 ELSE nullif(pg_catalog.replace($1, $2, coalesce($3, '')), '') END $$;
 
+-- TO_NUMBER, also Oracle's own conversion where a text stands for a number
+-- (the database layer sends a text value bound there through it): the
+-- session's decimal character, as G and D take it, is the decimal point; a
+-- text with "." reads as it always did.
 CREATE OR REPLACE FUNCTION oracle.to_number(value text) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trim($1)::numeric $$;
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
+AS $$
+DECLARE
+    decimal_character constant text := left(oracle.numeric_characters(), 1);
+    number_text text := trim(value);
+BEGIN
+    IF decimal_character <> '.' AND position(decimal_character IN number_text) > 0 THEN
+        number_text := replace(number_text, decimal_character, '.');
+        IF number_text !~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN
+            RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22P02';
+        END IF;
+    END IF;
+    RETURN number_text::numeric;
+END
+$$;
 CREATE OR REPLACE FUNCTION oracle.to_number(value numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 $$;
 

@@ -305,6 +305,7 @@ TEST_F(OracleStandIn, ScratchListTakesTextInTheColumnsType)
     const std::vector<Row> rows = {
         {"NUMERO ) ", QStringLiteral("12"), "12"},
         {"NUMERO ) ", QStringLiteral("2.5"), "2.5"},
+        {"NUMERO ) ", QStringLiteral("-2,5"), "-2.5"}, // the session's decimal character
         {"DATA )", QStringLiteral("31/12/2024"), "2024-12-31 00:00:00"},
         {"DATA )", QStringLiteral("05/01/2025 10:20:30"), "2025-01-05 10:20:30"},
         {"CARACTER ) ", u8("Ação"), "Ação"},
@@ -326,6 +327,17 @@ TEST_F(OracleStandIn, ScratchListTakesTextInTheColumnsType)
                                       "FROM talvo.clausula_in WHERE chave = 2")
                                    .toString();
         EXPECT_EQ(stored, u8(r.stored));
+    }
+    // A text that is no number under the session's characters is refused as
+    // Oracle refuses it.
+    db::Query ungrouped;
+    ungrouped.setSql(QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( 2 , :DADOS )"));
+    ungrouped.param(QStringLiteral("DADOS")).setText(QStringLiteral("1.234,5"));
+    try {
+        ungrouped.execSql();
+        ADD_FAILURE() << "expected an error";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ORA-01722"))) << e.what();
     }
     db::Query list;
     list.setSql(u"select count(*) from talvo_fis.empresa where codigo_empresa in "
