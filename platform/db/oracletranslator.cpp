@@ -977,9 +977,9 @@ bool isSqlStatement(const Level &tokens)
                                       u"ROLLBACK", u"SAVEPOINT", u"LOCK"});
 }
 
-// "SET ROLE r IDENTIFIED BY pw": the stand-in's role function checks the
-// password against its salted hash. Role and password go as values apart from
-// the text, so the password stands in no statement text, log or error.
+// "SET ROLE r IDENTIFIED BY pw": the database layer enables the role through
+// the stand-in's challenge and response, so the password stands in no
+// statement text, log or error.
 std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
 {
     std::vector<qsizetype> sig;
@@ -996,7 +996,7 @@ std::optional<std::vector<TranslatedStatement>> setRole(const Level &tokens)
     if (sig.size() >= 6 && isWord(tokens[sig[3]], u"IDENTIFIED") && isWord(tokens[sig[4]], u"BY"))
         password = name(tokens[sig[5]]);
     return std::vector<TranslatedStatement>{
-        {QStringLiteral("SELECT oracle.set_role($1, $2)"), {}, {}, {role, password}}};
+        {QStringLiteral("SELECT oracle.set_role($1, $2)"), {}, {}, TranslatedStatement::RoleCheck{role, password}}};
 }
 
 // A block here runs statements and procedure calls one by one; PL/SQL of

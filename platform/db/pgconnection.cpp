@@ -49,21 +49,4 @@ QString exec(const QSqlDatabase &connection, const QString &sql)
     return failureText(conn, result.get());
 }
 
-QString execParams(const QSqlDatabase &connection, const QString &sql, const QStringList &values)
-{
-    PGconn *conn = nativeHandle(connection);
-    if (!conn)
-        return QStringLiteral("Not connected");
-    std::vector<QByteArray> utf8;
-    std::vector<const char *> pointers;
-    utf8.reserve(std::size_t(values.size()));
-    for (const QString &value : values) {
-        utf8.push_back(value.toUtf8());
-        pointers.push_back(value.isNull() ? nullptr : utf8.back().constData());
-    }
-    const Result result(PQexecParams(conn, sql.toUtf8().constData(), int(values.size()), nullptr, pointers.data(),
-                                     nullptr, nullptr, 0));
-    return failureText(conn, result.get());
-}
-
 } // namespace db::pg

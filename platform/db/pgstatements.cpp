@@ -1,5 +1,6 @@
 #include "pgstatements.h"
 
+#include "roleproof.h"
 #include "statementcache.h"
 
 #include <libpq-fe.h>
@@ -285,6 +286,38 @@ Run runStatements(pg_conn *connection, const std::vector<Statement> &statements,
         return attempt(connection, statements, wantRows).run;
     }
     return std::move(first.run);
+}
+
+Run enableRole(pg_conn *connection, const QString &role, const QString &password)
+{
+    Run run;
+    const bool inBlock = inTransactionBlock(connection);
+    Pipeline pipeline(connection);
+    auto failed = [&](const QString &error) {
+        run.error = error;
+        run.connectionLost = pipeline.connectionLost();
+        if (inBlock && !run.connectionLost)
+            undo(pipeline);
+        return std::move(run);
+    };
+    if (inBlock)
+        pipeline.query(savepoint);
+    pipeline.query("SELECT challenge, salt, iterations FROM oracle.role_challenge($1)", {role.toUtf8()});
+    std::vector<Outcome> outcomes = pipeline.sync();
+    if (const QString error = firstFailure(outcomes); !error.isEmpty())
+        return failed(error);
+    const PGresult *challenge = outcomes.back().result.get();
+    const int iterations = PQntuples(challenge) == 1 && PQnfields(challenge) == 3 ? atoi(PQgetvalue(challenge, 0, 2)) : 0;
+    if (iterations < 1 || iterations > 10000000) // a proof must not take the host for ever
+        return failed(QStringLiteral("The server gave no valid role challenge"));
+    const QByteArray proof = roleProof(role, password, QByteArray::fromHex(PQgetvalue(challenge, 0, 1)), iterations,
+                                       PQgetvalue(challenge, 0, 0));
+    pipeline.query("SELECT oracle.set_role($1, $2)", {role.toUtf8(), proof});
+    if (inBlock)
+        pipeline.query(releaseSavepoint);
+    if (const QString error = firstFailure(pipeline.sync()); !error.isEmpty())
+        return failed(error);
+    return run;
 }
 
 RunText runText(pg_conn *connection, const Statement &statement, QString &error)

@@ -53,6 +53,12 @@ struct Run {
 /// with a text value is prepared, to learn where the server wants a number).
 Run runStatements(pg_conn *connection, const std::vector<Statement> &statements, bool wantRows);
 
+/// "SET ROLE role IDENTIFIED BY password" on the stand-in: the server's
+/// challenge answered with a proof of the password (roleProof), so the
+/// password reaches the server in no form; under a savepoint inside a
+/// transaction block, as any statement.
+Run enableRole(pg_conn *connection, const QString &role, const QString &password);
+
 /// The text and parameter types `statement` runs with on the session (for a
 /// cursor, which declares it itself). May cost the round trip that learns the
 /// parameters' types; a failure is in `error`, the connection's transaction

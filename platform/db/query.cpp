@@ -283,7 +283,7 @@ void Query::prepareStatements()
     for (TranslatedStatement &st : statements) {
         auto prepared = std::make_unique<Prepared>(Prepared{std::move(st), QSqlQuery(), false});
         if (postgres) {
-            prepared->preparable = prepared->statement.privateValues.isEmpty() && isPreparable(prepared->statement.sql);
+            prepared->preparable = !prepared->statement.roleCheck && isPreparable(prepared->statement.sql);
         } else {
             prepared->query = QSqlQuery(connection);
             prepared->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -328,11 +328,11 @@ void Query::runStatements(bool expectRows)
     pg_conn *native = pg::nativeHandle(connection);
     if (!native || PQstatus(native) == CONNECTION_BAD)
         failLostConnection(QString());
-    if (m_prepared.size() == 1 && !m_prepared.front()->statement.privateValues.isEmpty()) {
-        runWithPrivateValues(connection);
-        return;
-    }
-    pg::Run run = pg::runStatements(native, postgresStatements(), expectRows);
+    pg::Run run;
+    if (const auto &role = m_prepared.front()->statement.roleCheck; m_prepared.size() == 1 && role)
+        run = pg::enableRole(native, role->role, role->password);
+    else
+        run = pg::runStatements(native, postgresStatements(), expectRows);
     if (run.connectionLost)
         failLostConnection(run.error);
     if (!run.error.isEmpty())
@@ -366,22 +366,6 @@ std::vector<pg::Statement> Query::postgresStatements()
         statements.push_back(std::move(statement));
     }
     return statements;
-}
-
-// A statement whose values must stay out of every text (the role's password).
-void Query::runWithPrivateValues(QSqlDatabase &connection)
-{
-    const TranslatedStatement &statement = m_prepared.front()->statement;
-    const bool inBlock = pg::inTransactionBlock(connection);
-    if (inBlock) {
-        if (const QString error = pg::exec(connection, savepoint); !error.isEmpty())
-            fail(error, statement.sql);
-    }
-    const QString error = pg::execParams(connection, statement.sql, statement.privateValues);
-    if (inBlock)
-        pg::exec(connection, error.isEmpty() ? release : undo);
-    if (!error.isEmpty())
-        fail(error, statement.sql);
 }
 
 namespace {

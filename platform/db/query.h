@@ -171,7 +171,6 @@ private:
     const QVariantList *cursorRow(int row) const;
     /// The statements with their values as the PostgreSQL path runs them.
     std::vector<pg::Statement> postgresStatements();
-    void runWithPrivateValues(QSqlDatabase &connection);
     [[noreturn]] void fail(const QString &driverText, const QString &statement) const;
     [[noreturn]] void failLostConnection(const QString &driverText) const;
     QString describeParams() const;

@@ -5,8 +5,12 @@
 #include <db/oracletranslator.h>
 #include <db/query.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -534,7 +538,9 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
 {
     const QString password = QStringLiteral("s3nh4-teste");
     exec("SELECT oracle.define_role_password('TALVO_USER', 's3nh4-teste')");
-    EXPECT_FALSE(scalar("SELECT password_hash FROM oracle.role_password").toString().contains(password));
+    EXPECT_FALSE(scalar("SELECT encode(salt, 'escape') || encode(stored_key, 'escape') FROM oracle.role_password")
+                     .toString()
+                     .contains(password));
     const QString digest = QString::fromLatin1(
         QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
     auto enabled = [] { return scalar("SELECT oracle.role_enabled('TALVO_USER')").toBool(); };
@@ -589,6 +595,58 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
     EXPECT_THROW(wrong.execSql(), db::DatabaseError);
     EXPECT_TRUE(enabled());
     exec("COMMIT");
+    exec("DELETE FROM oracle.role_password; DELETE FROM oracle.enabled_role");
+}
+
+// The server's log while every statement is logged (a common setting while
+// auditing): accepted and refused role checks leave no password in it, and
+// what it shows of a check cannot enable the role again.
+TEST_F(OracleStandIn, RolePasswordReachesNoServerLog)
+{
+    QFile log(qEnvironmentVariable("PGHOST") + QStringLiteral("/server.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the server's log is not beside its socket (scripts/pgcluster.sh puts it there)";
+    log.seek(log.size());
+    exec("SELECT oracle.define_role_password('TALVO_USER', 's3nh4-do-log')");
+    exec("SET log_statement = 'all'");
+    for (const char *check : {"SET ROLE TALVO_USER IDENTIFIED BY errada-do-log",
+                              "SET ROLE TALVO_USER IDENTIFIED BY \"s3nh4-do-log\""}) {
+        db::Query q;
+        q.setSql(u8(check));
+        try {
+            q.execSql();
+        } catch (const db::DatabaseError &) {
+        }
+    }
+    ASSERT_TRUE(scalar("SELECT oracle.role_enabled('TALVO_USER')").toBool());
+    const QString marker = QStringLiteral("end of role checks %1").arg(QCoreApplication::applicationPid());
+    exec(("SELECT '" + marker.toStdString() + "'").c_str());
+    exec("SET log_statement = 'none'");
+
+    QString text;
+    const QDeadlineTimer deadline(10000);
+    while (!text.contains(marker) && !deadline.hasExpired()) {
+        text += QString::fromUtf8(log.readAll());
+        if (!text.contains(marker))
+            QThread::msleep(20);
+    }
+    ASSERT_TRUE(text.contains(marker));
+    EXPECT_TRUE(text.contains(QStringLiteral("oracle.set_role"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("s3nh4-do-log")));
+    EXPECT_FALSE(text.contains(QStringLiteral("errada-do-log")));
+
+    // The accepted answer, as the log shows it, is no answer to anything now.
+    QRegularExpressionMatch answer; // the last one shown, the accepted one
+    for (auto answers = QRegularExpression(QStringLiteral("parameters: \\$1 = 'TALVO_USER', \\$2 = '([0-9a-f]{64})'"))
+                            .globalMatch(text);
+         answers.hasNext();)
+        answer = answers.next();
+    ASSERT_TRUE(answer.hasMatch()) << text.toStdString();
+    exec("DELETE FROM oracle.enabled_role");
+    QSqlQuery replay(TestDatabase::instance().hostConnection());
+    EXPECT_FALSE(replay.exec(QStringLiteral("SELECT oracle.set_role('TALVO_USER', '%1')").arg(answer.captured(1))));
+    EXPECT_TRUE(replay.lastError().text().contains(QStringLiteral("ORA-01979")));
+    EXPECT_FALSE(scalar("SELECT oracle.role_enabled('TALVO_USER')").toBool());
     exec("DELETE FROM oracle.role_password; DELETE FROM oracle.enabled_role");
 }
 
