@@ -1,7 +1,7 @@
 #include "fuzztargets.h"
 
 #include <db/databaseerror.h>
-#include <db/oracletranslator.h>
+#include <db/translator/oracletranslator.h>
 
 #include <QString>
 

@@ -1,132 +1,22 @@
-#include "query.h"
+#include "query_p.h"
 
 #include "cursorfetch.h"
 #include "database.h"
 #include "databaseerror.h"
-#include "oracletranslator.h"
-#include "pgconnection.h"
 #include "pgresult.h"
-#include "pgstatements.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
-#include <libpq-fe.h>
+// db::Query as a dataset: its statement and parameters, opening and closing,
+// moving over the rows, the fields. How the statements run is in
+// query_postgres.cpp (PostgreSQL) and runOnQtDriver below (another driver).
 
 namespace db {
 
-// ---- Param ---------------------------------------------------------------
-
-Param &Param::setInteger(qint64 value)
-{
-    m_type = ParamType::Integer;
-    m_value = QVariant::fromValue(value);
-    return *this;
-}
-
-Param &Param::setFloat(double value)
-{
-    m_type = ParamType::Float;
-    m_value = value;
-    return *this;
-}
-
-Param &Param::setText(const QString &value)
-{
-    m_type = ParamType::Text;
-    m_value = value;
-    return *this;
-}
-
-Param &Param::setDateTime(const QDateTime &value)
-{
-    m_type = ParamType::DateTime;
-    m_value = value;
-    return *this;
-}
-
-Param &Param::setNull()
-{
-    m_type = ParamType::Null;
-    m_value = QVariant();
-    return *this;
-}
-
-// ---- Query ---------------------------------------------------------------
-
-struct Query::Prepared {
-    TranslatedStatement statement;
-    QSqlQuery query; // another driver than PostgreSQL's
-    bool preparable = false;
-};
-
-namespace {
-
-// The value as the PostgreSQL driver receives it. Oracle treats an empty text
-// as NULL; dates go as plain text so the column's own type decides (the
-// driver would send a time-zone-qualified literal); floats go in their
-// shortest exact text, as Oracle converts a double bound to NUMBER.
-QVariant postgresValue(const Param &p)
-{
-    const QVariant nullText{QMetaType::fromType<QString>()};
-    switch (p.type()) {
-    case ParamType::Unknown:
-    case ParamType::Null:
-        return nullText;
-    case ParamType::Text:
-        return p.value().toString().isEmpty() ? nullText : p.value();
-    case ParamType::DateTime: {
-        const QDateTime dt = p.value().toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))) : nullText;
-    }
-    case ParamType::Float:
-        return QString::number(p.value().toDouble(), 'g', QLocale::FloatingPointShortest);
-    case ParamType::Integer:
-        return p.value();
-    }
-    return nullText;
-}
-
-QString describeValue(const Param &p)
-{
-    switch (p.type()) {
-    case ParamType::Unknown:
-        return QStringLiteral("(unbound)");
-    case ParamType::Null:
-        return QStringLiteral("NULL");
-    case ParamType::Text:
-        return u'\'' + p.value().toString() + u'\'';
-    case ParamType::DateTime:
-        return p.value().toDateTime().toString(Qt::ISODate);
-    case ParamType::Integer:
-    case ParamType::Float:
-        return p.value().toString();
-    }
-    return {};
-}
-
-// Oracle NUMBER text: no trailing fractional zeros, no exponent.
-QString plainNumber(QString text)
-{
-    if (text.contains(u'.') && !text.contains(u'e', Qt::CaseInsensitive)) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == u"-0" ? QStringLiteral("0") : text;
-}
-
-// The result's column names as Oracle returns them: those the statement's
-// text tells, else PostgreSQL's with an unquoted (all lower-case) name in
-// upper case.
 QStringList oracleFieldNames(const QStringList &fromText, const QSqlRecord &record)
 {
     if (fromText.size() == record.count())
@@ -138,6 +28,8 @@ QStringList oracleFieldNames(const QStringList &fromText, const QSqlRecord &reco
     }
     return names;
 }
+
+namespace {
 
 // The parameter names of a text, read once per text.
 QStringList parameterNamesOf(const QString &sql)
@@ -238,30 +130,8 @@ bool isPreparable(const QString &sql)
     return start.match(sql).hasMatch();
 }
 
-const QString savepoint = QStringLiteral("SAVEPOINT talvo_statement");
-const QString release = QStringLiteral("RELEASE SAVEPOINT talvo_statement");
-const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT talvo_statement; RELEASE SAVEPOINT talvo_statement");
 
-// The value as it goes to PostgreSQL, in text form.
-std::optional<QByteArray> postgresText(const Param &p)
-{
-    const QVariant value = postgresValue(p);
-    if (value.isNull())
-        return std::nullopt;
-    return p.type() == ParamType::Integer ? QByteArray::number(value.toLongLong()) : value.toString().toUtf8();
-}
 
-pg::ValueKind kindOf(const Param &p)
-{
-    switch (p.type()) {
-    case ParamType::Float:
-        return pg::ValueKind::Number;
-    case ParamType::Text:
-        return pg::ValueKind::Text;
-    default:
-        return pg::ValueKind::Untyped;
-    }
-}
 
 } // namespace
 
@@ -298,122 +168,32 @@ void Query::prepareStatements()
     m_preparedValid = true;
 }
 
-// Oracle undoes only a failed statement (or a failed anonymous block as a
-// whole); PostgreSQL aborts the surrounding transaction. pg::runStatements
-// restores Oracle's behaviour with a savepoint inside any transaction block
-// (the host's too) and runs a block's statements as one transaction outside
-// one; the library never begins, commits or rolls back a transaction that is
-// already there.
 void Query::runStatements(bool expectRows)
 {
     prepareStatements();
-    QSqlDatabase connection = database().connection();
     m_sent.clear();
     m_rows.reset();
     for (const auto &prepared : m_prepared)
         m_sent << prepared->statement.sql;
-    if (!m_postgres) {
-        for (const auto &prepared : m_prepared) {
-            QSqlQuery &q = prepared->query;
-            const QStringList &names = prepared->statement.parameters;
-            for (int i = 0; i < names.size(); ++i)
-                q.bindValue(i, postgresValue(param(names.at(i))));
-            if (!q.exec())
-                fail(q.lastError().text(), prepared->statement.sql);
-        }
-        if (expectRows && (m_prepared.empty() || !m_prepared.back()->query.isSelect()))
-            fail(QStringLiteral("The statement returned no result set"), m_sent.join(u'\n'));
-        return;
-    }
-    pg_conn *native = pg::nativeHandle(connection);
-    if (!native || PQstatus(native) == CONNECTION_BAD)
-        failLostConnection(QString());
-    pg::Run run;
-    if (const auto &role = m_prepared.front()->statement.roleCheck; m_prepared.size() == 1 && role)
-        run = pg::enableRole(native, role->role, role->password);
+    if (m_postgres)
+        runOnPostgres(expectRows);
     else
-        run = pg::runStatements(native, postgresStatements(), expectRows);
-    if (run.connectionLost)
-        failLostConnection(run.error);
-    if (!run.error.isEmpty())
-        fail(run.error, m_sent.join(u'\n'));
-    if (expectRows && !run.rows)
-        fail(QStringLiteral("The statement returned no result set"), m_sent.join(u'\n'));
-    m_rows = std::move(run.rows);
+        runOnQtDriver(expectRows);
 }
 
-std::vector<pg::Statement> Query::postgresStatements()
+// A driver that speaks Oracle takes the statement as it stands.
+void Query::runOnQtDriver(bool expectRows)
 {
-    std::vector<pg::Statement> statements;
-    statements.reserve(m_prepared.size());
     for (const auto &prepared : m_prepared) {
-        const TranslatedStatement &translatedStatement = prepared->statement;
-        // libpq would end the text at a NUL, and the server would run the rest.
-        if (translatedStatement.sql.contains(QChar(0)))
-            throw DatabaseError(QStringLiteral("The statement holds a NUL character, which the database cannot take"),
-                                translatedStatement.sql);
-        pg::Statement statement{translatedStatement.sql, prepared->preparable, {}, {}};
-        for (const QString &name : translatedStatement.parameters) {
-            const Param &p = param(name);
-            if (p.type() == ParamType::Text && p.value().toString().contains(QChar(0)))
-                throw DatabaseError(QStringLiteral("The value of :%1 holds a NUL character, which the database "
-                                                   "cannot store")
-                                        .arg(p.name()),
-                                    translatedStatement.sql);
-            statement.kinds.push_back(kindOf(p));
-            statement.values.push_back(postgresText(p));
-        }
-        statements.push_back(std::move(statement));
+        QSqlQuery &q = prepared->query;
+        const QStringList &names = prepared->statement.parameters;
+        for (int i = 0; i < names.size(); ++i)
+            q.bindValue(i, postgresValue(param(names.at(i))));
+        if (!q.exec())
+            fail(q.lastError().text(), prepared->statement.sql);
     }
-    return statements;
-}
-
-namespace {
-
-constexpr int fetchBlock = 100;
-
-} // namespace
-
-// A single SELECT on PostgreSQL, read through a cursor in blocks. The cursor
-// lives in a transaction block (Database::beginCursorBlock); its declaration
-// runs under a savepoint, so a failing one undoes only itself.
-bool Query::openCursor()
-{
-    prepareStatements();
-    if (!m_postgres || m_prepared.size() != 1 || !m_prepared.front()->preparable
-        || !m_prepared.front()->statement.sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
-        return false;
-    const Prepared &prepared = *m_prepared.front();
-    const pg::Statement statement = postgresStatements().front();
-    m_sent = QStringList{prepared.statement.sql};
-
-    Database &db = database();
-    db.beginCursorBlock();
-    QSqlDatabase connection = db.connection();
-    pg_conn *native = pg::nativeHandle(connection);
-    try {
-        if (const QString error = pg::exec(connection, savepoint); !error.isEmpty())
-            fail(error, prepared.statement.sql);
-        try {
-            QString error;
-            const pg::RunText text = pg::runText(native, statement, error);
-            if (!error.isEmpty())
-                throw DatabaseError(error);
-            m_cursor = std::make_unique<CursorFetch>(native, text.sql, statement.values, text.types);
-            m_cursor->fetch(fetchBlock);
-        } catch (const DatabaseError &error) {
-            m_cursor.reset();
-            pg::exec(connection, undo);
-            fail(error.message(), prepared.statement.sql);
-        }
-        pg::exec(connection, release);
-    } catch (...) {
-        db.endCursorBlock();
-        throw;
-    }
-    m_cursorDrained = false;
-    m_fieldNames = oracleFieldNames(prepared.statement.columnNames, m_cursor->record());
-    return true;
+    if (expectRows && (m_prepared.empty() || !m_prepared.back()->query.isSelect()))
+        fail(QStringLiteral("The statement returned no result set"), m_sent.join(u'\n'));
 }
 
 void Query::open()
@@ -646,125 +426,6 @@ void Query::fail(const QString &driverText, const QString &statement) const
     if (!m_params.empty())
         details += QStringLiteral("\nParameters: ") + describeParams();
     throw DatabaseError(driverText.trimmed(), details);
-}
-
-// ---- Field ---------------------------------------------------------------
-
-QString Field::name() const
-{
-    return m_query->m_fieldNames.at(m_index);
-}
-
-FieldType Field::dataType() const
-{
-    // Numeric columns count as floating-point, as the host's driver maps
-    // its numbers.
-    switch (m_query->m_fieldTypes.value(m_index).id()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-        return FieldType::Integer;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return FieldType::LargeInt;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::Bool:
-        return FieldType::Boolean;
-    case QMetaType::QByteArray:
-        return FieldType::Bytes;
-    default:
-        return FieldType::Text;
-    }
-}
-
-QVariant Field::value() const
-{
-    if (!m_query->m_active || m_query->m_eof)
-        return {};
-    if (m_query->m_cursor) {
-        const QVariantList *row = m_query->cursorRow(m_query->m_row);
-        return row ? row->at(m_index) : QVariant();
-    }
-    if (m_query->m_rows)
-        return m_query->m_rows->value(m_query->m_row, m_index);
-    return m_query->m_prepared.back()->query.value(m_index);
-}
-
-bool Field::isNull() const
-{
-    const QVariant v = value();
-    return !v.isValid() || v.isNull();
-}
-
-bool Field::isNumeric() const
-{
-    switch (m_query->m_fieldTypes.value(m_index).id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString Field::asString() const
-{
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
-        return {};
-    switch (v.metaType().id()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::Double:
-        return plainNumber(QString::number(v.toDouble(), 'f', 15));
-    default:
-        break;
-    }
-    // Numeric columns arrive as exact text under the high-precision policy.
-    if (m_query->m_fieldTypes.value(m_index).id() == QMetaType::Double)
-        return plainNumber(v.toString());
-    return v.toString();
-}
-
-qint64 Field::asInteger() const
-{
-    const QVariant v = value();
-    if (v.metaType().id() == QMetaType::QString) {
-        bool ok = false;
-        const double d = v.toString().toDouble(&ok);
-        return ok ? qint64(std::llround(d)) : 0;
-    }
-    return v.toLongLong();
-}
-
-double Field::asFloat() const
-{
-    return value().toDouble();
-}
-
-QDateTime Field::asDateTime() const
-{
-    const QVariant v = value();
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    return v.toDateTime();
-}
-
-QByteArray Field::asBytes() const
-{
-    return value().toByteArray();
 }
 
 } // namespace db

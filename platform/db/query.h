@@ -169,6 +169,9 @@ private:
     void runStatements(bool expectRows);
     bool openCursor();
     const QVariantList *cursorRow(int row) const;
+    void runOnQtDriver(bool expectRows);
+    // The PostgreSQL execution path (query_postgres.cpp).
+    void runOnPostgres(bool expectRows);
     /// The statements with their values as the PostgreSQL path runs them.
     std::vector<pg::Statement> postgresStatements();
     [[noreturn]] void fail(const QString &driverText, const QString &statement) const;

@@ -2,7 +2,7 @@
 
 #include <db/database.h>
 #include <db/databaseerror.h>
-#include <db/oracletranslator.h>
+#include <db/translator/oracletranslator.h>
 #include <db/query.h>
 
 #include <QCoreApplication>

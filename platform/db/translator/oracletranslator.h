@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dbexport.h"
+#include <db/dbexport.h>
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +34,8 @@ struct TranslatedStatement {
 /// the same way: DUAL, SYSDATE, package-qualified routines, parameterless
 /// calls, anonymous blocks (one statement each), DELETE without FROM, ROWNUM
 /// limits, unaliased subqueries in FROM. String literals, quoted identifiers
-/// and comments pass unchanged.
+/// and comments pass unchanged. The rules, one file each, are listed in
+/// translator/rules.h; translate walks them in a table's order.
 class TALVO_DB_EXPORT OracleTranslator
 {
 public:
