@@ -29,28 +29,18 @@ void appendDecode(Level &out, const std::vector<Level> &args)
 
 void decodeToCase(Level &v, Context &)
 {
-    Level out;
-    out.reserve(v.size());
-    const qsizetype n = qsizetype(v.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const Node &t = v[i];
-        const bool afterDot = i > 0 && isPunct(v[i - 1], u".");
-        if (afterDot || !isWord(t, u"DECODE")) {
-            out.push_back(t);
-            continue;
-        }
-        const qsizetype g = nextSig(v, i);
+    rewriteNames(v, [](const Level &level, qsizetype i, Level &out) -> qsizetype {
+        if (!isWord(level[i], u"DECODE"))
+            return -1;
+        const qsizetype g = nextSig(level, i);
         std::vector<Level> args;
-        if (g >= 0 && v[g].kind == Kind::Group && v[g].closed)
-            args = splitArguments(v[g].children);
-        if (args.size() < 3) {
-            out.push_back(t);
-            continue;
-        }
+        if (g >= 0 && level[g].kind == Kind::Group && level[g].closed)
+            args = splitArguments(level[g].children);
+        if (args.size() < 3)
+            return -1;
         appendDecode(out, args);
-        i = g;
-    }
-    v = std::move(out);
+        return g;
+    });
 }
 
 } // namespace db::translation

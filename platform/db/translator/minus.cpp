@@ -4,10 +4,12 @@ namespace db::translation {
 
 void minusToExcept(Level &v, Context &)
 {
-    for (qsizetype i = 0; i < qsizetype(v.size()); ++i) {
-        if (isWord(v[i], u"MINUS") && !(i > 0 && isPunct(v[i - 1], u".")))
-            v[i] = Node{Kind::Ident, QStringLiteral("EXCEPT"), {}, true};
-    }
+    rewriteNames(v, [](const Level &level, qsizetype i, Level &out) -> qsizetype {
+        if (!isWord(level[i], u"MINUS"))
+            return -1;
+        out.push_back(Node{Kind::Ident, QStringLiteral("EXCEPT"), {}, true});
+        return i;
+    });
 }
 
 } // namespace db::translation

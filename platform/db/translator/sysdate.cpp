@@ -4,10 +4,12 @@ namespace db::translation {
 
 void callSysdate(Level &v, Context &)
 {
-    for (qsizetype i = 0; i < qsizetype(v.size()); ++i) {
-        if (isWord(v[i], u"SYSDATE") && !(i > 0 && isPunct(v[i - 1], u".")))
-            v[i] = raw(QStringLiteral("sysdate()"));
-    }
+    rewriteNames(v, [](const Level &level, qsizetype i, Level &out) -> qsizetype {
+        if (!isWord(level[i], u"SYSDATE"))
+            return -1;
+        out.push_back(raw(QStringLiteral("sysdate()")));
+        return i;
+    });
 }
 
 } // namespace db::translation

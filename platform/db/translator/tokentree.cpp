@@ -259,6 +259,22 @@ bool isOneOf(const Node &n, std::initializer_list<QStringView> words)
     return false;
 }
 
+void rewriteNames(Level &v, const std::function<qsizetype(const Level &v, qsizetype i, Level &out)> &rewrite)
+{
+    Level out;
+    out.reserve(v.size());
+    for (qsizetype i = 0; i < qsizetype(v.size()); ++i) {
+        if (v[i].kind == Kind::Ident && !(i > 0 && isPunct(v[i - 1], u"."))) {
+            if (const qsizetype last = rewrite(v, i, out); last >= 0) {
+                i = last;
+                continue;
+            }
+        }
+        out.push_back(v[i]);
+    }
+    v = std::move(out);
+}
+
 bool endsTableReference(const Node &n)
 {
     return isOneOf(n, {u"WHERE", u"GROUP", u"ORDER", u"HAVING", u"UNION", u"INTERSECT", u"MINUS", u"EXCEPT",

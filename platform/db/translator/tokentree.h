@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -66,6 +67,11 @@ qsizetype prevSig(const Level &v, qsizetype i);
 void trimSpace(Level &v);
 /// The top-level comma-separated pieces of an argument list.
 std::vector<Level> splitArguments(const Level &v);
+
+/// Rebuilds the level, offering each name that follows no dot to `rewrite`:
+/// it appends what stands for the name to `out` and answers the index of the
+/// last token it took, or -1 to keep the name as it stands.
+void rewriteNames(Level &v, const std::function<qsizetype(const Level &v, qsizetype i, Level &out)> &rewrite);
 
 /// Words that may follow a table reference and are not its alias.
 bool endsTableReference(const Node &n);
