@@ -77,7 +77,8 @@ Node raw(const QString &text) { return Node{Kind::Raw, text, {}, true}; }
 
 Level tokenize(const QString &sql)
 {
-    std::vector<Node> tokens;
+    Level tokens;
+    tokens.reserve(std::size_t(sql.size() / 2 + 1));
     const qsizetype n = sql.size();
     qsizetype i = 0;
     auto push = [&](Kind kind, qsizetype end) {
@@ -183,7 +184,7 @@ Level tree(const Level &tokens)
     while (pos < tokens.size()) {
         bool closed = false;
         Level part = group(tokens, pos, closed, 0);
-        level.insert(level.end(), part.begin(), part.end());
+        level.insert(level.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
         if (closed) // a stray ")" stays for the server to refuse
             level.push_back(Node{Kind::Punct, QStringLiteral(")"), {}, true});
     }
@@ -259,6 +260,9 @@ bool isOneOf(const Node &n, std::initializer_list<QStringView> words)
     return false;
 }
 
+// A group kept moves to the new level: a copy would copy every level inside
+// it, at every level of the tree. A moved group keeps its kind, all that the
+// look back at the token before a name reads.
 void rewriteNames(Level &v, const std::function<qsizetype(const Level &v, qsizetype i, Level &out)> &rewrite)
 {
     Level out;
@@ -270,7 +274,7 @@ void rewriteNames(Level &v, const std::function<qsizetype(const Level &v, qsizet
                 continue;
             }
         }
-        out.push_back(v[i]);
+        out.push_back(v[i].kind == Kind::Group ? std::move(v[i]) : v[i]);
     }
     v = std::move(out);
 }
