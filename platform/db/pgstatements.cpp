@@ -3,6 +3,9 @@
 #include "roleproof.h"
 #include "statementcache.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <libpq-fe.h>
 
 #include <functional>
@@ -152,9 +155,16 @@ QString plan(Pipeline &pipeline, StatementCache &cache, const std::vector<Statem
 {
     synced = false;
     std::vector<std::size_t> described;
+    QHash<QString, std::size_t> firstWithKey; // a statement that stands twice is planned once
+    std::vector<std::pair<std::size_t, std::size_t>> repeats;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (!statements[i].preparable)
             continue;
+        if (const auto first = firstWithKey.constFind(keys[i]); first != firstWithKey.constEnd()) {
+            repeats.emplace_back(i, *first);
+            continue;
+        }
+        firstWithKey.insert(keys[i], i);
         if (const StatementPlan *known = cache.find(keys[i])) {
             plans[i] = *known;
         } else if (hasText(statements[i])) {
@@ -167,8 +177,14 @@ QString plan(Pipeline &pipeline, StatementCache &cache, const std::vector<Statem
             plans[i] = StatementPlan{cache.newName(), text.sql, text.types, false};
         }
     }
-    if (described.empty())
+    auto copyRepeats = [&] {
+        for (const auto &[repeat, first] : repeats)
+            plans[repeat] = plans[first];
+    };
+    if (described.empty()) {
+        copyRepeats();
         return {};
+    }
     synced = true;
     const std::vector<Outcome> outcomes = pipeline.sync();
     if (const QString error = firstFailure(outcomes); !error.isEmpty())
@@ -180,6 +196,7 @@ QString plan(Pipeline &pipeline, StatementCache &cache, const std::vector<Statem
         plans[i] = StatementPlan{cache.newName(), text.sql, text.types, false};
         next += 2;
     }
+    copyRepeats();
     return {};
 }
 
@@ -220,6 +237,7 @@ Attempt attempt(pg_conn *connection, const std::vector<Statement> &statements, b
     // descriptions, then each statement's new preparation and its run.
     std::size_t command = inBlock && !synced ? 1 : 0;
     std::vector<std::size_t> preparedBy(statements.size(), SIZE_MAX);
+    QSet<QByteArray> queued; // names prepared by this sync
     std::size_t lastRun = SIZE_MAX;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const Statement &statement = statements[i];
@@ -227,8 +245,9 @@ Attempt attempt(pg_conn *connection, const std::vector<Statement> &statements, b
             const RunText text = plainText(statement);
             pipeline.query(text.sql, statement.values, text.types);
         } else {
-            if (!plans[i].prepared) {
+            if (!plans[i].prepared && !queued.contains(plans[i].name)) {
                 pipeline.prepare(plans[i].name, plans[i].sql, plans[i].types);
+                queued.insert(plans[i].name);
                 preparedBy[i] = command++;
             }
             pipeline.execute(plans[i].name, statement.values);

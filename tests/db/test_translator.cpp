@@ -250,6 +250,9 @@ TEST_F(TranslatorRule, AnonymousBlocks)
           "insert into talvo.clausula_in (chave, numero) values (?, ?)"},
          {"c", "c", "n"}, {{"c", 77}, {"n", 1.5}}, std::nullopt},
         {"BEGIN NULL; END;", {}, {}, {}, std::nullopt}, // nothing to send
+        {"begin delete talvo.clausula_in where chave = :c; delete talvo.clausula_in where chave = :c; end",
+         {"delete FROM talvo.clausula_in where chave = ?", "delete FROM talvo.clausula_in where chave = ?"}, {"c", "c"},
+         {{"c", 78}}, std::nullopt},
     });
 }
 
