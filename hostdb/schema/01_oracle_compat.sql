@@ -457,25 +457,67 @@ CREATE OR REPLACE FUNCTION oracle.replace(value text, search text, replacement t
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$ SELECT CASE WHEN $2 IS NULL THEN $1 ELSE nullif(pg_catalog.replace($1, $2, coalesce($3, '')), '') END $$;
 
+-- TO_NUMBER, also Oracle's own conversion where a text stands for a number
+-- (the database layer sends a text value bound there through it): the
+-- session's decimal character, as G and D take it, is the decimal point; a
+-- text with "." reads as it always did.
 CREATE OR REPLACE FUNCTION oracle.to_number(value text) RETURNS numeric
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trim($1)::numeric $$;
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
+AS $$
+DECLARE
+    decimal_character constant text := left(oracle.numeric_characters(), 1);
+    number_text text := trim(value);
+BEGIN
+    IF decimal_character <> '.' AND position(decimal_character IN number_text) > 0 THEN
+        number_text := replace(number_text, decimal_character, '.');
+        IF number_text !~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN
+            RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22P02';
+        END IF;
+    END IF;
+    RETURN number_text::numeric;
+END
+$$;
 CREATE OR REPLACE FUNCTION oracle.to_number(value numeric) RETURNS numeric
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 $$;
 
 -- ---- SET ROLE ... IDENTIFIED BY -------------------------------------------
 
--- Password-protected roles. The installation sets a role's password with
--- oracle.define_role_password (its owner only); only a salted, slow hash of
--- it is kept. The table holds no row out of the box.
+-- Password-protected roles. The password never reaches the server when a
+-- session enables a role: the session asks oracle.role_challenge for a fresh
+-- random value and answers oracle.set_role with a proof computed from it and
+-- the password (a challenge and response as SCRAM-SHA-256 makes one):
+--   salted password = PBKDF2-HMAC-SHA-256(password, salt, iterations)
+--   client key      = HMAC-SHA-256(salted password, "Client Key")
+--   stored key      = SHA-256(client key)
+--   proof           = client key XOR HMAC-SHA-256(stored key, role ":" challenge in hex)
+-- The server keeps only the salt, the iteration count and the stored key, from
+-- which no proof can be made; a challenge serves one answer of its own session
+-- within a minute, so nothing a log or a trace shows can be replayed.
+-- The installation sets a role's password with oracle.define_role_password
+-- (its owner only). The table holds no row out of the box.
 CREATE SCHEMA IF NOT EXISTS oracle_crypto;
 CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA oracle_crypto;
 REVOKE ALL ON SCHEMA oracle_crypto FROM PUBLIC;
 
 CREATE TABLE IF NOT EXISTS oracle.role_password (
-    role_name     varchar(128) PRIMARY KEY,
-    password_hash text NOT NULL
+    role_name  varchar(128) PRIMARY KEY,
+    salt       bytea NOT NULL,
+    iterations integer NOT NULL,
+    stored_key bytea NOT NULL
 );
 REVOKE ALL ON oracle.role_password FROM PUBLIC;
+
+-- The challenge each session was given and has not answered, by the session's
+-- server process and start.
+CREATE TABLE IF NOT EXISTS oracle.role_challenge (
+    pid           integer NOT NULL,
+    backend_start timestamptz NOT NULL,
+    role_name     varchar(128) NOT NULL,
+    challenge     bytea NOT NULL,
+    issued        timestamptz NOT NULL,
+    PRIMARY KEY (pid, backend_start)
+);
+REVOKE ALL ON oracle.role_challenge FROM PUBLIC;
 
 -- The roles each session enabled, by the session's server process and start:
 -- written only by oracle.set_role, so no session can enable a role by itself.
@@ -487,33 +529,100 @@ CREATE TABLE IF NOT EXISTS oracle.enabled_role (
 );
 REVOKE ALL ON oracle.enabled_role FROM PUBLIC;
 
-CREATE OR REPLACE FUNCTION oracle.define_role_password(role_name text, password text) RETURNS void
-LANGUAGE sql VOLATILE SET search_path = pg_catalog
+-- 32 bytes as bits, for exclusive or, and back.
+CREATE OR REPLACE FUNCTION oracle.bytes_as_bits(value bytea) RETURNS bit(256)
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog
+AS $$ SELECT ('x' || encode($1, 'hex'))::bit(256) $$;
+CREATE OR REPLACE FUNCTION oracle.bits_as_bytes(value bit(256)) RETURNS bytea
+LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE SET search_path = pg_catalog
 AS $$
-    INSERT INTO oracle.role_password (role_name, password_hash)
-    VALUES ($1, oracle_crypto.crypt($2, oracle_crypto.gen_salt('bf', 8)))
-    ON CONFLICT ON CONSTRAINT role_password_pkey DO UPDATE SET password_hash = EXCLUDED.password_hash
+    SELECT decode(string_agg(lpad(to_hex(substring($1 FROM i FOR 64)::bit(64)::bigint), 16, '0'), '' ORDER BY i),
+                  'hex')
+      FROM generate_series(1, 193, 64) i
+$$;
+
+CREATE OR REPLACE FUNCTION oracle.define_role_password(role_name text, password text) RETURNS void
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog
+AS $$
+DECLARE
+    iterations constant integer := 4096;
+    salt constant bytea := oracle_crypto.gen_random_bytes(16);
+    secret constant bytea := convert_to(password, 'UTF8');
+    block bytea := oracle_crypto.hmac(salt || '\x00000001'::bytea, secret, 'sha256');
+    salted bit(256) := oracle.bytes_as_bits(block);
+BEGIN
+    FOR i IN 2..iterations LOOP
+        block := oracle_crypto.hmac(block, secret, 'sha256');
+        salted := salted # oracle.bytes_as_bits(block);
+    END LOOP;
+    INSERT INTO oracle.role_password (role_name, salt, iterations, stored_key)
+    VALUES (define_role_password.role_name, salt, iterations,
+            oracle_crypto.digest(oracle_crypto.hmac(convert_to('Client Key', 'UTF8'), oracle.bits_as_bytes(salted),
+                                                    'sha256'), 'sha256'))
+    ON CONFLICT ON CONSTRAINT role_password_pkey DO UPDATE
+        SET salt = EXCLUDED.salt, iterations = EXCLUDED.iterations, stored_key = EXCLUDED.stored_key;
+END
 $$;
 REVOKE ALL ON FUNCTION oracle.define_role_password(text, text) FROM PUBLIC;
 
--- Enables the role for the session when the password matches, else raises
--- Oracle's error (the session's enabled roles stay as they were). The
--- password arrives as a bound value and goes nowhere else.
-CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, password text) RETURNS void
+-- A fresh challenge for the session, with the role's salt and iteration
+-- count (made-up ones for a role without a password, which set_role refuses).
+CREATE OR REPLACE FUNCTION oracle.role_challenge(role_name text, OUT challenge text, OUT salt text,
+                                                 OUT iterations integer)
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
 AS $$
 DECLARE
-    stored text;
+    fresh constant bytea := oracle_crypto.gen_random_bytes(24);
     started timestamptz;
+    stored_salt bytea;
 BEGIN
-    SELECT r.password_hash INTO stored FROM oracle.role_password r WHERE r.role_name = set_role.role_name;
+    SELECT r.salt, r.iterations INTO stored_salt, iterations
+      FROM oracle.role_password r WHERE r.role_name = role_challenge.role_name;
+    IF NOT FOUND THEN
+        stored_salt := oracle_crypto.gen_random_bytes(16);
+        iterations := 4096;
+    END IF;
+    SELECT a.backend_start INTO started FROM pg_stat_get_activity(pg_backend_pid()) a;
+    DELETE FROM oracle.role_challenge c
+     WHERE (c.pid = pg_backend_pid() AND c.backend_start = started)
+        OR c.issued < clock_timestamp() - interval '1 minute';
+    INSERT INTO oracle.role_challenge VALUES (pg_backend_pid(), started, role_name, fresh, clock_timestamp());
+    challenge := encode(fresh, 'hex');
+    salt := encode(stored_salt, 'hex');
+END
+$$;
+
+-- Enables the role for the session when the proof answers the session's
+-- challenge, else raises Oracle's error (the session's enabled roles stay as
+-- they were).
+CREATE OR REPLACE FUNCTION oracle.set_role(role_name text, proof text) RETURNS void
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog
+AS $$
+DECLARE
+    stored oracle.role_password%ROWTYPE;
+    asked oracle.role_challenge%ROWTYPE;
+    started timestamptz;
+    answer bytea;
+BEGIN
+    SELECT a.backend_start INTO started FROM pg_stat_get_activity(pg_backend_pid()) a;
+    DELETE FROM oracle.role_challenge c WHERE c.pid = pg_backend_pid() AND c.backend_start = started
+    RETURNING * INTO asked;
+    SELECT * INTO stored FROM oracle.role_password r WHERE r.role_name = set_role.role_name;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role_name;
     END IF;
-    IF password IS NULL OR oracle_crypto.crypt(password, stored) <> stored THEN
+    IF proof ~ '^[0-9a-f]{64}$' THEN
+        answer := decode(proof, 'hex');
+    END IF;
+    IF asked.challenge IS NULL OR asked.role_name <> role_name
+       OR asked.issued < clock_timestamp() - interval '1 minute' OR answer IS NULL
+       OR oracle_crypto.digest(oracle.bits_as_bytes(
+              oracle.bytes_as_bits(answer)
+              # oracle.bytes_as_bits(oracle_crypto.hmac(
+                    convert_to(role_name || ':' || encode(asked.challenge, 'hex'), 'UTF8'), stored.stored_key,
+                    'sha256'))), 'sha256') <> stored.stored_key THEN
         RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', role_name;
     END IF;
-    SELECT a.backend_start INTO started FROM pg_stat_get_activity(pg_backend_pid()) a;
     -- Rows of sessions that ended go first.
     DELETE FROM oracle.enabled_role e
      WHERE NOT EXISTS (SELECT 1 FROM pg_stat_get_activity(e.pid) a WHERE a.backend_start = e.backend_start);

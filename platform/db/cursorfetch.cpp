@@ -18,96 +18,7 @@ namespace db {
 
 namespace {
 
-// Type OIDs of the PostgreSQL catalog.
-enum : unsigned {
-    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26, Float4Oid = 700,
-    Float8Oid = 701, DateOid = 1082, TimeOid = 1083, TimestampOid = 1114, TimestampTzOid = 1184, NumericOid = 1700
-};
-
-QMetaType metaTypeOf(unsigned oid)
-{
-    switch (oid) {
-    case BoolOid:
-        return QMetaType::fromType<bool>();
-    case Int8Oid:
-        return QMetaType::fromType<qlonglong>();
-    case Int2Oid:
-    case Int4Oid:
-    case OidOid:
-        return QMetaType::fromType<int>();
-    case NumericOid:
-    case Float4Oid:
-    case Float8Oid:
-        return QMetaType::fromType<double>();
-    case DateOid:
-        return QMetaType::fromType<QDate>();
-    case TimeOid:
-        return QMetaType::fromType<QTime>();
-    case TimestampOid:
-    case TimestampTzOid:
-        return QMetaType::fromType<QDateTime>();
-    case ByteaOid:
-        return QMetaType::fromType<QByteArray>();
-    default:
-        return QMetaType::fromType<QString>();
-    }
-}
-
-// The value as the Qt driver gives it under the high-precision policy:
-// numeric columns as exact text, timestamps as UTC.
-QVariant valueOf(unsigned oid, const char *text, int length)
-{
-    const QByteArray raw = QByteArray::fromRawData(text, length);
-    switch (oid) {
-    case BoolOid:
-        return QVariant(text[0] == 't');
-    case Int8Oid:
-        return QVariant(raw.toLongLong());
-    case Int2Oid:
-    case Int4Oid:
-    case OidOid:
-        return QVariant(raw.toInt());
-    case NumericOid:
-        return QVariant(QString::fromLatin1(raw));
-    case Float4Oid:
-    case Float8Oid:
-        return QVariant(raw.toDouble());
-    case DateOid:
-        return QVariant(QDate::fromString(QString::fromLatin1(raw), Qt::ISODate));
-    case TimeOid:
-        return QVariant(QTime::fromString(QString::fromLatin1(raw), Qt::ISODate));
-    case TimestampOid:
-    case TimestampTzOid: {
-        QString moment = QString::fromLatin1(raw);
-        const QString time = moment.mid(11);
-        if (!time.contains(u'-') && !time.contains(u'+') && !time.endsWith(u'Z'))
-            moment += u'Z';
-        return QVariant(QDateTime::fromString(moment, Qt::ISODate));
-    }
-    case ByteaOid: {
-        size_t size = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
-        QByteArray result(reinterpret_cast<const char *>(bytes), qsizetype(size));
-        PQfreemem(bytes);
-        return QVariant(result);
-    }
-    default:
-        return QVariant(QString::fromUtf8(raw));
-    }
-}
-
-struct ResultDeleter {
-    void operator()(PGresult *result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-PGconn *connectionOf(const QSqlDatabase &connection)
-{
-    PGconn *native = pg::nativeHandle(connection);
-    if (!native)
-        throw DatabaseError(QStringLiteral("The connection is not a PostgreSQL connection"));
-    return native;
-}
+using pg::Result;
 
 void check(PGconn *connection, const Result &result, ExecStatusType wanted, const QString &statement)
 {
@@ -127,32 +38,25 @@ QByteArray rowKey(const PGresult *result, int row)
 
 } // namespace
 
-CursorFetch::CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values, int firstRows)
-    : m_connection(connectionOf(connection))
+CursorFetch::CursorFetch(pg_conn *connection, const QByteArray &sql, const pg::Values &values,
+                         const pg::Types &types, int firstRows)
+    : m_connection(connection)
 {
+    if (!m_connection)
+        throw DatabaseError(QStringLiteral("The connection is not a PostgreSQL connection"));
     static QAtomicInt counter;
     m_name = QStringLiteral("talvo_cursor_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
-    auto *pg = static_cast<PGconn *>(m_connection);
 
-    const QString statement = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR ").arg(m_name) + sql;
-    std::vector<QByteArray> texts;
     std::vector<const char *> pointers;
-    texts.reserve(std::size_t(values.size()));
-    for (const QVariant &value : values) {
-        if (value.isNull()) {
-            texts.emplace_back();
-            pointers.push_back(nullptr);
-        } else {
-            texts.push_back(value.toString().toUtf8());
-            pointers.push_back(texts.back().constData());
-        }
-    }
+    for (const std::optional<QByteArray> &value : values)
+        pointers.push_back(value ? value->constData() : nullptr);
+    const Oid *typeOids = types.empty() ? nullptr : types.data();
     if (firstRows > 0) {
-        const QString first =
-            QStringLiteral("SELECT * FROM (\n%1\n) talvo_first_rows LIMIT %2").arg(sql).arg(firstRows + 1);
-        Result head(PQexecParams(pg, first.toUtf8().constData(), int(pointers.size()), nullptr, pointers.data(),
+        const QByteArray first =
+            "SELECT * FROM (\n" + sql + "\n) talvo_first_rows LIMIT " + QByteArray::number(firstRows + 1);
+        Result head(PQexecParams(m_connection, first.constData(), int(pointers.size()), typeOids, pointers.data(),
                                  nullptr, nullptr, 0));
-        check(pg, head, PGRES_TUPLES_OK, first);
+        check(m_connection, head, PGRES_TUPLES_OK, QString::fromUtf8(first));
         describe(head.get());
         const int rows = std::min(PQntuples(head.get()), firstRows);
         for (int row = 0; row < rows; ++row)
@@ -165,10 +69,10 @@ CursorFetch::CursorFetch(QSqlDatabase connection, const QString &sql, const QVar
         for (int row = 0; row < rows; ++row)
             m_shown->shown(rowKey(head.get(), row));
     }
-    const QByteArray text = statement.toUtf8();
-    Result declared(PQexecParams(pg, text.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr,
-                                 nullptr, 0));
-    check(pg, declared, PGRES_COMMAND_OK, statement);
+    const QByteArray statement = "DECLARE " + m_name.toLatin1() + " NO SCROLL CURSOR FOR " + sql;
+    Result declared(PQexecParams(m_connection, statement.constData(), int(pointers.size()), typeOids,
+                                 pointers.data(), nullptr, nullptr, 0));
+    check(m_connection, declared, PGRES_COMMAND_OK, QString::fromUtf8(statement));
     m_declared = true;
     if (!m_shown)
         fetch(0);
@@ -182,7 +86,7 @@ void CursorFetch::describe(const void *result)
     for (int column = 0; column < PQnfields(r); ++column) {
         m_fieldNames << QString::fromUtf8(PQfname(r, column));
         m_typeOids << unsigned(PQftype(r, column));
-        m_fieldTypes << metaTypeOf(m_typeOids.last());
+        m_fieldTypes << pg::metaTypeOf(m_typeOids.last());
     }
 }
 
@@ -195,7 +99,7 @@ QVariantList CursorFetch::rowValues(const void *result, int row) const
         if (PQgetisnull(r, row, column))
             values << QVariant(m_fieldTypes.at(column), nullptr);
         else
-            values << valueOf(m_typeOids.at(column), PQgetvalue(r, row, column), PQgetlength(r, row, column));
+            values << pg::valueOf(m_typeOids.at(column), PQgetvalue(r, row, column), PQgetlength(r, row, column));
     }
     return values;
 }
@@ -209,7 +113,7 @@ int CursorFetch::fetch(int count)
 {
     if (m_done && count > 0)
         return 0;
-    auto *pg = static_cast<PGconn *>(m_connection);
+    PGconn *pg = m_connection;
     const std::size_t before = m_rows.size();
     const QString statement = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(m_name);
     // Rows shown already are passed over: read on until `count` new ones came.
@@ -220,11 +124,10 @@ int CursorFetch::fetch(int count)
         describe(r);
         const int rows = PQntuples(r);
         for (int row = 0; row < rows; ++row) {
-            if (m_shown && m_shown->needsKeys()) {
+            if (m_shown && m_shown->needsKeys())
                 m_shown->take(rowKey(r, row), rowValues(r, row), m_rows);
-            } else {
+            else
                 m_rows.push_back(rowValues(r, row));
-            }
         }
         if (count > 0 && rows < count) {
             m_done = true;
@@ -255,7 +158,7 @@ void CursorFetch::release()
         return;
     m_released = true;
     m_done = true;
-    auto *pg = static_cast<PGconn *>(m_connection);
+    PGconn *pg = m_connection;
     // The cursor is gone already when its transaction ended.
     if (m_declared && PQtransactionStatus(pg) == PQTRANS_INTRANS) {
         const QString statement = QStringLiteral("CLOSE ") + m_name;

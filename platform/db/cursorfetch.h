@@ -1,14 +1,17 @@
 #pragma once
 
+#include "pgpipeline.h"
+
 #include <QList>
 #include <QMetaType>
-#include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 #include <vector>
+
+struct pg_conn;
 
 namespace db {
 
@@ -21,14 +24,15 @@ class ShownRows;
 class CursorFetch
 {
 public:
-    /// Declares the cursor for `sql` (placeholders $1, $2, ...) with
-    /// `values` bound as parameters, apart from the text. With `firstRows`,
-    /// those first rows come from a statement of their own, limited in the
-    /// server (a cursor over an ordered result sorts every row before the
-    /// first comes back), and the cursor is declared only when there are
-    /// more; it reads on after them (ShownRows). Throws DatabaseError with
-    /// the server's text.
-    CursorFetch(QSqlDatabase connection, const QString &sql, const QVariantList &values, int firstRows = 0);
+    /// Declares the cursor for `sql` (placeholders $1, $2, ... declared as
+    /// `types`) with `values` bound as parameters, apart from the text. With
+    /// `firstRows`, those first rows come from a statement of their own,
+    /// limited in the server (a cursor over an ordered result sorts every row
+    /// before the first comes back), and the cursor is declared only when
+    /// there are more; it reads on after them (ShownRows). Throws
+    /// DatabaseError with the server's text.
+    CursorFetch(pg_conn *connection, const QByteArray &sql, const pg::Values &values, const pg::Types &types,
+                int firstRows = 0);
     ~CursorFetch();
     CursorFetch(const CursorFetch &) = delete;
     CursorFetch &operator=(const CursorFetch &) = delete;
@@ -51,7 +55,7 @@ private:
     void describe(const void *result);
     QVariantList rowValues(const void *result, int row) const;
 
-    void *m_connection;  // PGconn
+    pg_conn *m_connection;
     QString m_name;
     bool m_declared = false;
     std::unique_ptr<ShownRows> m_shown;

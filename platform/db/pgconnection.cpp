@@ -1,5 +1,8 @@
 #include "pgconnection.h"
 
+#include "pgpipeline.h"
+#include "pgstatements.h"
+
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -10,26 +13,6 @@
 
 namespace db::pg {
 
-namespace {
-
-struct ClearResult {
-    void operator()(PGresult *result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ClearResult>;
-
-QString failure(PGconn *conn, const PGresult *result)
-{
-    if (!result)
-        return QString::fromUtf8(PQerrorMessage(conn)) + QStringLiteral(" QPSQL: Unable to create query");
-    const ExecStatusType status = PQresultStatus(result);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return {};
-    return QString::fromUtf8(PQresultErrorMessage(result))
-           + QStringLiteral("(%1) QPSQL: Unable to create query")
-                 .arg(QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)));
-}
-
-} // namespace
 
 pg_conn *nativeHandle(const QSqlDatabase &connection)
 {
@@ -54,12 +37,7 @@ bool inTransactionBlock(const QSqlDatabase &connection)
 
 quint64 sessionKey(const QSqlDatabase &connection)
 {
-    PGconn *conn = nativeHandle(connection);
-    if (!conn)
-        return 0;
-    // The pointer alone could be reused by a later connection; the backend's
-    // process id tells the sessions apart.
-    return (quint64(quintptr(conn)) << 20) ^ quint64(PQbackendPID(conn));
+    return sessionKey(nativeHandle(connection));
 }
 
 QString exec(const QSqlDatabase &connection, const QString &sql)
@@ -68,24 +46,7 @@ QString exec(const QSqlDatabase &connection, const QString &sql)
     if (!conn)
         return QStringLiteral("Not connected");
     const Result result(PQexec(conn, sql.toUtf8().constData()));
-    return failure(conn, result.get());
-}
-
-QString execParams(const QSqlDatabase &connection, const QString &sql, const QStringList &values)
-{
-    PGconn *conn = nativeHandle(connection);
-    if (!conn)
-        return QStringLiteral("Not connected");
-    std::vector<QByteArray> utf8;
-    std::vector<const char *> pointers;
-    utf8.reserve(std::size_t(values.size()));
-    for (const QString &value : values) {
-        utf8.push_back(value.toUtf8());
-        pointers.push_back(value.isNull() ? nullptr : utf8.back().constData());
-    }
-    const Result result(PQexecParams(conn, sql.toUtf8().constData(), int(values.size()), nullptr, pointers.data(),
-                                     nullptr, nullptr, 0));
-    return failure(conn, result.get());
+    return failureText(conn, result.get());
 }
 
 } // namespace db::pg

@@ -24,8 +24,4 @@ quint64 sessionKey(const QSqlDatabase &connection);
 /// server's message, then the state code), or an empty text.
 QString exec(const QSqlDatabase &connection, const QString &sql);
 
-/// Runs one statement with `values` sent apart from its text as $1, $2, ...:
-/// they never stand in the statement the server shows or logs as its text.
-QString execParams(const QSqlDatabase &connection, const QString &sql, const QStringList &values);
-
 } // namespace db::pg

@@ -1,132 +1,22 @@
-#include "query.h"
+#include "query_p.h"
 
 #include "cursorfetch.h"
 #include "database.h"
 #include "databaseerror.h"
-#include "oracletranslator.h"
-#include "pgconnection.h"
-#include "statementcache.h"
+#include "pgresult.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
-#include <functional>
+// db::Query as a dataset: its statement and parameters, opening and closing,
+// moving over the rows, the fields. How the statements run is in
+// query_postgres.cpp (PostgreSQL) and runOnQtDriver below (another driver).
 
 namespace db {
 
-// ---- Param ---------------------------------------------------------------
-
-Param &Param::setInteger(qint64 value)
-{
-    m_type = ParamType::Integer;
-    m_value = QVariant::fromValue(value);
-    return *this;
-}
-
-Param &Param::setFloat(double value)
-{
-    m_type = ParamType::Float;
-    m_value = value;
-    return *this;
-}
-
-Param &Param::setText(const QString &value)
-{
-    m_type = ParamType::Text;
-    m_value = value;
-    return *this;
-}
-
-Param &Param::setDateTime(const QDateTime &value)
-{
-    m_type = ParamType::DateTime;
-    m_value = value;
-    return *this;
-}
-
-Param &Param::setNull()
-{
-    m_type = ParamType::Null;
-    m_value = QVariant();
-    return *this;
-}
-
-// ---- Query ---------------------------------------------------------------
-
-struct Query::Prepared {
-    TranslatedStatement statement;
-    QSqlQuery query;
-    QString serverSql; // PostgreSQL: the text with $1, $2, ...
-    bool preparable = false;
-};
-
-namespace {
-
-// The value as the PostgreSQL driver receives it. Oracle treats an empty text
-// as NULL; dates go as plain text so the column's own type decides (the
-// driver would send a time-zone-qualified literal); floats go in their
-// shortest exact text, as Oracle converts a double bound to NUMBER.
-QVariant postgresValue(const Param &p)
-{
-    const QVariant nullText{QMetaType::fromType<QString>()};
-    switch (p.type()) {
-    case ParamType::Unknown:
-    case ParamType::Null:
-        return nullText;
-    case ParamType::Text:
-        return p.value().toString().isEmpty() ? nullText : p.value();
-    case ParamType::DateTime: {
-        const QDateTime dt = p.value().toDateTime();
-        return dt.isValid() ? QVariant(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))) : nullText;
-    }
-    case ParamType::Float:
-        return QString::number(p.value().toDouble(), 'g', QLocale::FloatingPointShortest);
-    case ParamType::Integer:
-        return p.value();
-    }
-    return nullText;
-}
-
-QString describeValue(const Param &p)
-{
-    switch (p.type()) {
-    case ParamType::Unknown:
-        return QStringLiteral("(unbound)");
-    case ParamType::Null:
-        return QStringLiteral("NULL");
-    case ParamType::Text:
-        return u'\'' + p.value().toString() + u'\'';
-    case ParamType::DateTime:
-        return p.value().toDateTime().toString(Qt::ISODate);
-    case ParamType::Integer:
-    case ParamType::Float:
-        return p.value().toString();
-    }
-    return {};
-}
-
-// Oracle NUMBER text: no trailing fractional zeros, no exponent.
-QString plainNumber(QString text)
-{
-    if (text.contains(u'.') && !text.contains(u'e', Qt::CaseInsensitive)) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == u"-0" ? QStringLiteral("0") : text;
-}
-
-// The result's column names as Oracle returns them: those the statement's
-// text tells, else PostgreSQL's with an unquoted (all lower-case) name in
-// upper case.
 QStringList oracleFieldNames(const QStringList &fromText, const QSqlRecord &record)
 {
     if (fromText.size() == record.count())
@@ -138,6 +28,8 @@ QStringList oracleFieldNames(const QStringList &fromText, const QSqlRecord &reco
     }
     return names;
 }
+
+namespace {
 
 // The parameter names of a text, read once per text.
 QStringList parameterNamesOf(const QString &sql)
@@ -230,29 +122,6 @@ std::vector<TranslatedStatement> translated(const QString &oracleSql)
     return *cache.insert(oracleSql, OracleTranslator::translate(oracleSql));
 }
 
-// The translated text with each `?` placeholder (outside literals and quoted
-// names) replaced.
-QString withPlaceholders(const QString &sql, const std::function<QString(int)> &placeholder)
-{
-    QString out;
-    out.reserve(sql.size() + 16);
-    QChar quote;
-    int index = 0;
-    for (QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'?') {
-            out += placeholder(index++);
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 // What PREPARE takes; anything else runs as plain text.
 bool isPreparable(const QString &sql)
 {
@@ -261,18 +130,8 @@ bool isPreparable(const QString &sql)
     return start.match(sql).hasMatch();
 }
 
-QString literal(const QSqlDriver *driver, const QVariant &value)
-{
-    if (value.isNull())
-        return QStringLiteral("NULL");
-    QSqlField field(QString(), value.metaType());
-    field.setValue(value);
-    return driver->formatValue(field);
-}
 
-const QString savepoint = QStringLiteral("SAVEPOINT talvo_statement");
-const QString release = QStringLiteral("RELEASE SAVEPOINT talvo_statement");
-const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT talvo_statement; RELEASE SAVEPOINT talvo_statement");
+
 
 } // namespace
 
@@ -280,8 +139,7 @@ void Query::prepareStatements()
 {
     Database &db = database();
     QSqlDatabase connection = db.connection();
-    if (m_preparedValid && m_attachedTo == &db && !m_prepared.empty()
-        && m_prepared.front()->query.driver() == connection.driver())
+    if (m_preparedValid && m_attachedTo == &db && m_driver == connection.driver())
         return;
 
     m_prepared.clear();
@@ -293,198 +151,49 @@ void Query::prepareStatements()
     else
         statements.push_back({text, OracleTranslator::parameterNames(text), {}, {}});
     for (TranslatedStatement &st : statements) {
-        auto prepared = std::make_unique<Prepared>(Prepared{std::move(st), QSqlQuery(connection), {}, false});
-        prepared->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        auto prepared = std::make_unique<Prepared>(Prepared{std::move(st), QSqlQuery(), false});
         if (postgres) {
-            prepared->serverSql = withPlaceholders(prepared->statement.sql,
-                                                   [](int i) { return QStringLiteral("$%1").arg(i + 1); });
-            prepared->preparable = prepared->statement.privateValues.isEmpty() && isPreparable(prepared->statement.sql);
-        } else if (!prepared->query.prepare(prepared->statement.sql)) {
-            fail(prepared->query.lastError().text(), prepared->statement.sql);
+            prepared->preparable = !prepared->statement.roleCheck && isPreparable(prepared->statement.sql);
+        } else {
+            prepared->query = QSqlQuery(connection);
+            prepared->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!prepared->query.prepare(prepared->statement.sql))
+                fail(prepared->query.lastError().text(), prepared->statement.sql);
         }
         m_prepared.push_back(std::move(prepared));
     }
     m_attachedTo = &db;
+    m_driver = connection.driver();
     m_postgres = postgres;
     m_preparedValid = true;
 }
 
-// Oracle undoes only a failed statement (or a failed anonymous block as a
-// whole); PostgreSQL aborts the surrounding transaction, and runs the parts
-// of a block one by one. Inside any transaction block (the host's too) a
-// savepoint restores Oracle's behaviour, and it is released also after a
-// rollback to it; outside one, the statements of a block go as one message,
-// which the server runs as one transaction. The library never begins,
-// commits or rolls back a transaction that is already there.
-//
-// Statements are prepared once per server session (StatementCache) and run
-// by EXECUTE with their values; savepoint, new PREPAREs, the statements and
-// the release go to the server as one message: one round trip.
 void Query::runStatements(bool expectRows)
 {
     prepareStatements();
-    QSqlDatabase connection = database().connection();
     m_sent.clear();
+    m_rows.reset();
     for (const auto &prepared : m_prepared)
         m_sent << prepared->statement.sql;
-    if (!m_postgres) {
-        for (const auto &prepared : m_prepared) {
-            QSqlQuery &q = prepared->query;
-            const QStringList &names = prepared->statement.parameters;
-            for (int i = 0; i < names.size(); ++i)
-                q.bindValue(i, postgresValue(param(names.at(i))));
-            if (!q.exec())
-                fail(q.lastError().text(), prepared->statement.sql);
-        }
-    } else if (m_prepared.size() == 1 && !m_prepared.front()->statement.privateValues.isEmpty()) {
-        runWithPrivateValues(connection);
-    } else {
-        QString error = runOnPostgres(connection, expectRows);
-        // The host dropped the prepared statements, or a table changed under
-        // one ("cached plan must not change result type"): prepare anew, once.
-        if (error.contains(QStringLiteral("(26000)")) || error.contains(QStringLiteral("(0A000)"))) {
-            StatementCache::forSession(pg::sessionKey(connection)).clear();
-            error = runOnPostgres(connection, expectRows);
-        }
-        if (!error.isEmpty())
-            fail(error, m_sent.join(u'\n'));
+    if (m_postgres)
+        runOnPostgres(expectRows);
+    else
+        runOnQtDriver(expectRows);
+}
+
+// A driver that speaks Oracle takes the statement as it stands.
+void Query::runOnQtDriver(bool expectRows)
+{
+    for (const auto &prepared : m_prepared) {
+        QSqlQuery &q = prepared->query;
+        const QStringList &names = prepared->statement.parameters;
+        for (int i = 0; i < names.size(); ++i)
+            q.bindValue(i, postgresValue(param(names.at(i))));
+        if (!q.exec())
+            fail(q.lastError().text(), prepared->statement.sql);
     }
     if (expectRows && (m_prepared.empty() || !m_prepared.back()->query.isSelect()))
         fail(QStringLiteral("The statement returned no result set"), m_sent.join(u'\n'));
-}
-
-QString Query::runOnPostgres(QSqlDatabase &connection, bool expectRows)
-{
-    const bool inBlock = pg::inTransactionBlock(connection);
-    StatementCache &cache = StatementCache::forSession(pg::sessionKey(connection));
-    const QSqlDriver *driver = connection.driver();
-
-    QStringList setup; // what goes before the statements themselves
-    if (inBlock)
-        setup << savepoint;
-    QStringList runs;
-    std::vector<std::pair<QString, QString>> newlyPrepared;
-    for (const auto &prepared : m_prepared) {
-        const QStringList &names = prepared->statement.parameters;
-        QStringList values;
-        for (const QString &name : names)
-            values << literal(driver, postgresValue(param(name)));
-        if (!prepared->preparable) {
-            runs << withPlaceholders(prepared->statement.sql, [&](int i) { return values.at(i); });
-            continue;
-        }
-        // A number bound as floating point is a NUMBER for Oracle: typed so,
-        // where PostgreSQL would guess an integer and refuse a fraction.
-        QStringList types;
-        for (const QString &name : names)
-            types << (param(name).type() == ParamType::Float ? QStringLiteral("numeric") : QStringLiteral("unknown"));
-        const QString key = types.join(u',') + u'|' + prepared->serverSql;
-        QString name = cache.find(key);
-        for (const auto &[pendingKey, pendingName] : newlyPrepared) {
-            if (pendingKey == key)
-                name = pendingName;
-        }
-        if (name.isEmpty()) {
-            name = cache.newName();
-            setup << QStringLiteral("PREPARE %1%2 AS %3")
-                         .arg(name, types.isEmpty() ? QString() : u'(' + types.join(u',') + u')', prepared->serverSql);
-            newlyPrepared.emplace_back(key, name);
-        }
-        runs << (values.isEmpty() ? QStringLiteral("EXECUTE ") + name
-                                  : QStringLiteral("EXECUTE %1(%2)").arg(name, values.join(QStringLiteral(", "))));
-    }
-
-    auto failed = [&](const QString &error) {
-        if (inBlock)
-            pg::exec(connection, undo);
-        return error;
-    };
-    if (!expectRows) {
-        QStringList trip = setup + runs;
-        if (inBlock)
-            trip << release;
-        if (const QString error = pg::exec(connection, trip.join(QStringLiteral(";\n"))); !error.isEmpty())
-            return failed(error);
-    } else {
-        // The rows are the last statement's: the driver holds every result of
-        // the message, and the query steps on to that one.
-        QStringList trip = setup + runs;
-        if (inBlock)
-            trip << release;
-        QSqlQuery &q = m_prepared.back()->query;
-        if (!q.exec(trip.join(QStringLiteral(";\n"))))
-            return failed(q.lastError().text());
-        for (qsizetype before = setup.size() + runs.size() - 1; before > 0; --before) {
-            if (!q.nextResult())
-                return failed(q.lastError().text());
-        }
-    }
-    QStringList dropped;
-    for (const auto &[key, name] : newlyPrepared)
-        dropped << cache.add(key, name);
-    if (!dropped.isEmpty())
-        pg::exec(connection, QStringLiteral("DEALLOCATE ") + dropped.join(QStringLiteral("; DEALLOCATE ")));
-    return {};
-}
-
-// A statement whose values must stay out of every text (the role's password).
-void Query::runWithPrivateValues(QSqlDatabase &connection)
-{
-    const TranslatedStatement &statement = m_prepared.front()->statement;
-    const bool inBlock = pg::inTransactionBlock(connection);
-    if (inBlock) {
-        if (const QString error = pg::exec(connection, savepoint); !error.isEmpty())
-            fail(error, statement.sql);
-    }
-    const QString error = pg::execParams(connection, statement.sql, statement.privateValues);
-    if (inBlock)
-        pg::exec(connection, error.isEmpty() ? release : undo);
-    if (!error.isEmpty())
-        fail(error, statement.sql);
-}
-
-namespace {
-
-constexpr int fetchBlock = 100;
-
-} // namespace
-
-// A single SELECT on PostgreSQL, read through a cursor in blocks. The cursor
-// lives in a transaction block (Database::beginCursorBlock); its declaration
-// runs under a savepoint, so a failing one undoes only itself.
-bool Query::openCursor()
-{
-    prepareStatements();
-    if (!m_postgres || m_prepared.size() != 1 || !m_prepared.front()->preparable
-        || !m_prepared.front()->statement.sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
-        return false;
-    const Prepared &prepared = *m_prepared.front();
-    QVariantList values;
-    for (const QString &name : prepared.statement.parameters)
-        values << postgresValue(param(name));
-    m_sent = QStringList{prepared.statement.sql};
-
-    Database &db = database();
-    db.beginCursorBlock();
-    QSqlDatabase connection = db.connection();
-    try {
-        if (const QString error = pg::exec(connection, savepoint); !error.isEmpty())
-            fail(error, prepared.statement.sql);
-        try {
-            m_cursor = std::make_unique<CursorFetch>(connection, prepared.serverSql, values, fetchBlock);
-        } catch (const DatabaseError &error) {
-            m_cursor.reset();
-            pg::exec(connection, undo);
-            fail(error.message(), prepared.statement.sql);
-        }
-        pg::exec(connection, release);
-    } catch (...) {
-        db.endCursorBlock();
-        throw;
-    }
-    m_cursorDrained = false;
-    m_fieldNames = oracleFieldNames(prepared.statement.columnNames, m_cursor->record());
-    return true;
 }
 
 void Query::open()
@@ -500,19 +209,24 @@ void Query::open()
         return;
     }
     runStatements(true);
-    QSqlQuery &q = m_prepared.back()->query;
-    const QSqlRecord record = q.record();
+    QSqlRecord record;
+    if (m_rows) {
+        record = m_rows->record();
+        m_fieldTypes = m_rows->columnTypes();
+    } else {
+        record = m_prepared.back()->query.record();
+        // Read once here: building the record on every field read costs
+        // more than the read itself.
+        m_fieldTypes.clear();
+        m_fieldTypes.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            m_fieldTypes.push_back(record.field(i).metaType());
+    }
     m_fieldNames = oracleFieldNames(m_prepared.back()->statement.columnNames, record);
-    // Read once here: building the record on every field read costs more
-    // than the read itself.
-    m_fieldTypes.clear();
-    m_fieldTypes.reserve(record.count());
-    for (int i = 0; i < record.count(); ++i)
-        m_fieldTypes.push_back(record.field(i).metaType());
     m_active = true;
     m_attachedTo->addDataSet(this);
     m_row = 0;
-    m_eof = !q.first();
+    m_eof = m_rows ? m_rows->rowCount() == 0 : !m_prepared.back()->query.first();
     Q_EMIT opened();
 }
 
@@ -520,6 +234,7 @@ void Query::execSql()
 {
     close();
     runStatements(false);
+    m_rows.reset();
     for (const auto &prepared : m_prepared)
         prepared->query.finish();
 }
@@ -536,6 +251,8 @@ void Query::close()
         m_cursor.reset();
         if (Database *db = Database::find(m_databaseName); db && blockHeld)
             db->endCursorBlock();
+    } else if (m_rows) {
+        m_rows.reset();
     } else if (!m_prepared.empty()) {
         m_prepared.back()->query.finish();
     }
@@ -554,6 +271,12 @@ void Query::next()
             m_row = int(m_cursor->rows().size()) - 1;
         return;
     }
+    if (m_rows) {
+        m_eof = m_row + 1 >= m_rows->rowCount();
+        if (!m_eof)
+            ++m_row;
+        return;
+    }
     m_eof = !m_prepared.back()->query.next();
     if (!m_eof)
         ++m_row;
@@ -568,7 +291,7 @@ void Query::first()
         m_eof = m_cursor->rows().empty();
         return;
     }
-    m_eof = !m_prepared.back()->query.first();
+    m_eof = m_rows ? m_rows->rowCount() == 0 : !m_prepared.back()->query.first();
 }
 
 void Query::seek(int row)
@@ -582,7 +305,7 @@ void Query::seek(int row)
         m_row = row;
         return;
     }
-    m_eof = !m_prepared.back()->query.seek(row);
+    m_eof = m_rows ? row < 0 || row >= m_rows->rowCount() : !m_prepared.back()->query.seek(row);
     m_row = row;
 }
 
@@ -594,6 +317,8 @@ int Query::recordCount() const
         m_cursor->fetchAll();
         return int(m_cursor->rows().size());
     }
+    if (m_rows)
+        return m_rows->rowCount();
     return std::max(0, m_prepared.back()->query.size());
 }
 
@@ -687,129 +412,20 @@ QString Query::describeParams() const
     return parts.join(QStringLiteral(", "));
 }
 
+void Query::failLostConnection(const QString &driverText) const
+{
+    QString details = m_sent.join(u'\n');
+    if (!driverText.trimmed().isEmpty())
+        details += u'\n' + driverText.trimmed();
+    throw DatabaseError(QStringLiteral("The connection to the database was lost"), details);
+}
+
 void Query::fail(const QString &driverText, const QString &statement) const
 {
     QString details = statement;
     if (!m_params.empty())
         details += QStringLiteral("\nParameters: ") + describeParams();
     throw DatabaseError(driverText.trimmed(), details);
-}
-
-// ---- Field ---------------------------------------------------------------
-
-QString Field::name() const
-{
-    return m_query->m_fieldNames.at(m_index);
-}
-
-FieldType Field::dataType() const
-{
-    // Numeric columns count as floating-point, as the host's driver maps
-    // its numbers.
-    switch (m_query->m_fieldTypes.value(m_index).id()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-        return FieldType::Integer;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return FieldType::LargeInt;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::Bool:
-        return FieldType::Boolean;
-    case QMetaType::QByteArray:
-        return FieldType::Bytes;
-    default:
-        return FieldType::Text;
-    }
-}
-
-QVariant Field::value() const
-{
-    if (!m_query->m_active || m_query->m_eof)
-        return {};
-    if (m_query->m_cursor) {
-        const QVariantList *row = m_query->cursorRow(m_query->m_row);
-        return row ? row->at(m_index) : QVariant();
-    }
-    return m_query->m_prepared.back()->query.value(m_index);
-}
-
-bool Field::isNull() const
-{
-    const QVariant v = value();
-    return !v.isValid() || v.isNull();
-}
-
-bool Field::isNumeric() const
-{
-    switch (m_query->m_fieldTypes.value(m_index).id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString Field::asString() const
-{
-    const QVariant v = value();
-    if (!v.isValid() || v.isNull())
-        return {};
-    switch (v.metaType().id()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::Double:
-        return plainNumber(QString::number(v.toDouble(), 'f', 15));
-    default:
-        break;
-    }
-    // Numeric columns arrive as exact text under the high-precision policy.
-    if (m_query->m_fieldTypes.value(m_index).id() == QMetaType::Double)
-        return plainNumber(v.toString());
-    return v.toString();
-}
-
-qint64 Field::asInteger() const
-{
-    const QVariant v = value();
-    if (v.metaType().id() == QMetaType::QString) {
-        bool ok = false;
-        const double d = v.toString().toDouble(&ok);
-        return ok ? qint64(std::llround(d)) : 0;
-    }
-    return v.toLongLong();
-}
-
-double Field::asFloat() const
-{
-    return value().toDouble();
-}
-
-QDateTime Field::asDateTime() const
-{
-    const QVariant v = value();
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    return v.toDateTime();
-}
-
-QByteArray Field::asBytes() const
-{
-    return value().toByteArray();
 }
 
 } // namespace db

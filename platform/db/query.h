@@ -12,6 +12,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlDriver;
 class QSqlQuery;
 
 namespace db {
@@ -19,6 +20,11 @@ namespace db {
 class CursorFetch;
 class Database;
 class Query;
+
+namespace pg {
+class ResultRows;
+struct Statement;
+}
 
 enum class ParamType { Unknown, Integer, Float, Text, DateTime, Null };
 
@@ -163,10 +169,13 @@ private:
     void runStatements(bool expectRows);
     bool openCursor();
     const QVariantList *cursorRow(int row) const;
-    /// Runs the statements; the failure's text, or an empty one.
-    QString runOnPostgres(QSqlDatabase &connection, bool expectRows);
-    void runWithPrivateValues(QSqlDatabase &connection);
+    void runOnQtDriver(bool expectRows);
+    // The PostgreSQL execution path (query_postgres.cpp).
+    void runOnPostgres(bool expectRows);
+    /// The statements with their values as the PostgreSQL path runs them.
+    std::vector<pg::Statement> postgresStatements();
     [[noreturn]] void fail(const QString &driverText, const QString &statement) const;
+    [[noreturn]] void failLostConnection(const QString &driverText) const;
     QString describeParams() const;
 
     QString m_databaseName = QStringLiteral("Data_Base");
@@ -175,6 +184,8 @@ private:
     std::vector<std::unique_ptr<Prepared>> m_prepared;
     bool m_preparedValid = false;
     bool m_postgres = false;
+    const QSqlDriver *m_driver = nullptr; // of the connection the statements were made for
+    std::unique_ptr<pg::ResultRows> m_rows; // PostgreSQL: the open result
     QStringList m_sent;
     bool m_active = false;
     bool m_eof = true;

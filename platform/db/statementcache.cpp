@@ -8,14 +8,23 @@ StatementCache &StatementCache::forSession(quint64 sessionKey)
     return caches[sessionKey];
 }
 
-QStringList StatementCache::add(const QString &key, const QString &name)
+StatementPlan *StatementCache::find(const QString &key)
 {
-    QStringList dropped;
-    if (m_names.size() >= limit) {
-        dropped = m_names.values();
-        m_names.clear();
+    const auto it = m_plans.find(key);
+    return it == m_plans.end() ? nullptr : &*it;
+}
+
+QList<QByteArray> StatementCache::add(const QString &key, StatementPlan plan)
+{
+    QList<QByteArray> dropped;
+    if (m_plans.size() >= limit) {
+        for (const StatementPlan &old : std::as_const(m_plans)) {
+            if (old.prepared)
+                dropped << old.name;
+        }
+        m_plans.clear();
     }
-    m_names.insert(key, name);
+    m_plans.insert(key, std::move(plan));
     return dropped;
 }
 

@@ -1,33 +1,45 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace db {
 
-/// The statements prepared on one server session, by their text and
-/// parameter types, so that a statement that runs again (a generation's
-/// statement per row) is parsed once and never dropped after each run.
-/// Sessions are told apart by pg::sessionKey.
+/// How a statement runs on one server session: the name it is prepared
+/// under, its text and the types its parameters are declared with.
+struct StatementPlan {
+    QByteArray name;
+    QByteArray sql;
+    std::vector<unsigned> types;
+    bool prepared = false; // the server holds it under `name`
+};
+
+/// The statements planned (and prepared) on one server session, by their
+/// text and the kinds of their values, so that a statement that runs again
+/// (a generation's statement per row) is parsed once and never dropped after
+/// each run. Sessions are told apart by pg::sessionKey.
 class StatementCache
 {
 public:
     static StatementCache &forSession(quint64 sessionKey);
 
-    /// The name it was prepared under, or an empty text.
-    QString find(const QString &key) const { return m_names.value(key); }
+    /// The plan for `key`, or nullptr.
+    StatementPlan *find(const QString &key);
     /// A name that no statement of the session had before.
-    QString newName() { return QStringLiteral("talvo_%1").arg(++m_counter); }
-    /// Records a statement the server prepared. Past the limit, returns the
-    /// names the caller must drop from the server (the cache forgets them).
-    QStringList add(const QString &key, const QString &name);
+    QByteArray newName() { return "talvo_" + QByteArray::number(++m_counter); }
+    /// Records a plan. Past the limit the cache forgets every earlier plan
+    /// and returns the names the caller must drop from the server.
+    QList<QByteArray> add(const QString &key, StatementPlan plan);
     /// The server no longer holds the statements (dropped by the host).
-    void clear() { m_names.clear(); }
+    void clear() { m_plans.clear(); }
 
 private:
     static constexpr qsizetype limit = 500;
-    QHash<QString, QString> m_names;
+    QHash<QString, StatementPlan> m_plans;
     quint64 m_counter = 0;
 };
 

@@ -48,6 +48,22 @@ const std::vector<Answer> answers = {
      "0"},
     {"ROWNUM <= :n with n = -1", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
      {{"n", -1}}, "0"},
+    {"ROWNUM <= a number past any count of rows", "select count(*) from (select 1 from talvo_fis.empresa "
+     "where rownum <= 1e300)", {}, "5"},
+    {"ROWNUM <= a number past a 64-bit integer", "select count(*) from (select 1 from talvo_fis.empresa "
+     "where rownum <= 9.3e18)", {}, "5"},
+    {"ROWNUM <= a fraction", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= 2.5)", {}, "2"},
+    {"ROWNUM < a fraction", "select count(*) from (select 1 from talvo_fis.empresa where rownum < 2.5)", {}, "2"},
+    {"ROWNUM < a fraction below one", "select count(*) from (select 1 from talvo_fis.empresa where rownum < .5)",
+     {}, "0"},
+    {"ROWNUM = one written with a fraction", "select count(*) from (select 1 from talvo_fis.empresa "
+     "where rownum = 100e-2)", {}, "1"},
+    {"ROWNUM <= a negative number", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= -3)",
+     {}, "0"},
+    {"ROWNUM <= :n past a 64-bit integer", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
+     {{"n", 1e300}}, "5"},
+    {"an unterminated q'[ text", "select q'[abc from dual", {}, Refusal{"unterminated q'"}},
+    {"an unterminated /* comment", "select 1 from dual /* where 1 = 0", {}, Refusal{"unterminated /* comment"}},
     {"integer division", "select 7/2 from dual", {}, "3.5"},
     {"an hour before a date", "select to_char(to_date('02/01/2024', 'DD/MM/YYYY') - 1/24, 'DD/MM/YYYY HH24:MI') from dual",
      {}, "01/01/2024 23:00"},
@@ -138,6 +154,26 @@ TEST_F(OracleAnswers, EachConstructAnswersAsOracleOrIsRefusedByName)
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u8(std::get<Refusal>(a.expected).names),
                                                               Qt::CaseInsensitive))
                 << e.what();
+        }
+    }
+}
+
+// Parentheses nest as deep as any statement needs; deeper ones are refused
+// with a clear error, however deep, before the stack runs out.
+TEST_F(OracleAnswers, NestingBeyondTheLimitIsRefusedAtAnyDepth)
+{
+    for (int depth : {1000, 1001, 20000, 200000}) {
+        SCOPED_TRACE(depth);
+        db::Query q;
+        q.setSql(QStringLiteral("select ") + QString(depth, u'(') + u'7' + QString(depth, u')')
+                 + QStringLiteral(" from dual"));
+        try {
+            q.open();
+            EXPECT_EQ(depth, 1000);
+            EXPECT_EQ(q.field(0).asInteger(), 7);
+        } catch (const db::DatabaseError &e) {
+            EXPECT_GT(depth, 1000);
+            EXPECT_EQ(e.message(), QStringLiteral("The statement nests parentheses more than 1000 levels deep"));
         }
     }
 }

@@ -272,3 +272,83 @@ TEST_F(QueryTest, PreparedStatementsSurviveTableChangesAndTheirRemoval)
 }
 
 } // namespace
+
+namespace {
+
+// Values travel apart from the statement's text, so no setting of the host's
+// session can make one part of the statement.
+TEST_F(QueryTest, ValuesNeverBecomePartOfTheStatement)
+{
+    TestDatabase &host = TestDatabase::instance();
+    host.exec(QStringLiteral("SET standard_conforming_strings = off"));
+    struct Restore {
+        ~Restore() { TestDatabase::instance().exec(QStringLiteral("SET standard_conforming_strings = on")); }
+    } restore;
+    const QString value = QStringLiteral("x\\'; insert into qt_items values (9); --");
+
+    db::Query update;
+    update.setSql(QStringLiteral("update qt_items set name = :name where id = 1"));
+    update.param(QStringLiteral("name")).setText(value);
+    update.execSql();
+    db::Query select;
+    select.setSql(QStringLiteral("select id from qt_items where name = :name"));
+    select.param(QStringLiteral("name")).setText(value);
+    select.open();
+    EXPECT_EQ(select.recordCount(), 1);
+
+    EXPECT_EQ(host.scalar(QStringLiteral("select string_agg(id || ':' || coalesce(name, '-'), ',' order by id) "
+                                         "from qt_items")).toString(),
+              QStringLiteral("1:") + value + QStringLiteral(",2:Beta,3:-"));
+}
+
+TEST_F(QueryTest, NulInATextValueIsRefusedWithoutShowingTheValue)
+{
+    db::Query ins;
+    ins.setSql(QStringLiteral("insert into qt_items (id, name) values (5, :name)"));
+    ins.param(QStringLiteral("name")).setText(QStringLiteral("ab") + QChar(0) + QStringLiteral("segredo"));
+    try {
+        ins.execSql();
+        FAIL() << "expected an error";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NUL"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral(":name"))) << e.what();
+        EXPECT_FALSE((e.message() + e.details()).contains(QStringLiteral("segredo")));
+    }
+    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items")).toInt(), 3);
+}
+
+TEST(LostConnectionTest, StatementsAfterTheServerEndedTheSessionSaySo)
+{
+    const QString name = QStringLiteral("lost-session");
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        c.setDatabaseName(TestDatabase::instance().name());
+        ASSERT_TRUE(c.open());
+    }
+    const quint32 handle = db::HandleRegistry::instance().registerConnection(name);
+    {
+        db::Database component(QStringLiteral("Lost_Base"));
+        component.attach(handle);
+        db::Query pid(QStringLiteral("Lost_Base"));
+        pid.setSql(QStringLiteral("select pg_backend_pid() from dual"));
+        pid.open();
+        ASSERT_TRUE(TestDatabase::instance()
+                        .scalar(QStringLiteral("select pg_terminate_backend(%1, 10000)").arg(pid.field(0).asInteger()))
+                        .toBool());
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            db::Query q(QStringLiteral("Lost_Base"));
+            q.setSql(QStringLiteral("select 1 from dual"));
+            try {
+                q.open();
+                FAIL() << "expected an error";
+            } catch (const db::DatabaseError &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("The connection to the database was lost"));
+            }
+        }
+    }
+    db::HandleRegistry::instance().unregisterConnection(handle);
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace

@@ -1,20 +1,18 @@
-#include <testdatabase.h>
+// The translator's rules, a table each: the text and parameters a statement
+// becomes, and its first value when the stand-in runs it.
 
-#include <db/database.h>
+#include "oraclestandin.h"
+
 #include <db/databaseerror.h>
-#include <db/oracletranslator.h>
 #include <db/query.h>
-
-#include <QCryptographicHash>
-#include <QDeadlineTimer>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <db/translator/oracletranslator.h>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-using talvo::test::TestDatabase;
+using talvo::test::OracleStandIn;
+using talvo::test::u8;
 
 void PrintTo(const QString &text, std::ostream *os)
 {
@@ -22,26 +20,6 @@ void PrintTo(const QString &text, std::ostream *os)
 }
 
 namespace {
-
-QString u8(const char *text) { return QString::fromUtf8(text); }
-
-// The host's database as the library sees it: the core demo companies, the
-// component "Data_Base" attached to the host's connection.
-class OracleStandIn : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        TestDatabase::instance().loadFile(QStringLiteral("hostdb/demo/10_core_demo.sql"));
-    }
-
-    void SetUp() override { m_db.attach(TestDatabase::instance().hostHandle()); }
-
-    static QVariant scalar(const char *sql) { return TestDatabase::instance().scalar(u8(sql)); }
-    static void exec(const char *sql) { TestDatabase::instance().exec(u8(sql)); }
-
-    db::Database m_db{QStringLiteral("Data_Base")};
-};
 
 void bindValue(db::Param &p, const QVariant &v)
 {
@@ -62,7 +40,7 @@ void bindValue(db::Param &p, const QVariant &v)
     }
 }
 
-// ---- Translation table -------------------------------------------------------
+// ---- Cases ------------------------------------------------------------------
 
 struct TranslationCase {
     const char *oracle;
@@ -72,144 +50,245 @@ struct TranslationCase {
     std::optional<QString> firstValue; // first column of the first row; none: run as a statement
 };
 
-const std::vector<TranslationCase> translationCases = {
-    // DUAL, SYSDATE, package routines without arguments
-    {"select TALVO.PKG_TALVO.Get_Empresa EMPRESA from dual",
-     {"select TALVO.PKG_TALVO__Get_Empresa() EMPRESA "}, {}, {}, QString()},
-    {"select sysdate \"Data\" from dual", {"select sysdate() \"Data\" "}, {}, {}, std::nullopt},
-    {"SELECT 7 X FROM TALVO.DUAL WHERE 1 = 1", {"SELECT 7 X  WHERE 1 = 1"}, {}, {}, QStringLiteral("7")},
-    {"select d.dummy from dual d", {"select d.dummy from (SELECT 'X' AS dummy) d"}, {}, {}, QStringLiteral("X")},
-    {"select dummy from dual, talvo_fis.empresa where codigo_empresa = 5",
-     {"select dummy from (SELECT 'X' AS dummy) dual, talvo_fis.empresa where codigo_empresa = 5"}, {}, {}, QStringLiteral("X")},
-    {"SELECT LOGOTIPO FROM TALVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TALVO.PKG_TALVO.GET_EMPRESA",
-     {"SELECT LOGOTIPO FROM TALVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TALVO.PKG_TALVO__GET_EMPRESA()"}, {}, {},
-     std::nullopt},
-    {"select talvo.pkg_erro.mensagem_erro(:1) mensagem from dual",
-     {"select talvo.pkg_erro__mensagem_erro(?) mensagem "}, {"1"},
-     {{"1", u8("ORA-20001: Empresa não encontrada!")}}, u8("Empresa não encontrada!")},
-    {"select talvo.pkg_erro.mensagem_erro (:1) from dual", {"select talvo.pkg_erro__mensagem_erro (?) "}, {"1"},
-     {{"1", QStringLiteral("x")}}, QStringLiteral("x")},
-    // Anonymous blocks: one statement each, procedures as SELECT of a void function
-    {"BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;", {"SELECT TALVO.PKG_TALVO__SET_EMPRESA(?)"}, {"empresa"},
-     {{"empresa", 3.0}}, std::nullopt},
-    {"BEGIN TALVO.SET_NLS_PARAMETERS; END;", {"SELECT TALVO.SET_NLS_PARAMETERS()"}, {}, {}, std::nullopt},
-    {"BEGIN   TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;   "
-     "DELETE TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;",
-     {"SELECT TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL__zera_inconsistencia()",
-      "DELETE FROM TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO"},
-     {}, {}, std::nullopt},
-    {"BEGIN\n  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;\nEND;",
-     {"SELECT TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL__grava_inconsistencia()"}, {}, {}, std::nullopt},
-    {"begin delete talvo.clausula_in where chave = :c; insert into talvo.clausula_in (chave, numero) "
-     "values (:c, :n); null; end",
-     {"delete FROM talvo.clausula_in where chave = ?", "insert into talvo.clausula_in (chave, numero) values (?, ?)"},
-     {"c", "c", "n"}, {{"c", 77}, {"n", 1.5}}, std::nullopt},
-    // DELETE without FROM
-    {"DELETE TALVO.CLAUSULA_IN WHERE CHAVE = :Chave", {"DELETE FROM TALVO.CLAUSULA_IN WHERE CHAVE = ?"}, {"Chave"},
-     {{"Chave", 77}}, std::nullopt},
-    {"delete from talvo.clausula_in where chave = :c", {"delete from talvo.clausula_in where chave = ?"}, {"c"},
-     {{"c", 77}}, std::nullopt},
-    // ROWNUM limits, alone or with AND, per query level; subqueries get an alias
-    {" select codigo_empresa from ( \n select codigo_empresa from talvo_fis.filial where codigo_empresa_filial = "
-     ":codigo_empresa \n union all \n select codigo_empresa from talvo_fis.empresa where codigo_empresa = "
-     ":codigo_empresa \n ) where rownum = 1 ",
-     {" select codigo_empresa from ( \n select codigo_empresa from talvo_fis.filial where codigo_empresa_filial = "
-      "? \n union all \n select codigo_empresa from talvo_fis.empresa where codigo_empresa = ? \n ) subq_1 LIMIT 1  "},
-     {"codigo_empresa", "codigo_empresa"}, {{"codigo_empresa", 3.0}}, QStringLiteral("1")},
-    {"select codigo_empresa from talvo_fis.empresa where codigo_empresa > 1 and rownum <= 2 order by 1 desc",
-     {"select codigo_empresa from talvo_fis.empresa where codigo_empresa > 1  order by 1 desc LIMIT 2"}, {}, {},
-     QStringLiteral("5")},
-    {"select count(*) from (select 1 from talvo_fis.empresa where rownum < 3 and codigo_empresa between 1 and 4)",
-     {"select count(*) from (select 1 from talvo_fis.empresa where  codigo_empresa between 1 and 4 LIMIT 2) subq_1"},
-     {}, {}, QStringLiteral("2")},
-    {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 2)",
-     {"select count(*) from (select 1 from talvo_fis.empresa LIMIT 0  ) subq_1"}, {}, {}, QStringLiteral("0")},
-    {"select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
-     {"select count(*) from (select 1 from talvo_fis.empresa LIMIT GREATEST(0, FLOOR(CAST(? AS numeric)))  ) subq_1"},
-     {"n"}, {{"n", 3}}, QStringLiteral("3")},
-    {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 1 union all "
-     "select 1 from talvo_fis.empresa where rownum < 3)",
-     {"select count(*) from ((select 1 from talvo_fis.empresa LIMIT 1)  union all "
-      "(select 1 from talvo_fis.empresa LIMIT 2)  ) subq_1"},
-     {}, {}, QStringLiteral("3")},
-    {"select count(*) from (select 1 x from dual) t", {"select count(*) from (select 1 x ) t"}, {}, {}, QStringLiteral("1")},
-    {"select e.razao_social from talvo_fis.empresa e join (select codigo_empresa_filial c from talvo_fis.filial "
-     "where ativo = 0) on c = e.codigo_empresa",
-     {"select e.razao_social from talvo_fis.empresa e join (select codigo_empresa_filial c from talvo_fis.filial "
-      "where ativo = 0) subq_1 on c = e.codigo_empresa"},
-     {}, {}, QStringLiteral("Comercial Horizonte Ltda - Filial Sorocaba")},
-    {"select count(*) from talvo_fis.empresa, (select 1 from dual)",
-     {"select count(*) from talvo_fis.empresa, (select 1 ) subq_1"}, {}, {}, QStringLiteral("5")},
-    {"select (select count(*) from dual) + 1 n from dual", {"select (select count(*) ) + 1 n "}, {}, {},
-     QStringLiteral("2")},
-    // The lookup dialogs' frame: comments, quoted upper-case names, a bound LIKE
-    {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n)\n/* Clausula WHERE */\n"
-     "WHERE Upper(\"RAZAO_SOCIAL\") LIKE :Valor\n/* Clausula ORDER BY */\nORDER BY \"CODIGO_EMPRESA\"",
-     {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n) subq_1\n \n"
-      "WHERE Upper(\"razao_social\") LIKE ? ESCAPE ''\n \nORDER BY \"codigo_empresa\""},
-     {"Valor"}, {{"Valor", u8("%JOÃO%")}}, QStringLiteral("5")},
-    // Literals, quoted names and comments are left alone
-    {"select 'from dual :x sysdate' \"Sysdate\" /* rownum = 1 :y ? */ from dual -- :z?",
-     {"select 'from dual :x sysdate' \"Sysdate\"     "}, {}, {}, QStringLiteral("from dual :x sysdate")},
-    {"select q'[it's]' t from dual", {"select 'it''s' t "}, {}, {}, QStringLiteral("it's")},
-    {"select nvl('', 'vazio') v from dual", {"select nvl(NULL, 'vazio') v "}, {}, {}, QStringLiteral("vazio")},
-    // Oracle functions on the stand-in
-    {"select decode(tipo_pessoa, 'F', 'Física', 'J', 'Jurídica', 'Outra') from talvo_fis.empresa "
-     "where codigo_empresa = 5",
-     {"select CASE WHEN (tipo_pessoa) IS NOT DISTINCT FROM ('F') THEN 'Física' WHEN (tipo_pessoa) IS NOT DISTINCT "
-      "FROM ('J') THEN 'Jurídica' ELSE 'Outra' END from talvo_fis.empresa where codigo_empresa = 5"},
-     {}, {}, u8("Física")},
-    {"select decode(null, null, 'nulo', 'outro') from dual",
-     {"select CASE WHEN (null) IS NOT DISTINCT FROM (null) THEN 'nulo' ELSE 'outro' END "}, {}, {},
-     QStringLiteral("nulo")},
-    {"select nvl(:valor, 0) v from dual", {"select nvl(?, 0) v "}, {"valor"}, {{"valor", 1.5}}, QStringLiteral("1.5")},
-    {"select 1 from dual minus select 2 from dual", {"select 1  EXCEPT select 2 "}, {}, {}, QStringLiteral("1")},
-    {"select '('||to_char(codigo_empresa,'09')||') '||razao_social from talvo_fis.empresa where codigo_empresa = 2",
-     {"select '('||to_char(codigo_empresa,'09')||') '||razao_social from talvo_fis.empresa where codigo_empresa = 2"},
-     {}, {}, u8("( 02) Comercial Horizonte Ltda - Filial Campinas")},
-    {"select to_char(trunc(:d), 'DD/MM/YYYY HH24:MI') from dual", {"select to_char(trunc(?), 'DD/MM/YYYY HH24:MI') "},
-     {"d"}, {{"d", QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30))}}, QStringLiteral("31/01/2024 00:00")},
-    {"select to_char(:v, 'FM9999999999990V00') from dual", {"select to_char(?, 'FM9999999999990V00') "}, {"v"},
-     {{"v", 1234.56}}, QStringLiteral("123456")},
-};
-
-TEST_F(OracleStandIn, TranslatesAndRunsOracleSql)
+// Every rule's cases: the translation, then the statement run on the stand-in.
+class TranslatorRule : public OracleStandIn
 {
-    for (const TranslationCase &c : translationCases) {
-        SCOPED_TRACE(c.oracle);
-        const QString oracle = u8(c.oracle);
+protected:
+    static void check(const std::vector<TranslationCase> &cases)
+    {
+        for (const TranslationCase &c : cases) {
+            SCOPED_TRACE(c.oracle);
+            const QString oracle = u8(c.oracle);
 
-        QStringList expectedParams;
-        for (const char *p : c.parameters)
-            expectedParams << u8(p);
-        QStringList sql;
-        QStringList params;
-        for (const db::TranslatedStatement &st : db::OracleTranslator::translate(oracle)) {
-            sql << st.sql;
-            params << st.parameters;
-        }
-        QStringList expectedSql;
-        for (const char *s : c.postgres)
-            expectedSql << u8(s);
-        EXPECT_EQ(sql, expectedSql);
-        EXPECT_EQ(params, expectedParams);
-
-        db::Query q;
-        q.setSql(oracle);
-        for (const auto &[name, value] : c.bind)
-            bindValue(q.param(u8(name)), value);
-        try {
-            if (c.firstValue) {
-                q.open();
-                ASSERT_FALSE(q.eof());
-                EXPECT_EQ(q.field(0).asString(), *c.firstValue);
-            } else {
-                q.execSql();
+            QStringList expectedParams;
+            for (const char *p : c.parameters)
+                expectedParams << u8(p);
+            QStringList sql;
+            QStringList params;
+            for (const db::TranslatedStatement &st : db::OracleTranslator::translate(oracle)) {
+                sql << st.sql;
+                params << st.parameters;
             }
-        } catch (const db::DatabaseError &e) {
-            ADD_FAILURE() << e.what();
+            QStringList expectedSql;
+            for (const char *s : c.postgres)
+                expectedSql << u8(s);
+            EXPECT_EQ(sql, expectedSql);
+            EXPECT_EQ(params, expectedParams);
+
+            db::Query q;
+            q.setSql(oracle);
+            for (const auto &[name, value] : c.bind)
+                bindValue(q.param(u8(name)), value);
+            try {
+                if (c.firstValue) {
+                    q.open();
+                    ASSERT_FALSE(q.eof());
+                    EXPECT_EQ(q.field(0).asString(), *c.firstValue);
+                } else {
+                    q.execSql();
+                }
+            } catch (const db::DatabaseError &e) {
+                ADD_FAILURE() << e.what();
+            }
         }
     }
+};
+
+TEST_F(TranslatorRule, PackageRoutines)
+{
+    check({
+        {"select TALVO.PKG_TALVO.Get_Empresa EMPRESA from dual",
+         {"select TALVO.PKG_TALVO__Get_Empresa() EMPRESA "}, {}, {}, QString()},
+        {"SELECT LOGOTIPO FROM TALVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TALVO.PKG_TALVO.GET_EMPRESA",
+         {"SELECT LOGOTIPO FROM TALVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TALVO.PKG_TALVO__GET_EMPRESA()"}, {}, {},
+         std::nullopt},
+        {"select talvo.pkg_erro.mensagem_erro(:1) mensagem from dual",
+         {"select talvo.pkg_erro__mensagem_erro(?) mensagem "}, {"1"},
+         {{"1", u8("ORA-20001: Empresa não encontrada!")}}, u8("Empresa não encontrada!")},
+        {"select talvo.pkg_erro.mensagem_erro (:1) from dual", {"select talvo.pkg_erro__mensagem_erro (?) "}, {"1"},
+         {{"1", QStringLiteral("x")}}, QStringLiteral("x")},
+    });
+}
+
+TEST_F(TranslatorRule, Sysdate)
+{
+    check({
+        {"select sysdate \"Data\" from dual", {"select sysdate() \"Data\" "}, {}, {}, std::nullopt},
+    });
+}
+
+TEST_F(TranslatorRule, Trim)
+{
+    check({
+        {"select nvl(trim('   '), 'vazio') v from dual", {"select nvl(NULLIF(TRIM('   '), ''), 'vazio') v "}, {}, {},
+         QStringLiteral("vazio")},
+    });
+}
+
+TEST_F(TranslatorRule, Minus)
+{
+    check({
+        {"select 1 from dual minus select 2 from dual", {"select 1  EXCEPT select 2 "}, {}, {}, QStringLiteral("1")},
+    });
+}
+
+TEST_F(TranslatorRule, Decode)
+{
+    check({
+        {"select decode(tipo_pessoa, 'F', 'Física', 'J', 'Jurídica', 'Outra') from talvo_fis.empresa "
+         "where codigo_empresa = 5",
+         {"select CASE WHEN (tipo_pessoa) IS NOT DISTINCT FROM ('F') THEN 'Física' WHEN (tipo_pessoa) IS NOT DISTINCT "
+          "FROM ('J') THEN 'Jurídica' ELSE 'Outra' END from talvo_fis.empresa where codigo_empresa = 5"},
+         {}, {}, u8("Física")},
+        {"select decode(null, null, 'nulo', 'outro') from dual",
+         {"select CASE WHEN (null) IS NOT DISTINCT FROM (null) THEN 'nulo' ELSE 'outro' END "}, {}, {},
+         QStringLiteral("nulo")},
+    });
+}
+
+TEST_F(TranslatorRule, Dual)
+{
+    check({
+        {"SELECT 7 X FROM TALVO.DUAL WHERE 1 = 1", {"SELECT 7 X  WHERE 1 = 1"}, {}, {}, QStringLiteral("7")},
+        {"select d.dummy from dual d", {"select d.dummy from (SELECT 'X' AS dummy) d"}, {}, {}, QStringLiteral("X")},
+        {"select dummy from dual, talvo_fis.empresa where codigo_empresa = 5",
+         {"select dummy from (SELECT 'X' AS dummy) dual, talvo_fis.empresa where codigo_empresa = 5"}, {}, {},
+         QStringLiteral("X")},
+        {"select count(*) from (select 1 x from dual) t", {"select count(*) from (select 1 x ) t"}, {}, {},
+         QStringLiteral("1")},
+        {"select (select count(*) from dual) + 1 n from dual", {"select (select count(*) ) + 1 n "}, {}, {},
+         QStringLiteral("2")},
+    });
+}
+
+TEST_F(TranslatorRule, SubqueryAliases)
+{
+    check({
+        {"select e.razao_social from talvo_fis.empresa e join (select codigo_empresa_filial c from talvo_fis.filial "
+         "where ativo = 0) on c = e.codigo_empresa",
+         {"select e.razao_social from talvo_fis.empresa e join (select codigo_empresa_filial c from talvo_fis.filial "
+          "where ativo = 0) subq_1 on c = e.codigo_empresa"},
+         {}, {}, QStringLiteral("Comercial Horizonte Ltda - Filial Sorocaba")},
+        {"select count(*) from talvo_fis.empresa, (select 1 from dual)",
+         {"select count(*) from talvo_fis.empresa, (select 1 ) subq_1"}, {}, {}, QStringLiteral("5")},
+    });
+}
+
+TEST_F(TranslatorRule, Rownum)
+{
+    check({
+        {" select codigo_empresa from ( \n select codigo_empresa from talvo_fis.filial where codigo_empresa_filial = "
+         ":codigo_empresa \n union all \n select codigo_empresa from talvo_fis.empresa where codigo_empresa = "
+         ":codigo_empresa \n ) where rownum = 1 ",
+         {" select codigo_empresa from ( \n select codigo_empresa from talvo_fis.filial where codigo_empresa_filial = "
+          "? \n union all \n select codigo_empresa from talvo_fis.empresa where codigo_empresa = ? \n ) subq_1 "
+          "LIMIT 1  "},
+         {"codigo_empresa", "codigo_empresa"}, {{"codigo_empresa", 3.0}}, QStringLiteral("1")},
+        {"select codigo_empresa from talvo_fis.empresa where codigo_empresa > 1 and rownum <= 2 order by 1 desc",
+         {"select codigo_empresa from talvo_fis.empresa where codigo_empresa > 1  order by 1 desc LIMIT 2"}, {}, {},
+         QStringLiteral("5")},
+        {"select count(*) from (select 1 from talvo_fis.empresa where rownum < 3 and codigo_empresa between 1 and 4)",
+         {"select count(*) from (select 1 from talvo_fis.empresa where  codigo_empresa between 1 and 4 LIMIT 2) "
+          "subq_1"},
+         {}, {}, QStringLiteral("2")},
+        {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 2)",
+         {"select count(*) from (select 1 from talvo_fis.empresa LIMIT 0  ) subq_1"}, {}, {}, QStringLiteral("0")},
+        {"select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
+         {"select count(*) from (select 1 from talvo_fis.empresa "
+          "LIMIT LEAST(GREATEST(0, FLOOR(CAST(? AS numeric))), 9223372036854775807)  ) subq_1"},
+         {"n"}, {{"n", 3}}, QStringLiteral("3")},
+        {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 1 union all "
+         "select 1 from talvo_fis.empresa where rownum < 3)",
+         {"select count(*) from ((select 1 from talvo_fis.empresa LIMIT 1)  union all "
+          "(select 1 from talvo_fis.empresa LIMIT 2)  ) subq_1"},
+         {}, {}, QStringLiteral("3")},
+    });
+}
+
+TEST_F(TranslatorRule, SetOperations)
+{
+    check({
+        {"select 1 from dual union select 2 from dual intersect select 2 from dual",
+         {"(select 1  union select 2)  intersect select 2 "}, {}, {}, QStringLiteral("2")},
+    });
+}
+
+TEST_F(TranslatorRule, LikeEscape)
+{
+    check({
+        {"select count(*) from dual where 'a\\b' like 'a\\b'", {"select count(*)  where 'a\\b' like 'a\\b' ESCAPE ''"},
+         {}, {}, QStringLiteral("1")},
+    });
+}
+
+TEST_F(TranslatorRule, DeleteFrom)
+{
+    check({
+        {"DELETE TALVO.CLAUSULA_IN WHERE CHAVE = :Chave", {"DELETE FROM TALVO.CLAUSULA_IN WHERE CHAVE = ?"}, {"Chave"},
+         {{"Chave", 77}}, std::nullopt},
+        {"delete from talvo.clausula_in where chave = :c", {"delete from talvo.clausula_in where chave = ?"}, {"c"},
+         {{"c", 77}}, std::nullopt},
+    });
+}
+
+TEST_F(TranslatorRule, AnonymousBlocks)
+{
+    check({
+        {"BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;", {"SELECT TALVO.PKG_TALVO__SET_EMPRESA(?)"}, {"empresa"},
+         {{"empresa", 3.0}}, std::nullopt},
+        {"BEGIN TALVO.SET_NLS_PARAMETERS; END;", {"SELECT TALVO.SET_NLS_PARAMETERS()"}, {}, {}, std::nullopt},
+        {"BEGIN   TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;   "
+         "DELETE TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;",
+         {"SELECT TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL__zera_inconsistencia()",
+          "DELETE FROM TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO"},
+         {}, {}, std::nullopt},
+        {"BEGIN\n  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;\nEND;",
+         {"SELECT TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL__grava_inconsistencia()"}, {}, {}, std::nullopt},
+        {"begin delete talvo.clausula_in where chave = :c; insert into talvo.clausula_in (chave, numero) "
+         "values (:c, :n); null; end",
+         {"delete FROM talvo.clausula_in where chave = ?",
+          "insert into talvo.clausula_in (chave, numero) values (?, ?)"},
+         {"c", "c", "n"}, {{"c", 77}, {"n", 1.5}}, std::nullopt},
+        {"BEGIN NULL; END;", {}, {}, {}, std::nullopt}, // nothing to send
+        {"begin delete talvo.clausula_in where chave = :c; delete talvo.clausula_in where chave = :c; end",
+         {"delete FROM talvo.clausula_in where chave = ?", "delete FROM talvo.clausula_in where chave = ?"}, {"c", "c"},
+         {{"c", 78}}, std::nullopt},
+    });
+}
+
+// The lookup dialogs' frame: comments, quoted upper-case names, a bound LIKE;
+// literals, quoted names and comments are left alone.
+TEST_F(TranslatorRule, LiteralsNamesAndComments)
+{
+    check({
+        {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n)\n/* Clausula WHERE */\n"
+         "WHERE Upper(\"RAZAO_SOCIAL\") LIKE :Valor\n/* Clausula ORDER BY */\nORDER BY \"CODIGO_EMPRESA\"",
+         {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n) subq_1\n \n"
+          "WHERE Upper(\"razao_social\") LIKE ? ESCAPE ''\n \nORDER BY \"codigo_empresa\""},
+         {"Valor"}, {{"Valor", u8("%JOÃO%")}}, QStringLiteral("5")},
+        {"select 'from dual :x sysdate' \"Sysdate\" /* rownum = 1 :y ? */ from dual -- :z?",
+         {"select 'from dual :x sysdate' \"Sysdate\"     "}, {}, {}, QStringLiteral("from dual :x sysdate")},
+        {"select q'[it's]' t from dual", {"select 'it''s' t "}, {}, {}, QStringLiteral("it's")},
+        {"select nvl('', 'vazio') v from dual", {"select nvl(NULL, 'vazio') v "}, {}, {}, QStringLiteral("vazio")},
+    });
+}
+
+// The stand-in schema gives them Oracle's meaning.
+TEST_F(TranslatorRule, OracleFunctionsPassUnchanged)
+{
+    check({
+        {"select nvl(:valor, 0) v from dual", {"select nvl(?, 0) v "}, {"valor"}, {{"valor", 1.5}},
+         QStringLiteral("1.5")},
+        {"select '('||to_char(codigo_empresa,'09')||') '||razao_social from talvo_fis.empresa where codigo_empresa = 2",
+         {"select '('||to_char(codigo_empresa,'09')||') '||razao_social from talvo_fis.empresa "
+          "where codigo_empresa = 2"},
+         {}, {}, u8("( 02) Comercial Horizonte Ltda - Filial Campinas")},
+        {"select to_char(trunc(:d), 'DD/MM/YYYY HH24:MI') from dual",
+         {"select to_char(trunc(?), 'DD/MM/YYYY HH24:MI') "},
+         {"d"}, {{"d", QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30))}}, QStringLiteral("31/01/2024 00:00")},
+        {"select to_char(:v, 'FM9999999999990V00') from dual", {"select to_char(?, 'FM9999999999990V00') "}, {"v"},
+         {{"v", 1234.56}}, QStringLiteral("123456")},
+    });
 }
 
 TEST(OracleTranslator, LeavesWhatItCannotMapFaithfully)
@@ -228,397 +307,6 @@ TEST(OracleTranslator, ParameterNamesSkipLiteralsCommentsAndCasts)
     EXPECT_EQ(db::OracleTranslator::parameterNames(
                   u8("select :a, ':b', \":c\", x::int /* :d */ -- :e\n from t where y = :a and z = :1")),
               (QStringList{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("1")}));
-}
-
-// ---- The frame's statements on the stand-in ----------------------------------------
-
-// The test database is a copy of the template: the Oracle functions come
-// first and dates read as day/month/year there too, through Qt's connection.
-TEST_F(OracleStandIn, TemplateCopyAnswersWithOracleSettings)
-{
-    EXPECT_TRUE(scalar("SHOW search_path").toString().startsWith(QStringLiteral("oracle, pg_catalog")));
-    EXPECT_EQ(scalar("SELECT '05/03/2024'::date::text").toString(), QStringLiteral("2024-03-05"));
-}
-
-TEST_F(OracleStandIn, CurrentCompanyIsPerSessionAndReadFromDual)
-{
-    db::Query set;
-    set.setSql(QStringLiteral("BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;"));
-    set.param(QStringLiteral("empresa")).setFloat(2);
-    set.execSql();
-
-    db::Query get;
-    get.setSql(QStringLiteral("select TALVO.PKG_TALVO.Get_Empresa EMPRESA from dual"));
-    get.open();
-    EXPECT_EQ(get.fieldByName(QStringLiteral("EMPRESA")).asInteger(), 2);
-
-    exec("UPDATE talvo_fis.empresa SET logotipo = '\\x89504e47' WHERE codigo_empresa = 2");
-    db::Query logo;
-    logo.setSql(QStringList{QStringLiteral("SELECT LOGOTIPO FROM TALVO_FIS.EMPRESA"),
-                            QStringLiteral(" WHERE CODIGO_EMPRESA = TALVO.PKG_TALVO.GET_EMPRESA")});
-    logo.open();
-    ASSERT_FALSE(logo.eof());
-    EXPECT_EQ(logo.fieldByName(QStringLiteral("LOGOTIPO")).asBytes(), QByteArray::fromHex("89504e47"));
-    exec("UPDATE talvo_fis.empresa SET logotipo = NULL WHERE codigo_empresa = 2");
-}
-
-TEST_F(OracleStandIn, ServerClockUnderCaseSensitiveAlias)
-{
-    db::Query q;
-    q.setSql(QStringLiteral("select sysdate \"Data\" from dual"));
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    q.open();
-    EXPECT_EQ(q.fieldNames(), QStringList{QStringLiteral("Data")});
-    const QDateTime server = q.fieldByName(QStringLiteral("Data")).asDateTime();
-    EXPECT_EQ(server.time().msec(), 0);
-    EXPECT_GE(server, before.addMSecs(-before.time().msec()));
-    EXPECT_LE(server, QDateTime::currentDateTime().addSecs(1));
-}
-
-TEST_F(OracleStandIn, SessionTableReadInOrderAndDeleted)
-{
-    exec("INSERT INTO talvo.talvo_session VALUES ('*BDE*LANGUAGE', 2, '3'), ('*BDE*SERVER NAME', 1, 'TALVO'), "
-         "('X*BDE*OUTRO', 3, 'fica')");
-    db::Query q(QStringLiteral("data_base"));
-    q.setSql(QStringLiteral("select * from talvo.talvo_session where name like '*BDE*%' order by n_value"));
-    q.open();
-    QStringList lines;
-    for (; !q.eof(); q.next())
-        lines << q.fieldByName(QStringLiteral("NAME")).asString() + u'=' + q.fieldByName(QStringLiteral("C_VALUE")).asString();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("*BDE*SERVER NAME=TALVO"), QStringLiteral("*BDE*LANGUAGE=3")}));
-
-    db::Query del(QStringLiteral("data_base"));
-    del.setSql(QStringLiteral("delete talvo.talvo_session where name like '*BDE*%'"));
-    del.execSql();
-    EXPECT_EQ(scalar("SELECT string_agg(name, ',') FROM talvo.talvo_session").toString(), QStringLiteral("X*BDE*OUTRO"));
-    exec("DELETE FROM talvo.talvo_session");
-}
-
-TEST_F(OracleStandIn, ScratchListTakesTextInTheColumnsType)
-{
-    struct Row {
-        const char *column;
-        QVariant value;
-        const char *stored;
-    };
-    const std::vector<Row> rows = {
-        {"NUMERO ) ", QStringLiteral("12"), "12"},
-        {"NUMERO ) ", QStringLiteral("2.5"), "2.5"},
-        {"DATA )", QStringLiteral("31/12/2024"), "2024-12-31 00:00:00"},
-        {"DATA )", QStringLiteral("05/01/2025 10:20:30"), "2025-01-05 10:20:30"},
-        {"CARACTER ) ", u8("Ação"), "Ação"},
-    };
-    db::Query clear;
-    clear.setSql(QStringLiteral("DELETE TALVO.CLAUSULA_IN WHERE CHAVE = :Chave"));
-    clear.param(QStringLiteral("Chave")).setInteger(2);
-    clear.execSql();
-    for (const Row &r : rows) {
-        SCOPED_TRACE(r.stored);
-        clear.execSql();
-        db::Query ins;
-        ins.setSql(QStringList{QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , "), u8(r.column),
-                               QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
-        ins.param(QStringLiteral("CHAVE")).setInteger(2);
-        ins.param(QStringLiteral("DADOS")).setText(r.value.toString());
-        ins.execSql();
-        const QString stored = scalar("SELECT coalesce(trim_scale(numero)::text, data::text, caracter) "
-                                      "FROM talvo.clausula_in WHERE chave = 2")
-                                   .toString();
-        EXPECT_EQ(stored, u8(r.stored));
-    }
-    db::Query list;
-    list.setSql(u"select count(*) from talvo_fis.empresa where codigo_empresa in "
-                "(SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 2 GROUP BY NUMERO)"_qs);
-    list.open();
-    EXPECT_EQ(list.field(0).asInteger(), 0);
-    clear.execSql();
-    EXPECT_EQ(scalar("SELECT count(*) FROM talvo.clausula_in WHERE chave = 2").toInt(), 0);
-}
-
-// Another session of the same database, as a second host would open it.
-class OtherSession
-{
-public:
-    OtherSession()
-    {
-        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        c.setDatabaseName(TestDatabase::instance().name());
-        EXPECT_TRUE(c.open());
-    }
-    ~OtherSession()
-    {
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-    }
-    QVariant exec(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(name, false));
-        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
-        return q.next() ? q.value(0) : QVariant();
-    }
-
-private:
-    const QString name = QStringLiteral("other-session");
-};
-
-TEST_F(OracleStandIn, ScratchListAndSessionTableArePrivateToTheSession)
-{
-    auto insert = [](int value) {
-        db::Query ins;
-        ins.setSql(QStringList{QStringLiteral("INSERT INTO TALVO.CLAUSULA_IN ( CHAVE , "), QStringLiteral("NUMERO ) "),
-                               QStringLiteral("VALUES ( :CHAVE , :DADOS )")});
-        ins.param(QStringLiteral("CHAVE")).setInteger(2);
-        ins.param(QStringLiteral("DADOS")).setText(QString::number(value));
-        ins.execSql();
-    };
-    auto ours = [] {
-        db::Query list;
-        list.setSql(QStringLiteral("SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 2 GROUP BY NUMERO ORDER BY 1"));
-        list.open();
-        QStringList values;
-        for (; !list.eof(); list.next())
-            values << list.field(0).asString();
-        return values.join(u',');
-    };
-    db::Query clear;
-    clear.setSql(QStringLiteral("DELETE TALVO.CLAUSULA_IN WHERE CHAVE = :Chave"));
-    clear.param(QStringLiteral("Chave")).setInteger(2);
-    clear.execSql();
-    for (int value : {1, 2, 3})
-        insert(value);
-    exec("INSERT INTO talvo.talvo_session VALUES ('*BDE*LANGUAGE', 1, '3')");
-    {
-        OtherSession other;
-        EXPECT_EQ(other.exec(QStringLiteral("SELECT count(*) FROM talvo.clausula_in")).toInt(), 0);
-        other.exec(QStringLiteral("DELETE FROM talvo.clausula_in WHERE chave = 2; "
-                                  "DELETE FROM talvo.talvo_session"));
-        other.exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (2, 2), (2, 7)"));
-        EXPECT_EQ(ours(), QStringLiteral("1,2,3"));
-        EXPECT_EQ(other.exec(QStringLiteral("SELECT string_agg(numero::text, ',' ORDER BY numero) "
-                                            "FROM talvo.clausula_in WHERE chave = 2")).toString(),
-                  QStringLiteral("2,7"));
-        EXPECT_EQ(scalar("SELECT string_agg(name, ',') FROM talvo.talvo_session"), QStringLiteral("*BDE*LANGUAGE"));
-    }
-    // The other session's rows go once the server has seen it end, at the
-    // first write of a later session.
-    const QDeadlineTimer deadline(10000);
-    int left = -1;
-    while (left != 0 && !deadline.hasExpired()) {
-        OtherSession later;
-        later.exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (3, 1)"));
-        left = scalar("SELECT count(*) FROM talvo.clausula_in_dados "
-                      "WHERE chave = 2 AND sessao <> current_setting('talvo.sessao_privada')").toInt();
-    }
-    EXPECT_EQ(left, 0);
-    insert(4);
-    EXPECT_EQ(ours(), QStringLiteral("1,2,3,4"));
-    clear.execSql();
-    exec("DELETE FROM talvo.talvo_session; DELETE FROM talvo.clausula_in_dados WHERE chave = 3");
-}
-
-TEST_F(OracleStandIn, HeadCompanyOfBranchCompanyOrUnknownCode)
-{
-    const QStringList sql = {
-        QStringLiteral(" select codigo_empresa from ( "),
-        QStringLiteral("                   select codigo_empresa "),
-        QStringLiteral("                     from talvo_fis.filial "),
-        QStringLiteral("                    where codigo_empresa_filial = :codigo_empresa "),
-        QStringLiteral("      union all "),
-        QStringLiteral("                   select codigo_empresa "),
-        QStringLiteral("                     from talvo_fis.empresa "),
-        QStringLiteral("                    where codigo_empresa = :codigo_empresa "),
-        QStringLiteral(" ) where rownum = 1 "),
-    };
-    const std::vector<std::pair<double, std::optional<qint64>>> cases = {
-        {2, 1}, {4, 1}, {1, 1}, {5, 5}, {99, std::nullopt}};
-    for (const auto &[code, head] : cases) {
-        SCOPED_TRACE(code);
-        db::Query q;
-        q.setSql(sql);
-        q.param(QStringLiteral("codigo_empresa")).setFloat(code);
-        q.open();
-        EXPECT_EQ(q.recordCount(), head ? 1 : 0);
-        if (head && !q.eof()) {
-            EXPECT_EQ(q.fieldByName(QStringLiteral("codigo_empresa")).asInteger(), *head);
-        }
-    }
-
-    db::Query name;
-    name.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from TALVO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
-    name.param(QStringLiteral("empresa")).setFloat(5);
-    name.open();
-    EXPECT_EQ(name.fieldByName(QStringLiteral("NOME")).asString(), u8("João Batista de Araújo"));
-}
-
-TEST_F(OracleStandIn, OracleNumberAndDateFormats)
-{
-    struct Format {
-        const char *expression;
-        const char *expected;
-    };
-    const std::vector<Format> formats = {
-        {"to_char(1234.56, 'FM9999999999990V00')", "123456"},
-        {"to_char(0.05, 'FM9999999999990V00')", "005"},
-        {"to_char(1, 'FM9999999999990V00')", "100"},
-        {"to_char(codigo_empresa, '09')", " 05"},
-        {"to_char(to_date('31/01/2024', 'DD/MM/YYYY'), 'DDMMYYYY')", "31012024"},
-        {"to_char(to_date('31/01/2024 10:20', 'DD/MM/YYYY HH24:MI'), 'YYYYMMDD HH24:MI')", "20240131 10:20"},
-        {"to_char(to_date('05/03/2024', 'DD/MM/YYYY'), 'YYYY/MM')", "2024/03"},
-        {"to_char(to_date('05/03/2024', 'DD/MM/YYYY'), 'MONTH') || '/ ' || '2024'", "MARÇO    / 2024"},
-        {"to_char(trunc(to_date('05/03/2024 23:59', 'DD/MM/YYYY HH24:MI')), 'DD/MM/YYYY HH24:MI:SS')",
-         "05/03/2024 00:00:00"},
-        {"to_char(add_months(to_date('31/01/2024', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY')", "29/02/2024"},
-        {"to_char(last_day(to_date('10/02/2023', 'DD/MM/YYYY')), 'DD/MM/YYYY')", "28/02/2023"},
-        {"to_char(to_date('01/03/2024', 'DD/MM/YYYY') - 1, 'DD/MM/YYYY') || to_char(sysdate + 1 - sysdate)",
-         "29/02/20241"},
-        {"to_date('05/03/2024 12:00', 'DD/MM/YYYY HH24:MI') - to_date('01/03/2024', 'DD/MM/YYYY')", "4.5"},
-        {"'a' || null || razao_social", "aJoão Batista de Araújo"},
-        {"nvl(null, codigo_empresa) + 0.5", "5.5"},
-        {"lpad(codigo_empresa, 3, '0') || rpad('x', 3, '.')", "005x.."},
-        {"substr(razao_social, -6) || instr(razao_social, 'a', 1, 2)", "Araújo12"},
-        {"upper(razao_social)", "JOÃO BATISTA DE ARAÚJO"},
-        {"nvl(substr(razao_social, 30), 'vazio')", "vazio"},
-        {"talvo.tira_acento(razao_social)", "Joao Batista de Araujo"},
-    };
-    for (const Format &f : formats) {
-        SCOPED_TRACE(f.expression);
-        db::Query q;
-        q.setSql(QStringLiteral("select ") + u8(f.expression) + QStringLiteral(" v from talvo_fis.empresa where codigo_empresa = 5"));
-        q.open();
-        EXPECT_EQ(q.fieldByName(QStringLiteral("V")).asString(), u8(f.expected));
-    }
-
-    // Values bound as floating-point numbers, as the library binds amounts.
-    for (const auto &[value, expected] : std::vector<std::pair<double, const char *>>{
-             {1234.56, "123456"}, {0.05, "005"}, {1, "100"}}) {
-        db::Query q;
-        q.setSql(QStringLiteral("select to_char(:valor, 'FM9999999999990V00') v from dual"));
-        q.param(QStringLiteral("valor")).setFloat(value);
-        q.open();
-        EXPECT_EQ(q.fieldByName(QStringLiteral("V")).asString(), u8(expected));
-    }
-}
-
-TEST_F(OracleStandIn, UserMessageForAnErrorText)
-{
-    const std::vector<std::pair<const char *, const char *>> cases = {
-        {"ORA-20001: Empresa não encontrada!", "Empresa não encontrada!"},
-        {"ERROR:  ORA-20002: Período fechado!\n(P0001) QPSQL: Unable to create query", "Período fechado!"},
-        {"ORA-00001: unique constraint (TALVO.PK) violated", "Registro já cadastrado!"},
-        {"ERROR:  duplicate key value violates unique constraint \"empresa_pkey\"", "Registro já cadastrado!"},
-        {"Erro qualquer", "Erro qualquer"},
-    };
-    for (const auto &[text, message] : cases) {
-        db::Query q;
-        q.setSql(QStringLiteral("select talvo.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-        q.param(QStringLiteral("1")).setText(u8(text));
-        q.open();
-        EXPECT_EQ(q.fieldByName(QStringLiteral("mensagem")).asString(), u8(message)) << text;
-    }
-}
-
-TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
-{
-    const QString password = QStringLiteral("s3nh4-teste");
-    exec("SELECT oracle.define_role_password('TALVO_USER', 's3nh4-teste')");
-    EXPECT_FALSE(scalar("SELECT password_hash FROM oracle.role_password").toString().contains(password));
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
-    auto enabled = [] { return scalar("SELECT oracle.role_enabled('TALVO_USER')").toBool(); };
-
-    // A setting of the session's own is no enabled role.
-    exec("SELECT set_config('oracle.enabled_role', 'TALVO_USER', false)");
-    EXPECT_FALSE(enabled());
-
-    struct Attempt {
-        QString sql;
-        const char *error; // none: accepted
-    };
-    const std::vector<Attempt> attempts = {
-        {QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY senhaerrada"), "ORA-01979"},
-        {QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY \"%1\"").arg(digest), "ORA-01979"},
-        {QStringLiteral("SET ROLE TALVO_USER"), "ORA-01979"},
-        {QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY x"), "ORA-01924"},
-        {QStringLiteral("SET ROLE talvo_user IDENTIFIED BY \"%1\"").arg(password), nullptr},
-    };
-    for (const Attempt &a : attempts) {
-        SCOPED_TRACE(a.error ? a.error : "accepted"); // never the statement: it holds the password
-        for (const db::TranslatedStatement &st : db::OracleTranslator::translate(a.sql))
-            EXPECT_FALSE(st.sql.contains(password) || st.sql.contains(QStringLiteral("senha")));
-        db::Query q;
-        q.setSql(a.sql);
-        try {
-            q.execSql();
-            EXPECT_EQ(a.error, nullptr);
-        } catch (const db::DatabaseError &e) {
-            const QString all = QString::fromUtf8(e.what()) + e.details();
-            ASSERT_NE(a.error, nullptr) << all.toStdString();
-            EXPECT_TRUE(all.contains(QString::fromLatin1(a.error))) << all.toStdString();
-            EXPECT_FALSE(all.contains(QStringLiteral("senhaerrada")) || all.contains(digest));
-        }
-        EXPECT_EQ(enabled(), a.error == nullptr);
-    }
-    // What the server shows of the session's last statement holds no password.
-    const QVariant pid = scalar("SELECT pg_backend_pid()");
-    db::Query again;
-    again.setSql(QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY \"%1\"").arg(password));
-    again.execSql();
-    OtherSession other;
-    const QString shown = other.exec(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1")
-                                         .arg(pid.toInt())).toString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("set_role"))) << shown.toStdString();
-    EXPECT_FALSE(shown.contains(password));
-
-    // Inside the host's transaction a refused password leaves it usable.
-    exec("BEGIN");
-    db::Query wrong;
-    wrong.setSql(QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY senhaerrada"));
-    EXPECT_THROW(wrong.execSql(), db::DatabaseError);
-    EXPECT_TRUE(enabled());
-    exec("COMMIT");
-    exec("DELETE FROM oracle.role_password; DELETE FROM oracle.enabled_role");
-}
-
-TEST_F(OracleStandIn, AccountingInconsistenciesRecordedListedAndCleared)
-{
-    exec("INSERT INTO talvo_fis.inconsistencia_contabil_pendente "
-         "(codigo_empresa, data, chave, especie, documento, descricao_erro) VALUES "
-         "(1, '2024-03-05', 10, 'NFE', '123', repeat('x', 300)), (1, '2024-03-04', 11, 'NFS', '9', 'Conta inválida')");
-    db::Query record;
-    record.setSql(QStringList{QStringLiteral("BEGIN"), QStringLiteral("  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"),
-                              QStringLiteral("END;")}
-                      .join(QString()));
-    record.execSql();
-
-    db::Query list;
-    list.setSql(QStringList{QStringLiteral("select i.*,"), QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
-                            QStringLiteral("  from talvo_fis.inconsistencia_contabilizacao i"), QStringLiteral("order by i.data,"),
-                            QStringLiteral("         i.especie"), QStringLiteral(" ")});
-    list.open();
-    ASSERT_EQ(list.recordCount(), 2);
-    EXPECT_EQ(list.fieldByName(QStringLiteral("DOCUMENTO")).asString(), QStringLiteral("9"));
-    list.next();
-    EXPECT_EQ(list.fieldByName(QStringLiteral("DESCRICAO")).asString().size(), 250);
-    EXPECT_EQ(list.fieldByName(QStringLiteral("DESCRICAO_ERRO")).asString().size(), 300);
-    list.close();
-
-    db::Query clear;
-    clear.setSql(QStringList{QStringLiteral("BEGIN"), QStringLiteral("  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
-                             QStringLiteral("  DELETE TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO;"), QStringLiteral("END;")}
-                     .join(QString()));
-    clear.execSql();
-    EXPECT_EQ(scalar("SELECT count(*) FROM talvo_fis.inconsistencia_contabilizacao").toInt(), 0);
-    EXPECT_EQ(scalar("SELECT count(*) FROM talvo_fis.inconsistencia_contabil_pendente").toInt(), 0);
-}
-
-TEST_F(OracleStandIn, CompanyPermissionFollowsTheUsersRows)
-{
-    const char *sql = "select talvo.permissao_empresa(codigo_empresa) from talvo_fis.empresa where codigo_empresa = ";
-    EXPECT_EQ(scalar((std::string(sql) + "1").c_str()).toInt(), 1);
-    exec("INSERT INTO talvo.usuario_empresa VALUES (session_user, 5)");
-    EXPECT_EQ(scalar((std::string(sql) + "1").c_str()).toInt(), 0);
-    EXPECT_EQ(scalar((std::string(sql) + "5").c_str()).toInt(), 1);
-    exec("DELETE FROM talvo.usuario_empresa");
 }
 
 } // namespace

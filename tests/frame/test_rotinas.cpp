@@ -130,6 +130,14 @@ TEST_F(RotinasTest, InsereClausulaInChoosesTheColumnByType)
     }
 }
 
+// test_frame_comma_locale runs the InsereClausulaIn tests again under a
+// process locale whose decimal separator is a comma.
+TEST_F(RotinasTest, InsereClausulaInWritesTheProcessLocalesDecimalSeparator)
+{
+    const bool comma = qEnvironmentVariable("LC_ALL").startsWith(u"pt_BR");
+    EXPECT_EQ(FloatToStr(1.5), comma ? QStringLiteral("1,5") : QStringLiteral("1.5"));
+}
+
 TEST_F(RotinasTest, InsereClausulaInRefusesOtherTypesBeforeInserting)
 {
     using V = talvo::Variant;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "dbexport.h"
+#include <db/dbexport.h>
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -18,9 +19,14 @@ struct TranslatedStatement {
     /// case, quoted ones as written, an expression as its text); empty when
     /// the text does not tell them (a star in the select list, no query).
     QStringList columnNames;
-    /// Values for $1, $2, ... of `sql` that must never stand in a statement's
-    /// text nor in an error (a password); such a statement has no `?`.
-    QStringList privateValues;
+    /// "SET ROLE role IDENTIFIED BY password": the role to enable with its
+    /// password, which stands in no statement's text and in no error.
+    struct RoleCheck {
+        QString role;
+        QString password;
+        bool operator==(const RoleCheck &) const = default;
+    };
+    std::optional<RoleCheck> roleCheck;
     bool operator==(const TranslatedStatement &) const = default;
 };
 
@@ -28,7 +34,8 @@ struct TranslatedStatement {
 /// the same way: DUAL, SYSDATE, package-qualified routines, parameterless
 /// calls, anonymous blocks (one statement each), DELETE without FROM, ROWNUM
 /// limits, unaliased subqueries in FROM. String literals, quoted identifiers
-/// and comments pass unchanged.
+/// and comments pass unchanged. The rules, one file each, are listed in
+/// translator/rules.h; translate walks them in a table's order.
 class TALVO_DB_EXPORT OracleTranslator
 {
 public:

@@ -1,0 +1,1 @@
+select decode(tipo_pessoa, 'F', 'Fisica', 'J', 'Juridica', 'Outra') d, trim(x) t, sysdate, TALVO.PKG_TALVO.Get_Empresa e from dual, talvo_fis.empresa e2 where nome like :p minus select 1 from dual union select 2 from dual intersect select 3 from dual

@@ -1,0 +1,1 @@
+select d.dummy, (select count(*) from dual) n from dual d join (select 1 c from dual) on 1 = 1, (select 2 from dual) where q'{it's}' = 'x' -- :z?

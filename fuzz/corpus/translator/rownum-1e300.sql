@@ -1,0 +1,1 @@
+select count(*) from (select 1 from talvo_fis.empresa where rownum <= 1e300)

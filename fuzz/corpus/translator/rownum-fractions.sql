@@ -1,0 +1,1 @@
+select 1 from t where rownum < 2.5 and x = 1 union all select 2 from t where rownum = 100e-2 and rownum <= -3 and rownum <= 1e-999999999999 and rownum < 1e99999999999
