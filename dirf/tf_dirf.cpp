@@ -89,7 +89,8 @@ QSpinBox *yearEdit(QWidget *parent, const QString &name)
     return spin;
 }
 
-// Delphi's StrToInt: leading blanks allowed, nothing else.
+// A branch code as typed: white space before the number is allowed, anything
+// after it is not.
 int integerOf(const QString &line)
 {
     bool ok = false;
