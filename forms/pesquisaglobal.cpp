@@ -103,7 +103,7 @@ TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
 
 QVariant TF_PesquisaGlobal::Open()
 {
-    const auto close = talvo::finally([query = QPointer<db::Query>(Query)] {
+    const auto closer = talvo::finally([query = QPointer<db::Query>(Query)] {
         if (query)
             query->close();
     });
