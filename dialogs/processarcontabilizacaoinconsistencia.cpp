@@ -4,7 +4,7 @@
 #include "rotinas.h"
 
 #include <db/query.h>
-#include <report/datafield.h>
+#include <report/columntable.h>
 #include <report/label.h>
 #include <report/line.h>
 #include <report/memo.h>
@@ -24,27 +24,6 @@
 QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
 
 namespace {
-
-// The columns of the list, left to right: heading, field, left edge and
-// width in millimetres, right-aligned.
-struct ReportColumn {
-    const char16_t *heading;
-    const char16_t *field;
-    double left;
-    double width;
-    bool right;
-};
-
-// Wide enough for the host's usual kinds ("DUPLICATA A PAGAR") and
-// documents; the description takes the rest of the line.
-constexpr ReportColumn reportColumns[] = {
-    {u"Empresa", u"CODIGO_EMPRESA", 0, 14, true},
-    {u"Data", u"DATA", 17, 17, false},
-    {u"Chave", u"CHAVE", 35, 16, true},
-    {u"Espécie", u"ESPECIE", 54, 36, false},
-    {u"Documento", u"DOCUMENTO", 92, 30, false},
-    {u"Descrição", u"DESCRICAO_ERRO", 124, 0, false},
-};
 
 void layOutReport(report::Report &relatorio)
 {
@@ -67,31 +46,31 @@ void layOutReport(report::Report &relatorio)
         .setFont(report::font(9, true));
     header.add<report::Label>(QStringLiteral("pplbPeriodo"), QRectF(19, 15, width - 19, 5), QStringLiteral("-"))
         .setFont(report::font(9));
-    const auto columnWidth = [width](const ReportColumn &column) {
-        return column.width > 0 ? column.width : width - column.left;
+    // Wide enough for the host's usual kinds ("DUPLICATA A PAGAR") and
+    // documents; the description takes the rest of the line.
+    const report::ColumnTable columns{
+        {u"Empresa", u"CODIGO_EMPRESA", 0, 14, Qt::AlignRight},
+        {u"Data", u"DATA", 17, 17},
+        {u"Chave", u"CHAVE", 35, 16, Qt::AlignRight},
+        {u"Espécie", u"ESPECIE", 54, 36},
+        {u"Documento", u"DOCUMENTO", 92, 30},
+        {u"Descrição", u"DESCRICAO_ERRO", 124, width - 124},
     };
-    for (const ReportColumn &column : reportColumns) {
-        auto &heading = header.add<report::Label>(QStringLiteral("ppHeading") + QString::fromUtf16(column.field),
-                                                  QRectF(column.left, 23, columnWidth(column), 5),
-                                                  QString::fromUtf16(column.heading));
-        heading.setFont(report::font(8, true));
-        heading.setAlignment(column.right ? Qt::AlignRight : Qt::AlignLeft);
-    }
+    columns.addHeadings(header, u"ppHeading", 23, 5, report::font(8, true));
     header.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 28.5, width, 1),
                              report::Line::Position::Top);
 
     report::Band &detail = relatorio.detail();
     detail.setHeight(5);
-    for (const ReportColumn &column : reportColumns) {
-        const QString field = QString::fromUtf16(column.field);
-        const QRectF rect(column.left, 0.5, columnWidth(column), 4);
-        if (field == QStringLiteral("DESCRICAO_ERRO")) {
-            detail.add<report::Memo>(QStringLiteral("ppDBMemoDescricao"), rect, field).setFont(report::font(8));
+    // The description stretches its line.
+    for (const report::Column &column : columns.columns()) {
+        if (column.field == u"DESCRICAO_ERRO") {
+            detail.add<report::Memo>(QStringLiteral("ppDBMemoDescricao"), report::ColumnTable::span(column, 0.5, 4),
+                                     column.field.toString())
+                .setFont(report::font(8));
             continue;
         }
-        auto &value = detail.add<report::DataField>(QStringLiteral("ppDB") + field, rect, field);
-        value.setFont(report::font(8));
-        value.setAlignment(column.right ? Qt::AlignRight : Qt::AlignLeft);
+        report::ColumnTable::addValue(detail, column, u"ppDB", 0.5, 4, report::font(8));
     }
 
     report::Band &footer = relatorio.pageFooter();

@@ -1,5 +1,6 @@
 #include "conferencianotaentrada.h"
 
+#include <report/columntable.h>
 #include <report/datafield.h>
 #include <report/imagebox.h>
 #include <report/label.h>
@@ -39,29 +40,6 @@ QStringList sql()
     };
 }
 
-namespace {
-
-// The columns: heading, field, left edge and width in millimetres,
-// right-aligned, display format.
-struct Coluna {
-    const char16_t *titulo;
-    const char16_t *campo;
-    double esquerda;
-    double largura;
-    bool direita;
-    const char16_t *formato;
-};
-
-constexpr Coluna colunas[] = {
-    {u"Emissão", u"DATA_EMISSAO", 0, 20, false, u""},
-    {u"Entrada", u"DATA_ENTRADA", 22, 20, false, u""},
-    {u"Nota Entrada", u"NOTA_ENTRADA", 44, 22, true, u""},
-    {u"Fornecedor", u"RAZAO_SOCIAL_FORNECEDOR", 70, 98, false, u""},
-    {u"Valor", u"VALOR_TOTAL", 170, 27, true, u"#,##0.00"},
-};
-
-} // namespace
-
 void layOut(report::Report &relatorio)
 {
     relatorio.pageSetup().paper = QPageSize::A4;
@@ -88,25 +66,19 @@ void layOut(report::Report &relatorio)
                                                  QStringLiteral("ANO_BASE"), QStringLiteral("0"));
     ano.setFont(report::font(9));
     ano.setAlignment(Qt::AlignRight);
-    for (const Coluna &coluna : colunas) {
-        auto &cabecalhoColuna = cabecalho.add<report::Label>(QStringLiteral("ppTitulo") + QString::fromUtf16(coluna.campo),
-                                                    QRectF(coluna.esquerda, 25, coluna.largura, 5),
-                                                    QString::fromUtf16(coluna.titulo));
-        cabecalhoColuna.setFont(report::font(8, true));
-        cabecalhoColuna.setAlignment(coluna.direita ? Qt::AlignRight : Qt::AlignLeft);
-    }
+    const report::ColumnTable colunas{
+        {u"Emissão", u"DATA_EMISSAO", 0, 20},
+        {u"Entrada", u"DATA_ENTRADA", 22, 20},
+        {u"Nota Entrada", u"NOTA_ENTRADA", 44, 22, Qt::AlignRight},
+        {u"Fornecedor", u"RAZAO_SOCIAL_FORNECEDOR", 70, 98},
+        {u"Valor", u"VALOR_TOTAL", 170, 27, Qt::AlignRight, u"#,##0.00"},
+    };
+    colunas.addHeadings(cabecalho, u"ppTitulo", 25, 5, report::font(8, true));
     cabecalho.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 30.5, largura, 1));
 
     report::Band &detalhe = relatorio.detail();
     detalhe.setHeight(5);
-    for (const Coluna &coluna : colunas) {
-        auto &valor = detalhe.add<report::DataField>(QStringLiteral("ppDB") + QString::fromUtf16(coluna.campo),
-                                                     QRectF(coluna.esquerda, 0.5, coluna.largura, 4),
-                                                     QString::fromUtf16(coluna.campo),
-                                                     QString::fromUtf16(coluna.formato));
-        valor.setFont(report::font(8));
-        valor.setAlignment(coluna.direita ? Qt::AlignRight : Qt::AlignLeft);
-    }
+    colunas.addValues(detalhe, u"ppDB", 0.5, 4, report::font(8));
 
     report::Band &rodape = relatorio.pageFooter();
     rodape.setHeight(8);

@@ -3,6 +3,7 @@
 #include <db/database.h>
 #include <db/databaseerror.h>
 #include <db/query.h>
+#include <db/transaction.h>
 #include <ui/datasource.h>
 
 namespace correcao {
@@ -69,8 +70,7 @@ namespace {
 // type, in a transaction of its own unless one is running, and commits.
 void aplicaAlteracao(db::Database &database, const ui::DataSource &linhas, int row)
 {
-    if (!database.inTransaction())
-        database.startTransaction();
+    db::Transaction transacao(database);
     db::Query atualiza(database.databaseName());
     atualiza.setSql(QStringList{
         QStringLiteral("update talvo_mat.tributacao_entrada"),
@@ -88,8 +88,7 @@ void aplicaAlteracao(db::Database &database, const ui::DataSource &linhas, int r
     atualiza.param(QStringLiteral("OLD_SEQUENCIAL_NOTA_ENTRADA"))
         .setFloat(linhas.value(row, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toDouble());
     atualiza.execSql();
-    if (database.inTransaction())
-        database.commit();
+    transacao.commit();
 }
 
 } // namespace
@@ -108,17 +107,7 @@ void gravaRetencao(ui::DataSource &linhas, int row, const TipoRetencao &escolhid
     linhas.setValue(row, QStringLiteral("CODIGO_RETENCAO"), escolhido.codigo);
     linhas.setValue(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF"), escolhido.id);
 
-    try {
-        aplicaAlteracao(*database, linhas, row);
-    } catch (...) {
-        // The update's own error is the one to show, not a failing rollback's.
-        try {
-            if (database->inTransaction())
-                database->rollback();
-        } catch (const std::exception &) {
-        }
-        throw;
-    }
+    aplicaAlteracao(*database, linhas, row);
     linhas.setEditRow(-1);
 }
 

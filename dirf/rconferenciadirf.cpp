@@ -4,6 +4,7 @@
 
 #include <db/query.h>
 #include <report/checkbox.h>
+#include <report/columntable.h>
 #include <report/datafield.h>
 #include <report/imagebox.h>
 #include <report/label.h>
@@ -17,7 +18,7 @@ QPointer<TF_RConferenciaDIRF> F_RConferenciaDIRF;
 
 namespace {
 
-const QString formatoValor = QStringLiteral("#,0.00;-#,0.00");
+constexpr QStringView formatoValor = u"#,0.00;-#,0.00";
 
 QStringList relatorioSql()
 {
@@ -62,56 +63,26 @@ QStringList relatorioSql()
     };
 }
 
-// The detail's columns, left to right: heading, field, width in
-// millimetres, right-aligned, display format.
-struct Coluna {
-    const char16_t *titulo;
-    const char16_t *campo;
-    double largura;
-    bool direita;
-    bool valor;
-};
-
-constexpr Coluna colunas[] = {
-    {u"No Nota", u"NOTA_ENTRADA", 13, true, false},
-    {u"Data Período", u"ORDENACAO", 18, false, false},
-    {u"Fornecedor", u"CODIGO_FORNECEDOR", 17, true, false},
-    {u"CPF/CNPJ", u"CGC", 27, false, false},
-    {u"Razão Social", u"RAZAO_SOCIAL", 42, false, false},
-    {u"Retenção", u"CODIGO_RETENCAO", 14, true, false},
-    {u"Emissão", u"DATA_EMISSAO", 16, false, false},
-    {u"Entrada", u"DATA_ENTRADA", 16, false, false},
-    {u"Data Livro", u"DATA_LIVRO", 16, false, false},
-    {u"Venc. Parcelas Título", u"VENCIMENTOS_NOTA", 34, false, false},
-    {u"Pagamento Imposto", u"DATA_PAGAMENTO", 28, false, false},
-    {u"Base Cálculo", u"BASE_CALCULO", 21, true, true},
-    {u"Valor Imposto", u"IMPOSTO_CREDITADO", 21, true, true},
-};
-
-// The left edge of every column (1 mm between columns).
-struct Posicao {
-    double esquerda;
-    double largura;
-};
-
-Posicao posicao(const Coluna &alvo)
+// The detail's columns, 1 mm apart; the headings stand over them in the
+// company's header.
+const report::ColumnTable &colunas()
 {
-    double esquerda = 0;
-    for (const Coluna &coluna : colunas) {
-        if (&coluna == &alvo)
-            return {esquerda, coluna.largura - 1};
-        esquerda += coluna.largura;
-    }
-    return {esquerda, alvo.largura - 1};
-}
-
-const Coluna &colunaDe(const char16_t *campo)
-{
-    for (const Coluna &coluna : colunas) {
-        if (QString::fromUtf16(coluna.campo) == QString::fromUtf16(campo))
-            return coluna;
-    }
-    return colunas[0];
+    static const report::ColumnTable tabela{
+        {u"No Nota", u"NOTA_ENTRADA", 0, 12, Qt::AlignRight},
+        {u"Data Período", u"ORDENACAO", 13, 17},
+        {u"Fornecedor", u"CODIGO_FORNECEDOR", 31, 16, Qt::AlignRight},
+        {u"CPF/CNPJ", u"CGC", 48, 26},
+        {u"Razão Social", u"RAZAO_SOCIAL", 75, 41},
+        {u"Retenção", u"CODIGO_RETENCAO", 117, 13, Qt::AlignRight},
+        {u"Emissão", u"DATA_EMISSAO", 131, 15},
+        {u"Entrada", u"DATA_ENTRADA", 147, 15},
+        {u"Data Livro", u"DATA_LIVRO", 163, 15},
+        {u"Venc. Parcelas Título", u"VENCIMENTOS_NOTA", 179, 33},
+        {u"Pagamento Imposto", u"DATA_PAGAMENTO", 213, 27},
+        {u"Base Cálculo", u"BASE_CALCULO", 241, 20, Qt::AlignRight, formatoValor},
+        {u"Valor Imposto", u"IMPOSTO_CREDITADO", 262, 20, Qt::AlignRight, formatoValor},
+    };
+    return tabela;
 }
 
 report::Label &rotulo(report::Band &band, const QString &name, const QRectF &rect, const QString &text,
@@ -126,10 +97,10 @@ report::Label &rotulo(report::Band &band, const QString &name, const QRectF &rec
 // "Base Cálculo" and "Valor Imposto" sums of a band, under their columns.
 void somas(report::Band &band, const QString &prefixo, double topo, bool negrito)
 {
-    for (const char16_t *campo : {u"BASE_CALCULO", u"IMPOSTO_CREDITADO"}) {
-        const Posicao p = posicao(colunaDe(campo));
-        auto &soma = band.add<report::SumField>(prefixo + QString::fromUtf16(campo), QRectF(p.esquerda, topo, p.largura, 4),
-                                                QString::fromUtf16(campo), formatoValor);
+    for (const QStringView campo : {u"BASE_CALCULO", u"IMPOSTO_CREDITADO"}) {
+        auto &soma = band.add<report::SumField>(prefixo + campo.toString(),
+                                                report::ColumnTable::span(colunas().column(campo), topo, 4),
+                                                campo.toString(), formatoValor.toString());
         soma.setFont(report::font(7, negrito));
         soma.setAlignment(Qt::AlignRight);
     }
@@ -196,12 +167,7 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     empresa.header().add<report::DataField>(QStringLiteral("ppDBRazaoSocialEmpresa"), QRectF(20, 1, 150, 4),
                                             QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
         .setFont(normal);
-    for (const Coluna &coluna : colunas) {
-        const Posicao p = posicao(coluna);
-        rotulo(empresa.header(), QStringLiteral("ppTitulo") + QString::fromUtf16(coluna.campo),
-               QRectF(p.esquerda, 6, p.largura, 4), QString::fromUtf16(coluna.titulo), report::font(6.5, true),
-               coluna.direita ? Qt::AlignRight : Qt::AlignLeft);
-    }
+    colunas().addHeadings(empresa.header(), u"ppTitulo", 6, 4, report::font(6.5, true));
     empresa.header().add<report::Line>(QStringLiteral("ppLineTitulos"), QRectF(0, 10.5, largura, 0.5));
 
     // Group 3: the retention code, footer only.
@@ -210,10 +176,9 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     rotulo(retencao.footer(), QStringLiteral("ppLabelSubTotal"), QRectF(75, 0.5, 30, 4),
            QStringLiteral("SubTotal Retenção"), report::font(7, true));
     {
-        const Posicao p = posicao(colunaDe(u"CODIGO_RETENCAO"));
-        auto &codigo = retencao.footer().add<report::DataField>(QStringLiteral("ppDBSubTotalRetencao"),
-                                                                QRectF(p.esquerda, 0.5, p.largura, 4),
-                                                                QStringLiteral("CODIGO_RETENCAO"));
+        auto &codigo = retencao.footer().add<report::DataField>(
+            QStringLiteral("ppDBSubTotalRetencao"),
+            report::ColumnTable::span(colunas().column(u"CODIGO_RETENCAO"), 0.5, 4), QStringLiteral("CODIGO_RETENCAO"));
         codigo.setFont(report::font(7, true));
         codigo.setAlignment(Qt::AlignRight);
     }
@@ -222,15 +187,7 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     // Detail: one line per tax of an invoice.
     report::Band &detalhe = relatorio.detail();
     detalhe.setHeight(4);
-    for (const Coluna &coluna : colunas) {
-        const Posicao p = posicao(coluna);
-        auto &valor = detalhe.add<report::DataField>(QStringLiteral("ppDB") + QString::fromUtf16(coluna.campo),
-                                                     QRectF(p.esquerda, 0.3, p.largura, 3.5),
-                                                     QString::fromUtf16(coluna.campo),
-                                                     coluna.valor ? formatoValor : QString());
-        valor.setFont(report::font(7));
-        valor.setAlignment(coluna.direita ? Qt::AlignRight : Qt::AlignLeft);
-    }
+    colunas().addValues(detalhe, u"ppDB", 0.3, 3.5, report::font(7));
 
     // Footers: the tax's total; the company's footer stays empty.
     imposto.footer().setHeight(7);

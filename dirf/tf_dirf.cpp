@@ -10,6 +10,7 @@
 #include <rotinas.h>
 
 #include <base/error.h>
+#include <base/finally.h>
 #include <db/query.h>
 #include <report/querypipeline.h>
 #include <report/report.h>
@@ -30,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStyle>
@@ -89,7 +89,8 @@ QSpinBox *yearEdit(QWidget *parent, const QString &name)
     return spin;
 }
 
-// Delphi's StrToInt: leading blanks allowed, nothing else.
+// A branch code as typed: white space before the number is allowed, anything
+// after it is not.
 int integerOf(const QString &line)
 {
     bool ok = false;
@@ -472,7 +473,7 @@ void TF_DIRF::SpdB_FilialClick()
             .arg(chosenCompany());
     {
         auto *dialog = new TF_PesquisaMultiplaSelecao5(nullptr);
-        const auto release = qScopeGuard([dialog] { ui::Application::instance().release(dialog); });
+        const auto release = talvo::finally([dialog] { ui::Application::instance().release(dialog); });
         const std::unique_ptr<QStringList> list =
             dialog->Open(sql, 1, 1, 3, pgWordSearchMultiplaSelecao, QString());
         // Cancelled or closed: the branches stay as they were.

@@ -14,6 +14,7 @@
 #include <rotinas.h>
 
 #include <base/error.h>
+#include <base/finally.h>
 #include <db/query.h>
 #include <numedit.h>
 #include <report/checkbox.h>
@@ -80,16 +81,15 @@ QDateTime converteData(const QString &texto)
     return data;
 }
 
-// A form released once the current event has been handled, also on failure.
-template <class Form>
-struct Liberacao {
-    QPointer<Form> form;
-    ~Liberacao()
-    {
+// Releases the form once the current event has been handled, when the
+// returned guard goes (also on failure).
+auto liberacao(QWidget *form)
+{
+    return talvo::finally([form = QPointer<QWidget>(form)] {
         if (form)
             ui::Application::instance().release(form);
-    }
-};
+    });
+}
 
 } // namespace
 
@@ -224,13 +224,11 @@ void TF_DIRF::SpeedButton1Click()
                            "Deja gerar o Relatório com as Notas de Entrada que Precisam ser Ajustadas?"),
             ui::MessageButton::Yes | ui::MessageButton::No, atencao);
         if (resposta == ui::MessageButton::Yes) {
-            struct Fecha {
-                db::Query *query;
-                ~Fecha() { query->close(); }
-            } fecha{Q_ConferenciaNotaEntrada};
-            Liberacao<TF_Preview> preview{new TF_Preview(this)};
+            const auto fecha = talvo::finally([query = Q_ConferenciaNotaEntrada] { query->close(); });
+            auto *preview = new TF_Preview(this);
+            const auto liberaPreview = liberacao(preview);
             ppReportConferenciaNotaEntrada->setDeviceType(report::DeviceType::Screen);
-            preview.form->Execute(*ppReportConferenciaNotaEntrada);
+            preview->Execute(*ppReportConferenciaNotaEntrada);
         }
         ui::showMessage(ui::MessageKind::Warning, QStringLiteral("Processamento Cancelado!"), ui::MessageButton::Ok,
                         atencao);
@@ -298,8 +296,8 @@ double TF_DIRF::IdEntidadeFornecedor()
 
 void TF_DIRF::GeraArquivo()
 {
-    Liberacao<TF_GeraArquivoDirf> liberacao{new TF_GeraArquivoDirf(this)};
-    TF_GeraArquivoDirf &gerador = *liberacao.form;
+    TF_GeraArquivoDirf &gerador = *new TF_GeraArquivoDirf(this);
+    const auto libera = liberacao(&gerador);
     gerador.Ano_base = SpnEdt_Ano_Calendario->value();
     gerador.Identificador_Estrutura = V_LeiauteDirf;
     gerador.Indicador_Retificadora = RdG_FinalidadeArquivo->value().trimmed();
@@ -372,13 +370,10 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
 
     F_RConferenciaDIRF = new TF_RConferenciaDIRF;
     ui::Application::instance().own(F_RConferenciaDIRF);
-    struct Libera {
-        ~Libera()
-        {
-            delete F_RConferenciaDIRF.data();
-            F_RConferenciaDIRF = nullptr;
-        }
-    } libera;
+    const auto libera = talvo::finally([] {
+        delete F_RConferenciaDIRF.data();
+        F_RConferenciaDIRF = nullptr;
+    });
     TF_RConferenciaDIRF &relatorio = *F_RConferenciaDIRF;
 
     db::Query &q = *relatorio.Q_Relatorio;
@@ -412,10 +407,8 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
         return;
     }
     rb.setDeviceType(report::DeviceType::Screen);
-    struct Fecha {
-        db::Query *query;
-        ~Fecha() { query->close(); }
-    } fecha{&q};
-    Liberacao<TF_Preview> preview{new TF_Preview(this)};
-    preview.form->Execute(rb);
+    const auto fecha = talvo::finally([&q] { q.close(); });
+    auto *preview = new TF_Preview(this);
+    const auto liberaPreview = liberacao(preview);
+    preview->Execute(rb);
 }

@@ -6,6 +6,7 @@
 #include "replacementfile.h"
 
 #include <base/error.h>
+#include <base/finally.h>
 #include <db/query.h>
 #include <rotinas.h>
 #include <ui/messageservice.h>
@@ -44,19 +45,6 @@ double numero(const QString &valor)
     return resultado;
 }
 
-// Closes the file however the run ends.
-class FechaArquivo
-{
-public:
-    explicit FechaArquivo(std::unique_ptr<talvo::AnsiTextFile> &arquivo) : m_arquivo(arquivo) {}
-    ~FechaArquivo() { m_arquivo.reset(); }
-    FechaArquivo(const FechaArquivo &) = delete;
-    FechaArquivo &operator=(const FechaArquivo &) = delete;
-
-private:
-    std::unique_ptr<talvo::AnsiTextFile> &m_arquivo;
-};
-
 } // namespace
 
 TF_GeraArquivoDirf::TF_GeraArquivoDirf(QWidget *owner)
@@ -83,7 +71,8 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
         // Written under a temporary name and put in place only when whole:
         // a failed run leaves the target as it was.
         talvo::ReplacementFile destino(Caminho_Arquivo);
-        FechaArquivo fecha(m_spool);
+        // Closes the file however the run ends.
+        const auto fecha = talvo::finally([this] { m_spool.reset(); });
         m_spool->rewrite(destino.temporaryPath());
         Pr_GravaDIRF();
         Pr_GravaRESPO();

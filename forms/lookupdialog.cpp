@@ -311,12 +311,12 @@ void LookupDialog::hideRowidColumns()
         DBGrid1->setColumnHidden(i, DBGrid1->column(i).fieldName().toUpper() == u"ROWID");
 }
 
-LookupDialog::QueryCloser::QueryCloser(db::Query *query) : m_query(query) {}
-
-LookupDialog::QueryCloser::~QueryCloser()
+talvo::Finally<std::function<void()>> LookupDialog::closingAtEnd(db::Query *query)
 {
-    if (m_query)
-        m_query->close();
+    return talvo::finally(std::function<void()>([guarded = QPointer<db::Query>(query)] {
+        if (guarded)
+            guarded->close();
+    }));
 }
 
 QVariant LookupDialog::typedValue(int row, int column) const

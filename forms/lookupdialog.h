@@ -3,6 +3,8 @@
 #include "globalform5.h"
 #include "lookupsql.h"
 
+#include <base/finally.h>
+
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -85,17 +87,7 @@ public:
 protected:
     /// Closes the query when a use of the dialog ends, also on failure (and
     /// leaves it alone when the dialog was freed during its modal loop).
-    class QueryCloser
-    {
-    public:
-        explicit QueryCloser(db::Query *query);
-        ~QueryCloser();
-        QueryCloser(const QueryCloser &) = delete;
-        QueryCloser &operator=(const QueryCloser &) = delete;
-
-    private:
-        QPointer<db::Query> m_query;
-    };
+    static talvo::Finally<std::function<void()>> closingAtEnd(db::Query *query);
 
     LookupDialog(const QString &name, const QStringList &operators, QWidget *parent);
 

@@ -22,7 +22,8 @@ struct Predicate {
 
 /// `name` as a quoted identifier: in double quotes, inner quotes doubled.
 QString quoted(const QString &name);
-/// Delphi's Trim: blanks and control characters off both ends.
+/// `text` without the blanks and control characters (every code up to
+/// U+0020) at either end; other white space, such as a no-break space, stays.
 QString trimmed(const QString &text);
 
 /// "SELECT * FROM (", the caller's SQL as one item, ")", the two markers and,

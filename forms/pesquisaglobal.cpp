@@ -4,6 +4,7 @@
 #include "lookupsql.h"
 
 #include <base/error.h>
+#include <base/finally.h>
 #include <db/query.h>
 #include <ui/application.h>
 #include <ui/datasource.h>
@@ -102,14 +103,10 @@ TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
 
 QVariant TF_PesquisaGlobal::Open()
 {
-    struct Closer {
-        QPointer<db::Query> query;
-        ~Closer()
-        {
-            if (query)
-                query->close();
-        }
-    } closer{Query};
+    const auto closer = talvo::finally([query = QPointer<db::Query>(Query)] {
+        if (query)
+            query->close();
+    });
     if (showModal() != mrOk)
         return {};
     const QModelIndex current = DBGrid1->currentIndex();

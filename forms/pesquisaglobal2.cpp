@@ -47,7 +47,7 @@ QWidget *TF_PesquisaGlobal2::searchButton() const
 QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style)
 {
-    QueryCloser closer(Query);
+    const auto closer = closingAtEnd(Query);
     writeFrame(SQL, {});
     Query->open();
     prepareSearch(Style, DefaultField, DefaultOperator, false);

@@ -33,7 +33,7 @@ QWidget *TF_PesquisaGlobal5::searchButton() const
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString &OrderField)
 {
-    QueryCloser closer(Query);
+    const auto closer = closingAtEnd(Query);
     writeFrame(SQL, OrderField);
     Query->open();
     prepareSearch(Style, DefaultField, DefaultOperator, true);

@@ -1,6 +1,7 @@
 #include "pesquisaglobal5report.h"
 
 #include <base/error.h>
+#include <base/finally.h>
 #include <db/query.h>
 #include <ui/application.h>
 #include <ui/datasource.h>
@@ -179,7 +180,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open()
     QPointer<TF_PesquisaGlobal5Report> self(this);
     std::unique_ptr<QStringList> list;
     try {
-        QueryCloser closer(Query);
+        const auto closer = closingAtEnd(Query);
         TParametrosPesquisa &p = parametrosPesquisa;
         const bool multi = p.utilizaMultiplasSelecao;
         pnlMultiplasSelecao->setVisible(multi);
@@ -314,10 +315,7 @@ void TF_PesquisaGlobal5Report::FormShow()
     chkAtivos->setChecked(true);
     chkInativos->setChecked(false);
     // The opening search may accept its only row; the dialog stays open.
-    struct ClearResult {
-        TF_PesquisaGlobal5Report *form;
-        ~ClearResult() { form->setModalResult(mrNone); }
-    } clear{this};
+    const auto clear = talvo::finally([this] { setModalResult(mrNone); });
     B_LocalizaClick();
 }
 

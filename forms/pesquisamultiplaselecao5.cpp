@@ -44,7 +44,7 @@ std::unique_ptr<QStringList> TF_PesquisaMultiplaSelecao5::Open(const QString &SQ
                                                                 int DefaultOperator, pgStyleMultiplaSelecao Style,
                                                                 const QString &OrderField)
 {
-    QueryCloser closer(QueryConsulta);
+    const auto closer = closingAtEnd(QueryConsulta);
     writeFrame(SQL, OrderField);
     QueryConsulta->open();
     prepareSearch(Style == pgWordSearchMultiplaSelecao ? pgWordSearch : pgSingle, DefaultField, DefaultOperator,

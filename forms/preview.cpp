@@ -3,6 +3,7 @@
 #include "numedit.h"
 
 #include <base/error.h>
+#include <base/finally.h>
 #include <base/formatsettings.h>
 #include <report/report.h>
 #include <report/viewer.h>
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -233,7 +233,7 @@ void TF_Preview::Execute(report::Report &Report)
     ppViewer1->setReport(&Report);
     // The form does not own the report: it is not kept past the preview.
     QPointer<TF_Preview> self(this);
-    const auto unbind = qScopeGuard([self] {
+    const auto unbind = talvo::finally([self] {
         if (self)
             self->ppViewer1->setReport(nullptr);
     });

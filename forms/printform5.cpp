@@ -4,6 +4,7 @@
 
 #include <datamodulelibrary.h>
 
+#include <base/finally.h>
 #include <report/report.h>
 #include <ui/application.h>
 #include <ui/languagedispatcher.h>
@@ -116,14 +117,11 @@ void TF_Print_Form5::Preview(QObject *, report::Report &Report)
 {
     F_Preview = new TF_Preview;
     ui::Application::instance().createForm(F_Preview);
+    const QPointer<TF_Preview> form = F_Preview;
     // Released also when the preview fails.
-    struct Release {
-        QPointer<TF_Preview> form;
-        ~Release()
-        {
-            if (form)
-                ui::Application::instance().release(form);
-        }
-    } release{F_Preview};
-    release.form->Execute(Report);
+    const auto release = talvo::finally([form] {
+        if (form)
+            ui::Application::instance().release(form);
+    });
+    form->Execute(Report);
 }

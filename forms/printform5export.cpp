@@ -11,6 +11,7 @@
 #include <automation/spreadsheetopener.h>
 #include <automation/xlsxworkbook.h>
 #include <base/error.h>
+#include <base/finally.h>
 #include <db/query.h>
 #include <report/report.h>
 #include <ui/application.h>
@@ -106,19 +107,16 @@ void TF_Print_Form5::exportar_relatorio(db::Query &Q_Registro, report::Report &r
 {
     F_RelatorioExportar = new TF_RelatorioExportar;
     ui::Application::instance().createForm(F_RelatorioExportar);
+    const QPointer<TF_RelatorioExportar> form = F_RelatorioExportar;
     // Released also when the dialog fails.
-    struct Release {
-        QPointer<TF_RelatorioExportar> form;
-        ~Release()
-        {
-            if (form)
-                ui::Application::instance().release(form);
-        }
-    } release{F_RelatorioExportar};
-    release.form->Q_Registro = &Q_Registro;
-    release.form->ppRelatorio = &relatorio;
-    release.form->NumeroTotalColunas = NumeroTotalColunas;
-    release.form->showModal();
+    const auto release = talvo::finally([form] {
+        if (form)
+            ui::Application::instance().release(form);
+    });
+    form->Q_Registro = &Q_Registro;
+    form->ppRelatorio = &relatorio;
+    form->NumeroTotalColunas = NumeroTotalColunas;
+    form->showModal();
 }
 
 void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &arquivo)
@@ -181,10 +179,7 @@ void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &arquiv
                                                 : std::min(NumeroTotalColunas, Q_Registro.fieldCount());
     Q_Registro.first();
     setCursor(Qt::WaitCursor);
-    struct ResetCursor {
-        QWidget *form;
-        ~ResetCursor() { form->unsetCursor(); }
-    } reset{this};
+    const auto reset = talvo::finally([this] { unsetCursor(); });
 
     for (int row = 2; !Q_Registro.eof(); ++row, Q_Registro.next()) {
         for (int column = 1; column <= columns; ++column) {

@@ -1,6 +1,7 @@
 #include "printformbase.h"
 
 #include <base/error.h>
+#include <base/finally.h>
 #include <report/printdialogservice.h>
 #include <ui/application.h>
 #include <ui/formkeyboard.h>
@@ -74,14 +75,10 @@ void PrintFormBase::runGuarded(const Handler &handler, QObject *Sender)
         throw talvo::SilentAbort();
     BotaoClicado = true;
     // Cleared also when the handler fails; the handler may have freed the form.
-    struct Clear {
-        QPointer<PrintFormBase> form;
-        ~Clear()
-        {
-            if (form)
-                form->BotaoClicado = false;
-        }
-    } clear{this};
+    const auto clear = talvo::finally([form = QPointer<PrintFormBase>(this)] {
+        if (form)
+            form->BotaoClicado = false;
+    });
     handler(Sender);
 }
 

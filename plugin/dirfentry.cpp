@@ -3,10 +3,9 @@
 #include <rotinas.h>
 #include <tf_dirf.h>
 
+#include <base/finally.h>
 #include <ui/application.h>
 #include <ui/messageservice.h>
-
-#include <QScopeGuard>
 
 namespace library {
 
@@ -39,7 +38,7 @@ void ExibeForm(ui::Form *form, bool modal)
         form->show();
         return;
     }
-    const auto release = qScopeGuard([form] {
+    const auto release = talvo::finally([form] {
         if (form == F_DIRF)
             F_DIRF = nullptr;
         delete form;

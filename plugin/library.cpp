@@ -1,7 +1,8 @@
 #include "library.h"
 
+#include "bindingunits.h"
+
 #include <datamodulelibrary.h>
-#include <dedadosparajson.h>
 #include <erro.h>
 #include <formatsettings.h>
 #include <pesquisaglobal.h>
@@ -11,20 +12,6 @@
 #include <rotinas.h>
 
 #include <base/error.h>
-#include <bindings/apisullog.h>
-#include <bindings/atm.h>
-#include <bindings/cargas/types.h>
-#include <bindings/cte/types.h>
-#include <bindings/mdfe/types.h>
-#include <bindings/nfe/types.h>
-#include <bindings/cep.h>
-#include <bindings/ctf.h>
-#include <bindings/invoicecare.h>
-#include <bindings/mde.h>
-#include <bindings/pamcard.h>
-#include <bindings/ravex.h>
-#include <bindings/safetrace.h>
-#include <bindings/visilog.h>
 #include <soap/registries.h>
 #include <ui/application.h>
 #include <ui/componentpack.h>
@@ -42,29 +29,6 @@ void freeGlobal(T *&global)
     T *instance = global;
     global = nullptr;
     delete instance;
-}
-
-// The SOAP bindings and the bank-slip column map, in the library's start-up
-// order: each uses only the SOAP runtime (the map nothing), so the order of
-// declaration is the order of start-up, and unloading runs it backwards.
-void declareBindingUnits(talvo::UnitSequence &sequence)
-{
-    namespace b = talvo::bindings;
-    b::cep::registerUnits_cep(sequence);
-    b::ravex::registerUnits_ravex(sequence);
-    b::safetrace::registerUnits_safetrace(sequence);
-    b::cargas::registerUnits_cargas(sequence);
-    b::nfe::registerUnits_nfe(sequence);
-    b::cte::registerUnits_cte(sequence);
-    b::mdfe::registerUnits_mdfe(sequence);
-    b::invoicecare::registerUnits_invoicecare(sequence);
-    b::mde::registerUnits_mde(sequence);
-    b::visilog::registerUnits_visilog(sequence);
-    b::apisullog::registerUnits_apisullog(sequence);
-    b::pamcard::registerUnits_pamcard(sequence);
-    registerUnit_UDeDadosParaJSON(sequence);
-    b::atm::registerUnits_atm(sequence);
-    b::ctf::registerUnits_ctf(sequence);
 }
 
 void declareUnits(talvo::UnitSequence &sequence)

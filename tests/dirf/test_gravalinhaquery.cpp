@@ -6,13 +6,12 @@
 
 #include <base/error.h>
 #include <db/query.h>
+#include <filesizelimit.h>
 
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
 #include <sys/stat.h>
-#include <sys/resource.h>
 
 using talvo::test::outputPath;
 using talvo::test::readBytes;
@@ -117,31 +116,6 @@ TEST_F(GravaLinhaQueryTest, PathsThatCannotBeCreatedRaiseIoError)
     EXPECT_FALSE(QFile::exists(longo));
 }
 
-// Limits the size of files this process may write, as a full disk would.
-class LimiteTamanhoArquivo
-{
-public:
-    explicit LimiteTamanhoArquivo(rlim_t bytes)
-    {
-        m_sinal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_anterior);
-        rlimit limite = m_anterior;
-        limite.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~LimiteTamanhoArquivo()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_anterior);
-        std::signal(SIGXFSZ, m_sinal);
-    }
-    LimiteTamanhoArquivo(const LimiteTamanhoArquivo &) = delete;
-    LimiteTamanhoArquivo &operator=(const LimiteTamanhoArquivo &) = delete;
-
-private:
-    rlimit m_anterior{};
-    void (*m_sinal)(int);
-};
-
 TEST_F(GravaLinhaQueryTest, AFailingWriteRaisesAtThatLineAndKeepsTheLinesBefore)
 {
     // Room for nothing of the second line, and for part of it: neither leaves any of it.
@@ -150,7 +124,7 @@ TEST_F(GravaLinhaQueryTest, AFailingWriteRaisesAtThatLineAndKeepsTheLinesBefore)
         talvo::AnsiTextFile arquivo;
         arquivo.rewrite(m_path);
         {
-            LimiteTamanhoArquivo limite(bytes);
+            talvo::test::FileSizeLimit limite(bytes);
             arquivo.writeLine(QStringLiteral("linha1"));
             EXPECT_THROW(arquivo.writeLine(QStringLiteral("linha2")), talvo::IoError);
         }

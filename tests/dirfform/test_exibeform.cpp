@@ -3,10 +3,10 @@
 #include <dirfentry.h>
 #include <modalhelper.h>
 
+#include <base/finally.h>
 #include <ui/toolbutton.h>
 
 #include <QPointer>
-#include <QScopeGuard>
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST_F(ExibeFormTest, FailingClockQueryStopsTheCallBeforeTheFormShows)
 {
     db().exec(QStringLiteral("create or replace function oracle.sysdate() returns timestamp(0) language plpgsql "
                              "as $$ begin raise exception 'relógio indisponível'; end $$"));
-    const auto restore = qScopeGuard([] { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); });
+    const auto restore = talvo::finally([] { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); });
     for (const bool modal : {false, true}) {
         SCOPED_TRACE(modal ? "modal" : "modeless");
         EXPECT_THROW(library::Ex_F_DIRF(modal), std::exception);

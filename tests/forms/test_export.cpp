@@ -1,5 +1,6 @@
 #include "formstest.h"
 
+#include <filesizelimit.h>
 #include <modalhelper.h>
 #include <reportfixture.h>
 
@@ -24,10 +25,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
 
 using talvo::test::ModalHelper;
 
@@ -145,32 +143,6 @@ protected:
     report::Report report;
 };
 
-// While it lives, files of this process cannot grow past `bytes` (a write
-// beyond fails instead of raising SIGXFSZ).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_signal)(int) = nullptr;
-};
-
 TEST_F(ExportTest, WorkbookHoldsTheHeaderRowAndTypedCells)
 {
     messages.answerNext(ui::MessageButton::No);
@@ -257,7 +229,7 @@ TEST_F(ExportTest, AFailedPdfWriteLeavesThePreviousFileAsItWas)
     messages.clear();
     messages.answerNext(ui::MessageButton::Yes);
     {
-        FileSizeLimit limit(4096);
+        talvo::test::FileSizeLimit limit(4096);
         ui::dispatch([&] { form->exportar_pdf(report, file); });
     }
     EXPECT_EQ(errors.size(), 1);

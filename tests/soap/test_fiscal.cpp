@@ -2,6 +2,7 @@
 // rule-based description would get wrong, each checked against the registry.
 #include "bindings/cargas/ZEV.WebService.h"
 #include "bindings/cte/types.h"
+#include "bindings/fiscal.h"
 #include "bindings/mdfe/types.h"
 #include "bindings/nfe/Dominio.ObjetosDeValor.WebService.Carga.h"
 
@@ -28,9 +29,7 @@ protected:
         soap::addRuntimeUnit(m_load);
         if (withCargas())
             b::cargas::registerUnits_cargas(m_load);
-        b::nfe::registerUnits_nfe(m_load);
-        b::cte::registerUnits_cte(m_load);
-        b::mdfe::registerUnits_mdfe(m_load);
+        b::registerUnits_fiscal(m_load);
         m_load.startupAll();
     }
     void TearDown() override { m_load.shutdownAll(); }

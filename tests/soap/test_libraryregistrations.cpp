@@ -22,8 +22,6 @@ const QStringList startupOrder = {
     u"InvoiceCareServicesSoap"_qs, u"IKVT"_qs, u"VisiLog_Rotas_PRO_WSSoap"_qs, u"ISMP"_qs, u"WSTransacional"_qs,
     u"ATMWebSvrPortType"_qs, u"WsCopiaSoap"_qs,
 };
-// Port types whose bindings are built elsewhere; present once they exist.
-const QStringList builtElsewhere = {u"INFe"_qs, u"ICTe"_qs, u"IMDFe"_qs};
 
 // The type an element holds: a scalar's word, or the declared type's name.
 QString elementType(const soap::PropertyInfo &p)
@@ -89,12 +87,7 @@ TEST(LibraryRegistrations, LoadRegistersEveryBindingInStartUpOrderAndUnloadFrees
             if (c.operation == u"RegisterInterface")
                 ports << c.arguments.value(0);
         }
-        QStringList expected;
-        for (const QString &port : startupOrder) {
-            if (ports.contains(port) || !builtElsewhere.contains(port))
-                expected << port;
-        }
-        EXPECT_EQ(ports, expected);
+        EXPECT_EQ(ports, startupOrder);
 
         // The golden dump: every registration of the load, in order.
         const QString dumpPath = QStringLiteral(TALVO_SOAP_OUTPUT_DIR "/registrations.txt");

@@ -7,6 +7,7 @@
 #include "bindings/invoicecare.h"
 #include "bindings/mde.h"
 #include "bindings/pamcard.h"
+#include "bindings/partners.h"
 #include "bindings/ravex.h"
 #include "bindings/safetrace.h"
 #include "bindings/visilog.h"
@@ -145,16 +146,7 @@ protected:
         soap::setNamespaceSetting(u"PamCardNamespace"_qs, u"http://pamcard.test/"_qs);
         soap::setNamespaceSetting(u"SafeTraceNamespace"_qs, u"http://safetrace.test/"_qs);
         soap::addRuntimeUnit(m_load);
-        b::cep::registerUnits_cep(m_load);
-        b::ravex::registerUnits_ravex(m_load);
-        b::safetrace::registerUnits_safetrace(m_load);
-        b::invoicecare::registerUnits_invoicecare(m_load);
-        b::mde::registerUnits_mde(m_load);
-        b::visilog::registerUnits_visilog(m_load);
-        b::apisullog::registerUnits_apisullog(m_load);
-        b::pamcard::registerUnits_pamcard(m_load);
-        b::atm::registerUnits_atm(m_load);
-        b::ctf::registerUnits_ctf(m_load);
+        b::registerUnits_partners(m_load);
         m_load.startupAll();
     }
     void TearDown() override

@@ -1,0 +1,33 @@
+#include "transaction.h"
+
+#include "database.h"
+
+namespace db {
+
+Transaction::Transaction(Database &database) : m_database(database)
+{
+    if (m_database.inTransaction())
+        return;
+    m_database.startTransaction();
+    m_pending = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_pending)
+        return;
+    try {
+        m_database.rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_pending)
+        return;
+    m_database.commit();
+    m_pending = false;
+}
+
+} // namespace db
