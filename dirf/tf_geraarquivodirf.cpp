@@ -120,7 +120,8 @@ void TF_GeraArquivoDirf::Pr_GravaDIRF()
     q.param(QStringLiteral("numero_recibo")).setText(d.Numero_Recibo);
     q.param(QStringLiteral("identificador_estrutura")).setText(d.Identificador_Estrutura);
     q.open();
-    if (texto(q, "indicador_retificadora") == u"S" && texto(q, "numero_recibo").isEmpty())
+    // A receipt of blanks is written as none, as the writer trims it.
+    if (texto(q, "indicador_retificadora") == u"S" && talvo::trimBlanks(texto(q, "numero_recibo")).isEmpty())
         falhaVerificacao(QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"));
     if (texto(q, "identificador_estrutura").isEmpty())
         falhaVerificacao(QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"));
