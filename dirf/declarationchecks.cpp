@@ -33,7 +33,7 @@ std::optional<QString> messageOf(const std::optional<Refusal> &refusal)
     return refusal ? std::optional<QString>(refusal->message) : std::nullopt;
 }
 
-bool sim(const QString &answer)
+bool answeredYes(const QString &answer)
 {
     return answer.trimmed() == u"S";
 }
@@ -55,7 +55,7 @@ const InputCheck parameterChecks[] = {
      }},
     {Field::CalendarYear, Kind::Warning, false,
      [](const DirfDeclaration &d) {
-         return when(d.Ano_base > anoMaximo, QStringLiteral("Atenção! O Ano Calendário deve ter no máximo 4 dígitos!"));
+         return when(d.Ano_base > maximumYear, QStringLiteral("Atenção! O Ano Calendário deve ter no máximo 4 dígitos!"));
      }},
     {Field::ReferenceYear, Kind::Warning, false,
      [](const DirfDeclaration &d) {
@@ -63,7 +63,7 @@ const InputCheck parameterChecks[] = {
      }},
     {Field::ReferenceYear, Kind::Warning, false,
      [](const DirfDeclaration &d) {
-         return when(d.AnoReferencia > anoMaximo,
+         return when(d.AnoReferencia > maximumYear,
                      QStringLiteral("Atenção! O Ano Referência deve ter no máximo 4 dígitos!"));
      }},
     {Field::Responsible, Kind::Warning, true,
@@ -72,7 +72,7 @@ const InputCheck parameterChecks[] = {
      }},
     {Field::Receipt, Kind::Warning, true,
      [](const DirfDeclaration &d) {
-         return when(sim(d.Indicador_Retificadora) && d.Numero_Recibo.trimmed().isEmpty(),
+         return when(answeredYes(d.Indicador_Retificadora) && d.Numero_Recibo.trimmed().isEmpty(),
                      QStringLiteral("Atenção! O Número do Recibo deve ser informado!"));
      }},
     {Field::Path, Kind::Warning, false,
@@ -85,21 +85,21 @@ const InputCheck parameterChecks[] = {
 const InputCheck naturalPersonChecks[] = {
     // A special situation needs its event: a whole date and a type.
     {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) { return when(sim(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing); }},
+     [](const DirfDeclaration &d) { return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing); }},
     {Field::EventDate, Kind::Warning, false,
      [](const DirfDeclaration &d) {
-         return when(sim(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);
+         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);
      }},
     {Field::EventType, Kind::Warning, false,
      [](const DirfDeclaration &d) {
-         return when(sim(d.Situacao_Especial) && d.Tipo_Evento != 1 && d.Tipo_Evento != 2,
+         return when(answeredYes(d.Situacao_Especial) && d.Tipo_Evento != 1 && d.Tipo_Evento != 2,
                      QStringLiteral("Atenção! Tipo Evento deve ser informado."));
      }},
     // The date of death is never required, but one typed halfway would be
     // written as none.
     {Field::DeathDate, Kind::Warning, false,
      [](const DirfDeclaration &d) {
-         return when(sim(d.Declarante_Falecido) && d.Data_Obito.isIncomplete(),
+         return when(answeredYes(d.Declarante_Falecido) && d.Data_Obito.isIncomplete(),
                      QStringLiteral("Atenção! Data Óbito incompleta ou inválida."));
      }},
     {Field::InventoryTakerCpf, Kind::Error, false,
@@ -123,20 +123,20 @@ const InputCheck legalEntityChecks[] = {
          return messageOf(natureRefusal(QString(), d.Fundacao_Publica_Direito, d.Natureza_Declarante));
      }},
     {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) { return when(sim(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing); }},
+     [](const DirfDeclaration &d) { return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing); }},
     {Field::EventDate, Kind::Warning, false,
      [](const DirfDeclaration &d) {
-         return when(sim(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);
+         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);
      }},
 };
 
-std::optional<Refusal> firstRefusal(std::span<const InputCheck> checks, const DirfDeclaration &declaracao,
+std::optional<Refusal> firstRefusal(std::span<const InputCheck> checks, const DirfDeclaration &declaration,
                                     CheckScope scope)
 {
     for (const InputCheck &check : checks) {
         if (scope == CheckScope::NotRepeatedByGenerator && check.repeatedByGenerator)
             continue;
-        if (std::optional<QString> message = check.refuses(declaracao))
+        if (std::optional<QString> message = check.refuses(declaration))
             return Refusal{check.kind, *std::move(message), check.field};
     }
     return std::nullopt;
@@ -144,23 +144,23 @@ std::optional<Refusal> firstRefusal(std::span<const InputCheck> checks, const Di
 
 } // namespace
 
-std::optional<Refusal> checkParameters(const DirfDeclaration &declaracao, CheckScope scope)
+std::optional<Refusal> checkParameters(const DirfDeclaration &declaration, CheckScope scope)
 {
-    return firstRefusal(parameterChecks, declaracao, scope);
+    return firstRefusal(parameterChecks, declaration, scope);
 }
 
-std::optional<Refusal> checkDeclarant(const DirfDeclaration &declaracao, CheckScope scope)
+std::optional<Refusal> checkDeclarant(const DirfDeclaration &declaration, CheckScope scope)
 {
-    if (declaracao.isNaturalPerson())
-        return firstRefusal(naturalPersonChecks, declaracao, scope);
-    return firstRefusal(legalEntityChecks, declaracao, scope);
+    if (declaration.isNaturalPerson())
+        return firstRefusal(naturalPersonChecks, declaration, scope);
+    return firstRefusal(legalEntityChecks, declaration, scope);
 }
 
-std::optional<Refusal> checkDeclaration(const DirfDeclaration &declaracao, CheckScope scope)
+std::optional<Refusal> checkDeclaration(const DirfDeclaration &declaration, CheckScope scope)
 {
-    if (std::optional<Refusal> refusal = checkParameters(declaracao, scope))
+    if (std::optional<Refusal> refusal = checkParameters(declaration, scope))
         return refusal;
-    return checkDeclarant(declaracao, scope);
+    return checkDeclarant(declaration, scope);
 }
 
 bool cpfTyped(const QString &cpf)
@@ -194,14 +194,15 @@ std::optional<Refusal> cpfRefusal(const QString &cpf, bool naturalPerson)
 std::optional<Refusal> natureRefusal(const QString &entidadeDetemMaioriaCapital, const QString &fundacaoPublicaDireito,
                                      qint64 natureza)
 {
-    const auto sim = [](const QString &answer) { return talvo::trimBlanks(answer) == u"S"; };
-    if (sim(entidadeDetemMaioriaCapital) && natureza != 0 && natureza != 1 && natureza != 3 && natureza != 8)
+    // Trimmed as the writer trims what it writes.
+    const auto yes = [](const QString &answer) { return talvo::trimBlanks(answer) == u"S"; };
+    if (yes(entidadeDetemMaioriaCapital) && natureza != 0 && natureza != 1 && natureza != 3 && natureza != 8)
         return Refusal{Kind::Error,
                        QStringLiteral("Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" "
                                       "com a opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a "
                                       "\"0\", \"1\", \"3\" ou \"8\" !"),
                        Field::ExemptEntities};
-    if (sim(fundacaoPublicaDireito) && natureza != 1 && natureza != 2 && natureza != 8)
+    if (yes(fundacaoPublicaDireito) && natureza != 1 && natureza != 2 && natureza != 8)
         return Refusal{Kind::Error,
                        QStringLiteral("Atenção! O Campo \"Fundação pública de direito privado instituída pela "
                                       "União, Estados, Municípios ou Distrito Federal\" com a opção \"Sim\" só é "

@@ -41,22 +41,22 @@ struct Refusal {
 enum class CheckScope { All, NotRepeatedByGenerator };
 
 /// The highest year the DIRF record holds: it keeps four characters of it.
-inline constexpr double anoMaximo = 9999;
+inline constexpr double maximumYear = 9999;
 
 /// The parameter panel's checks in the order "&Gerar Arquivo" makes them:
 /// the company, the calendar and the reference year, the person
 /// responsible, the receipt of a rectifying declaration, the path. Answers
 /// the first refusal.
-std::optional<Refusal> checkParameters(const DirfDeclaration &declaracao, CheckScope scope = CheckScope::All);
+std::optional<Refusal> checkParameters(const DirfDeclaration &declaration, CheckScope scope = CheckScope::All);
 
 /// The declarant's checks, those of the natural person when the person
 /// type is "F", else the legal entity's: a special situation's event (its
 /// date whole, its type), a date of death typed whole, the CPFs, the
 /// nature-bound questions. Answers the first refusal.
-std::optional<Refusal> checkDeclarant(const DirfDeclaration &declaracao, CheckScope scope = CheckScope::All);
+std::optional<Refusal> checkDeclarant(const DirfDeclaration &declaration, CheckScope scope = CheckScope::All);
 
 /// Both groups in order, as the batch mode runs them.
-std::optional<Refusal> checkDeclaration(const DirfDeclaration &declaracao, CheckScope scope);
+std::optional<Refusal> checkDeclaration(const DirfDeclaration &declaration, CheckScope scope);
 
 /// Whether a CPF was typed: anything besides the blanks and literals of an
 /// empty CPF edit.

@@ -149,9 +149,9 @@ private:
     void CarregaClausulaInEmpresas();
     QString LeiauteDirf(int AnoReferencia, int AnoCalendario);
     void ValidaCPF(const QString &NumeroCPF);
-    /// Writes `declaracao`, completed with the supplier's entity.
-    void GeraArquivo(DirfDeclaration declaracao, double codigoFornecedor);
-    double IdEntidadeFornecedor(double codigoFornecedor);
+    /// Writes `declaration`, completed with the supplier's entity.
+    void GeraArquivo(DirfDeclaration declaration, double supplierCode);
+    double IdEntidadeFornecedor(double supplierCode);
 
     /// The declaration as the user entered it on the panel and on the
     /// declarant page of the company's person type; the layout and the
@@ -164,9 +164,9 @@ private:
     /// (only when the control can take it, with `onlyWhenFocusable`) and
     /// abandons the event.
     [[noreturn]] void refuse(const Refusal &refusal, bool naturalPerson, bool onlyWhenFocusable);
-    /// Reloads the correction tab for the calendar year `ano` and the two
-    /// filters (B_LocalizaClick with the values the user sees).
-    void reloadCorrectionList(int ano, double codigoFornecedor, double codigoTipoImposto);
+    /// Reloads the correction tab for `calendarYear` and the two filters
+    /// (B_LocalizaClick reloads it with the values the user sees).
+    void reloadCorrectionList(int calendarYear, double supplierCode, double taxTypeCode);
 
     /// Opens the shared lookup on `sql`; a chosen value goes into `edit`,
     /// whose exit check then runs.

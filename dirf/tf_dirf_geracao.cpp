@@ -67,22 +67,22 @@ EnteredDate dataDe(const ui::DateEdit *edit)
     return EnteredDate::whole(edit->date());
 }
 
-// The checking report's period: calendar year `ano` from its first to its
+// The checking report's period: calendar year `year` from its first to its
 // last day.
-struct Periodo {
-    QDateTime inicio;
-    QDateTime fim;
-    QString texto;
+struct Period {
+    QDateTime first;
+    QDateTime last;
+    QString text;
 };
 
 // The library's date format writes a year with four digits, so another year
 // forms no date: a conversion error.
-Periodo periodoDoAno(int ano)
+Period periodOfYear(int year)
 {
-    if (ano < 1000 || ano > 9999)
-        throw talvo::Error(QStringLiteral("'01/01/%1' is not a valid date and time").arg(ano));
-    return {QDate(ano, 1, 1).startOfDay(), QDate(ano, 12, 31).startOfDay(),
-            QStringLiteral("01/01/%1 à 31/12/%1").arg(ano)};
+    if (year < 1000 || year > 9999)
+        throw talvo::Error(QStringLiteral("'01/01/%1' is not a valid date and time").arg(year));
+    return {QDate(year, 1, 1).startOfDay(), QDate(year, 12, 31).startOfDay(),
+            QStringLiteral("01/01/%1 à 31/12/%1").arg(year)};
 }
 
 // A form released once the current event has been handled, also on failure.
@@ -178,11 +178,11 @@ void TF_DIRF::B_LocalizaClick()
     reloadCorrectionList(SpnEdt_Ano_Calendario->value(), Edt_Fornecedor->value(), Edt_TipoImposto->value());
 }
 
-void TF_DIRF::reloadCorrectionList(int ano, double codigoFornecedor, double codigoTipoImposto)
+void TF_DIRF::reloadCorrectionList(int calendarYear, double supplierCode, double taxTypeCode)
 {
     const ui::HourglassCursor hourglass;
     CarregaClausulaInEmpresas();
-    correcao::reabre(*Qr_ImpostoSemRetencao, ano, codigoFornecedor, codigoTipoImposto);
+    correcao::reabre(*Qr_ImpostoSemRetencao, calendarYear, supplierCode, taxTypeCode);
 }
 
 void TF_DIRF::PgC_IdentificadorPessoaChange()
@@ -244,20 +244,20 @@ void TF_DIRF::SpeedButton1Click()
 {
     V_LeiauteDirf.clear();
     // The click works on what the form holds now, read once.
-    DirfDeclaration declaracao = enteredDeclaration();
-    const double codigoFornecedor = Edt_Fornecedor->value();
-    const QString anoCalendario = SpnEdt_Ano_Calendario->text();
-    const QString anoReferencia = SpEdt_AnoReferencia->text();
-    const bool fisica = declaracao.isNaturalPerson();
-    if (const std::optional<Refusal> refusal = checkParameters(declaracao))
-        refuse(*refusal, fisica, false);
+    DirfDeclaration declaration = enteredDeclaration();
+    const double supplierCode = Edt_Fornecedor->value();
+    const QString calendarYearText = SpnEdt_Ano_Calendario->text();
+    const QString referenceYearText = SpEdt_AnoReferencia->text();
+    const bool naturalPerson = declaration.isNaturalPerson();
+    if (const std::optional<Refusal> refusal = checkParameters(declaration))
+        refuse(*refusal, naturalPerson, false);
 
     // From here on the database works; messages and the preview show the
     // normal cursor.
     const ui::HourglassCursor hourglass;
 
     // Withheld taxes of the year still without a retention code.
-    reloadCorrectionList(int(declaracao.Ano_base), codigoFornecedor, declaracao.Codigo_Tipo_Imposto);
+    reloadCorrectionList(int(declaration.Ano_base), supplierCode, declaration.Codigo_Tipo_Imposto);
     if (correcao::qtdeSemRetencao(*Qr_ImpostoSemRetencao) > 0)
         para(QStringLiteral("Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "
                             "Por favor, faça a correção na aba \"Relação de Impostos Retidos na Fonte\" para continuar!"),
@@ -265,8 +265,8 @@ void TF_DIRF::SpeedButton1Click()
 
     // Entry invoices without their income-tax retention type.
     Q_ConferenciaNotaEntrada->close();
-    Q_ConferenciaNotaEntrada->param(QStringLiteral("ANO_BASE")).setInteger(qint64(declaracao.Ano_base));
-    Q_ConferenciaNotaEntrada->param(QStringLiteral("CODIGO_EMPRESA")).setInteger(qint64(declaracao.Codigo_Empresa));
+    Q_ConferenciaNotaEntrada->param(QStringLiteral("ANO_BASE")).setInteger(qint64(declaration.Ano_base));
+    Q_ConferenciaNotaEntrada->param(QStringLiteral("CODIGO_EMPRESA")).setInteger(qint64(declaration.Codigo_Empresa));
     Q_ConferenciaNotaEntrada->param(QStringLiteral("GERAR_DIRF_FORNECEDORES")).setInteger(1);
     Q_ConferenciaNotaEntrada->open();
     if (!Q_ConferenciaNotaEntrada->eof()) {
@@ -290,42 +290,42 @@ void TF_DIRF::SpeedButton1Click()
     }
 
     // The declarant, by the page that fits the company.
-    if (const std::optional<Refusal> refusal = checkDeclarant(declaracao)) {
+    if (const std::optional<Refusal> refusal = checkDeclarant(declaration)) {
         // A missing responsible CPF brings its page up.
-        if (refusal->field == DeclarationField::ResponsibleCpf && !cpfTyped(declaracao.Cpf_Responsavel))
+        if (refusal->field == DeclarationField::ResponsibleCpf && !cpfTyped(declaration.Cpf_Responsavel))
             PgC_IdentificadorPessoa->setCurrentWidget(TbS_PessoaJuridica);
-        refuse(*refusal, fisica, true);
+        refuse(*refusal, naturalPerson, true);
     }
 
     // The head company first, then the branches, for every statement of
     // the generator.
     storeCompanies(2, true);
 
-    V_LeiauteDirf = LeiauteDirf(int(declaracao.AnoReferencia), int(declaracao.Ano_base));
+    V_LeiauteDirf = LeiauteDirf(int(declaration.AnoReferencia), int(declaration.Ano_base));
     if (V_LeiauteDirf.isEmpty())
         para(QStringLiteral("Atenção! Não foi encontrado um leiaute previsto para o Ano Referência %1 e Ano "
                             "Calendário %2 escolhidos!")
-                 .arg(anoReferencia, anoCalendario),
+                 .arg(referenceYearText, calendarYearText),
              SpnEdt_Ano_Calendario, true);
-    declaracao.Identificador_Estrutura = V_LeiauteDirf;
+    declaration.Identificador_Estrutura = V_LeiauteDirf;
 
-    GeraArquivo(std::move(declaracao), codigoFornecedor);
+    GeraArquivo(std::move(declaration), supplierCode);
 }
 
-double TF_DIRF::IdEntidadeFornecedor(double codigoFornecedor)
+double TF_DIRF::IdEntidadeFornecedor(double supplierCode)
 {
     db::Query query(QStringLiteral("Data_Base"));
     query.setSql(QStringList{QStringLiteral("select id_entidade"), QStringLiteral("  from talvo_mat.fornecedor"),
                              QStringLiteral(" where codigo_fornecedor = :codigo_fornecedor")});
-    query.param(QStringLiteral("CODIGO_FORNECEDOR")).setFloat(codigoFornecedor);
+    query.param(QStringLiteral("CODIGO_FORNECEDOR")).setFloat(supplierCode);
     query.open();
     return query.eof() ? 0.0 : query.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
 }
 
-void TF_DIRF::GeraArquivo(DirfDeclaration declaracao, double codigoFornecedor)
+void TF_DIRF::GeraArquivo(DirfDeclaration declaration, double supplierCode)
 {
-    declaracao.Id_Entidade = IdEntidadeFornecedor(codigoFornecedor);
-    Liberacao<TF_GeraArquivoDirf> liberacao{new TF_GeraArquivoDirf(std::move(declaracao), this)};
+    declaration.Id_Entidade = IdEntidadeFornecedor(supplierCode);
+    Liberacao<TF_GeraArquivoDirf> liberacao{new TF_GeraArquivoDirf(std::move(declaration), this)};
     liberacao.form->Pr_GerarArquivo();
 }
 
@@ -335,11 +335,11 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
     const bool imprime = Sender == B_Imprime;
-    const int ano = SpnEdt_Ano_Calendario->value();
+    const int calendarYear = SpnEdt_Ano_Calendario->value();
     if (chosenCompany() == 0)
         para(QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!"), DBLkCEmpresa, false,
              ui::MessageKind::Information);
-    if (ano < 0)
+    if (calendarYear < 0)
         para(QStringLiteral("Atenção! O Ano Calendário deve ser informado!"), SpnEdt_Ano_Calendario, false,
              ui::MessageKind::Information);
 
@@ -364,9 +364,9 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
 
     db::Query &q = *relatorio.Q_Relatorio;
     q.close();
-    const Periodo periodo = periodoDoAno(ano);
-    q.param(QStringLiteral("DATA_INICIAL")).setDateTime(periodo.inicio);
-    q.param(QStringLiteral("DATA_FINAL")).setDateTime(periodo.fim);
+    const Period period = periodOfYear(calendarYear);
+    q.param(QStringLiteral("DATA_INICIAL")).setDateTime(period.first);
+    q.param(QStringLiteral("DATA_FINAL")).setDateTime(period.last);
     q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(Edt_TipoImposto->value());
     q.param(QStringLiteral("CODIGO_FORNECEDOR")).setFloat(Edt_Fornecedor->value());
     const int totalizaMesAno = 0;
@@ -379,7 +379,7 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
 
     relatorio.ppLbEmpresa->setText(DBLkCEmpresa->currentText());
     relatorio.ppLbl_Filiais->setText(filiais.join(u','));
-    relatorio.ppLbPeriodo->setText(periodo.texto);
+    relatorio.ppLbPeriodo->setText(period.text);
     // The codes as their edits show them.
     relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->formattedText() + QStringLiteral(" - ")
                                        + Lbl_DescricaoTipoImposto->text());

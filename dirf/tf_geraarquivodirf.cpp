@@ -60,9 +60,9 @@ private:
 
 } // namespace
 
-TF_GeraArquivoDirf::TF_GeraArquivoDirf(DirfDeclaration declaracao, QWidget *owner)
+TF_GeraArquivoDirf::TF_GeraArquivoDirf(DirfDeclaration declaration, QWidget *owner)
     : ui::Form(owner),
-      m_declaracao(std::move(declaracao)),
+      m_declaration(std::move(declaration)),
       m_qDirf(novaQuery(this, "Q_DIRF", dirfsql::dirf())),
       m_qRespo(novaQuery(this, "Q_RESPO", dirfsql::respo())),
       m_qDecpj(novaQuery(this, "Q_DECPJ", dirfsql::decpj())),
@@ -84,12 +84,12 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
         m_spool = std::make_unique<talvo::AnsiTextFile>();
         // Written under a temporary name and put in place only when whole:
         // a failed run leaves the target as it was.
-        talvo::ReplacementFile destino(m_declaracao.Caminho_Arquivo);
+        talvo::ReplacementFile destino(m_declaration.Caminho_Arquivo);
         FechaArquivo fecha(m_spool);
         m_spool->rewrite(destino.temporaryPath());
         Pr_GravaDIRF();
         Pr_GravaRESPO();
-        if (m_declaracao.isNaturalPerson())
+        if (m_declaration.isNaturalPerson())
             Pr_GravaDECPF();
         else
             Pr_GravaDECPJ();
@@ -111,7 +111,7 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
 
 void TF_GeraArquivoDirf::Pr_GravaDIRF()
 {
-    const DirfDeclaration &d = m_declaracao;
+    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDirf;
     q.close();
     q.param(QStringLiteral("ano_base")).setFloat(d.Ano_base);
@@ -132,7 +132,7 @@ void TF_GeraArquivoDirf::Pr_GravaRESPO()
 {
     db::Query &q = *m_qRespo;
     q.close();
-    q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(m_declaracao.Codigo_Responsavel);
+    q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(m_declaration.Codigo_Responsavel);
     q.open();
     const QString nome = texto(q, "nome");
     if (texto(q, "cpf").isEmpty())
@@ -146,7 +146,7 @@ void TF_GeraArquivoDirf::Pr_GravaRESPO()
 
 void TF_GeraArquivoDirf::Pr_GravaDECPJ()
 {
-    const DirfDeclaration &d = m_declaracao;
+    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDecpj;
     q.close();
     q.param(QStringLiteral("CPF_RESPONSAVEL")).setText(d.Cpf_Responsavel);
@@ -172,7 +172,7 @@ void TF_GeraArquivoDirf::Pr_GravaDECPJ()
 
 void TF_GeraArquivoDirf::Pr_GravaDECPF()
 {
-    const DirfDeclaration &d = m_declaracao;
+    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDecpf;
     q.close();
     q.param(QStringLiteral("DECLARANTE_RENDIMENTOS")).setText(d.Declarante_Rendimentos);
@@ -195,8 +195,8 @@ void TF_GeraArquivoDirf::abreValores(double idEntidade, const QString &codigoRec
 {
     db::Query &q = *m_qValores;
     q.close();
-    q.param(QStringLiteral("ANO_BASE")).setFloat(m_declaracao.Ano_base);
-    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(m_declaracao.Codigo_Tipo_Imposto);
+    q.param(QStringLiteral("ANO_BASE")).setFloat(m_declaration.Ano_base);
+    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(m_declaration.Codigo_Tipo_Imposto);
     q.param(QStringLiteral("ID_ENTIDADE")).setFloat(idEntidade);
     q.param(QStringLiteral("CODIGO_RECEITA")).setText(codigoReceita);
     q.open();
@@ -206,7 +206,7 @@ void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
 {
     m_pares.clear();
     m_linhasValores.clear();
-    abreValores(m_declaracao.Id_Entidade, QStringLiteral("0"));
+    abreValores(m_declaration.Id_Entidade, QStringLiteral("0"));
     db::Query &q = *m_qValores;
     // One row per value row under each key, sent together; a code that is no
     // number ends the run with the rows before it (and its entity) stored.

@@ -25,9 +25,9 @@ class TF_GeraArquivoDirf : public ui::Form
     Q_OBJECT
 
 public:
-    /// Writes `declaracao`. `owner` owns the generator (the DIRF form); it
+    /// Writes `declaration`. `owner` owns the generator (the DIRF form); it
     /// is never shown.
-    explicit TF_GeraArquivoDirf(DirfDeclaration declaracao = {}, QWidget *owner = nullptr);
+    explicit TF_GeraArquivoDirf(DirfDeclaration declaration = {}, QWidget *owner = nullptr);
     ~TF_GeraArquivoDirf() override;
 
     /// Writes the whole file beside Caminho_Arquivo under a temporary name,
@@ -52,7 +52,7 @@ private:
                             const QString &codigoReceita);
     void abreValores(double idEntidade, const QString &codigoReceita);
 
-    const DirfDeclaration m_declaracao;
+    const DirfDeclaration m_declaration;
     db::Query *m_qDirf;
     db::Query *m_qRespo;
     db::Query *m_qDecpj;

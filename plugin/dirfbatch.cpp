@@ -94,35 +94,35 @@ bool wholeNumberFits(const Property &property, double number)
 {
     if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) >= 1e15)
         return false;
-    return !property.year || (number >= 1 && number <= anoMaximo);
+    return !property.year || (number >= 1 && number <= maximumYear);
 }
 
 // Sets the field of `property` from its text; false when the text is no
 // value of the field's kind.
-bool setField(DirfDeclaration &declaracao, const Property &property, const QString &text)
+bool setField(DirfDeclaration &declaration, const Property &property, const QString &text)
 {
     bool ok = true;
     std::visit(Overloaded{
                    [&](double DirfDeclaration::*field) {
                        const double number = text.toDouble(&ok);
                        ok = ok && wholeNumberFits(property, number);
-                       declaracao.*field = number;
+                       declaration.*field = number;
                    },
-                   [&](int DirfDeclaration::*field) { declaracao.*field = text.toInt(&ok); },
-                   [&](QString DirfDeclaration::*field) { declaracao.*field = text; },
+                   [&](int DirfDeclaration::*field) { declaration.*field = text.toInt(&ok); },
+                   [&](QString DirfDeclaration::*field) { declaration.*field = text; },
                    [&](EnteredDate DirfDeclaration::*field) {
                        QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
                        if (!date.isValid())
                            date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
                        ok = date.isValid() || text.isEmpty();
-                       declaracao.*field = text.isEmpty() ? EnteredDate() : EnteredDate::whole(date);
+                       declaration.*field = text.isEmpty() ? EnteredDate() : EnteredDate::whole(date);
                    },
                },
                property.field);
     return ok;
 }
 
-void assign(DirfDeclaration &declaracao, const QString &assignment)
+void assign(DirfDeclaration &declaration, const QString &assignment)
 {
     const qsizetype eq = assignment.indexOf(u'=');
     if (eq < 0)
@@ -133,7 +133,7 @@ void assign(DirfDeclaration &declaracao, const QString &assignment)
     if (property == std::end(properties))
         throw talvo::Error(QStringLiteral("unknown generator property: ") + assignment);
     const QString value = assignment.mid(eq + 1);
-    if (!setField(declaracao, *property, value))
+    if (!setField(declaration, *property, value))
         throw talvo::Error(QStringLiteral("invalid value for %1: %2").arg(QLatin1StringView(property->name), value));
 }
 
@@ -143,20 +143,20 @@ BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<dou
 {
     PrintedMessages messages;
     try {
-        DirfDeclaration declaracao;
+        DirfDeclaration declaration;
         // The declaring company is the head of the list, unless named apart.
-        declaracao.Codigo_Empresa = companies.value(0);
+        declaration.Codigo_Empresa = companies.value(0);
         for (const QString &assignment : assignments)
-            assign(declaracao, assignment);
+            assign(declaration, assignment);
         // The form's checks, but those the generator makes again itself.
-        if (const std::optional<Refusal> refusal = checkDeclaration(declaracao, CheckScope::NotRepeatedByGenerator)) {
+        if (const std::optional<Refusal> refusal = checkDeclaration(declaration, CheckScope::NotRepeatedByGenerator)) {
             ui::showMessage(refusal->kind, refusal->message);
             return BatchResult::CheckFailed;
         }
         LimpaClausulaIn(2);
         for (double company : companies)
             InsereClausulaIn(2, talvo::Variant(company));
-        TF_GeraArquivoDirf generator(std::move(declaracao));
+        TF_GeraArquivoDirf generator(std::move(declaration));
         generator.Pr_GerarArquivo();
         return BatchResult::Generated;
     } catch (const talvo::SilentAbort &) {
