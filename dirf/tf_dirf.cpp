@@ -2,6 +2,7 @@
 
 #include "correcaoretencao.h"
 #include "declarantpages.h"
+#include "declarationchecks.h"
 #include "geraarquivodirfsql.h"
 
 #include <numedit.h>
@@ -15,7 +16,6 @@
 #include <report/querypipeline.h>
 #include <report/report.h>
 #include <ui/application.h>
-#include <ui/checkcpf.h>
 #include <ui/lookupcombo.h>
 #include <ui/maskedit.h>
 #include <ui/messageservice.h>
@@ -44,7 +44,6 @@ TF_DIRF *F_DIRF = nullptr;
 namespace {
 
 const QString cpfMask = QStringLiteral("!999.999.999-99;1;_");
-const QString cpfEmpty = QStringLiteral("___.___.___-__");
 
 template <typename T>
 T *named(T *control, const QString &name)
@@ -155,7 +154,6 @@ TF_DIRF::TF_DIRF(QWidget *parent) : TF_Print_Form5(parent)
     Qr_ImpostoSemRetencao = statement(this, QStringLiteral("Qr_ImpostoSemRetencao"));
     Q_ConferenciaNotaEntrada = statement(this, QStringLiteral("Q_ConferenciaNotaEntrada"));
 
-    CheckCPF = named(new ui::TCheckCPF(this), QStringLiteral("CheckCPF"));
     SaveDialog1 = named(new ui::SaveDialog(this), QStringLiteral("SaveDialog1"));
     SaveDialog1->setDefaultExt(QStringLiteral("TXT"));
     SaveDialog1->setFilter(QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*"));
@@ -696,36 +694,54 @@ QString TF_DIRF::LeiauteDirf(int AnoReferencia, int AnoCalendario)
 void TF_DIRF::Edt_CPF_ResponsavelExit()
 {
     const ui::MaskEdit *edit = TbS_PessoaJuridica->Edt_CPF_Responsavel;
-    if (edit->editText().trimmed() != cpfEmpty)
+    if (cpfTyped(edit->editText()))
         ValidaCPF(edit->maskedText());
 }
 
 void TF_DIRF::Edt_CpfInvesntarianteExit()
 {
     const ui::MaskEdit *edit = TbS_PessoaFisica->Edt_CpfInvesntariante;
-    if (edit->editText().trimmed() != cpfEmpty)
+    if (cpfTyped(edit->editText()))
         ValidaCPF(edit->maskedText());
 }
 
 void TF_DIRF::ValidaCPF(const QString &NumeroCPF)
 {
-    static const QStringList repeated = [] {
-        QStringList list;
-        for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
-            QString number(11, QChar(digit));
-            list << number.insert(9, u'-').insert(6, u'.').insert(3, u'.');
-        }
-        return list;
-    }();
-    CheckCPF->setCPF(NumeroCPF);
-    if (CheckCPF->Valid() && !repeated.contains(NumeroCPF))
-        return;
     const bool fisica = PgC_IdentificadorPessoa->isTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaFisica));
-    QWidget *edit = fisica ? static_cast<QWidget *>(TbS_PessoaFisica->Edt_CpfInvesntariante)
-                           : static_cast<QWidget *>(TbS_PessoaJuridica->Edt_CPF_Responsavel);
-    ui::showMessage(ui::MessageKind::Error, fisica ? QStringLiteral("\"CPF Inventariante\" inválido !")
-                                                   : QStringLiteral("\"CPF do responsável perante o CNPJ\" inválido  !"));
-    if (canFocus(edit))
-        edit->setFocus(Qt::OtherFocusReason);
+    if (const std::optional<Refusal> refusal = cpfRefusal(NumeroCPF, fisica))
+        refuse(*refusal, fisica, true);
+}
+
+// ---- Refused entries ------------------------------------------------------------
+
+QWidget *TF_DIRF::controlOf(DeclarationField field, bool naturalPerson) const
+{
+    const NaturalPersonPage &pf = *TbS_PessoaFisica;
+    const LegalEntityPage &pj = *TbS_PessoaJuridica;
+    switch (field) {
+    case DeclarationField::Company: return DBLkCEmpresa;
+    case DeclarationField::CalendarYear: return SpnEdt_Ano_Calendario;
+    case DeclarationField::ReferenceYear: return SpEdt_AnoReferencia;
+    case DeclarationField::Responsible: return Edt_Responsavel;
+    case DeclarationField::Receipt: return Edt_Recibo;
+    case DeclarationField::Path: return Edt_SalvarEm;
+    case DeclarationField::EventDate:
+        return naturalPerson ? static_cast<QWidget *>(pf.Edt_DataEvento) : pj.Edt_DataEventoPessoaJuridica;
+    case DeclarationField::EventType: return pf.RdG_TipoEvento;
+    case DeclarationField::DeathDate: return pf.Edt_DataObito;
+    case DeclarationField::InventoryTakerCpf: return pf.Edt_CpfInvesntariante;
+    case DeclarationField::ResponsibleCpf: return pj.Edt_CPF_Responsavel;
+    case DeclarationField::ExemptEntities: return pj.RdG_Entidade_Detem_Maioria_Capital;
+    case DeclarationField::PublicFoundation: return pj.RdG_Fundacao_Publica_Direito;
+    }
+    return nullptr;
+}
+
+void TF_DIRF::refuse(const Refusal &refusal, bool naturalPerson, bool onlyWhenFocusable)
+{
+    ui::showMessage(refusal.kind, refusal.message);
+    QWidget *control = controlOf(refusal.field, naturalPerson);
+    if (control && (!onlyWhenFocusable || canFocus(control)))
+        control->setFocus(Qt::OtherFocusReason);
     throw talvo::SilentAbort();
 }

@@ -30,12 +30,14 @@ class DBLookupComboBox;
 class RadioGroup;
 class SaveDialog;
 class TableGrid;
-class TCheckCPF;
 class ToolButton;
 }
 
 class LegalEntityPage;
 class NaturalPersonPage;
+struct DirfDeclaration;
+struct Refusal;
+enum class DeclarationField;
 
 /// The DIRF declaration form (form name F_DIRF, caption "DIRF"): company and
 /// branches, years, filters, the person responsible, purpose and receipt,
@@ -93,7 +95,6 @@ public:
     std::unique_ptr<report::Report> ppReportConferenciaNotaEntrada;
     std::unique_ptr<report::QueryPipeline> ppDBConferenciaNotaEntrada;
 
-    ui::TCheckCPF *CheckCPF;
     ui::SaveDialog *SaveDialog1;
 
     // Loading, company and branches, years, purpose.
@@ -148,8 +149,24 @@ private:
     void CarregaClausulaInEmpresas();
     QString LeiauteDirf(int AnoReferencia, int AnoCalendario);
     void ValidaCPF(const QString &NumeroCPF);
-    void GeraArquivo();
-    double IdEntidadeFornecedor();
+    /// Writes `declaration`, completed with the supplier's entity.
+    void GeraArquivo(DirfDeclaration declaration, double supplierCode);
+    double IdEntidadeFornecedor(double supplierCode);
+
+    /// The declaration as the user entered it on the panel and on the
+    /// declarant page of the company's person type; the layout and the
+    /// supplier's entity are found later.
+    DirfDeclaration enteredDeclaration() const;
+    /// The control where the user enters `field` (a declarant page's for a
+    /// natural person when `naturalPerson`, else the legal entity's).
+    QWidget *controlOf(DeclarationField field, bool naturalPerson) const;
+    /// Shows the refusal's message, puts the focus on its field's control
+    /// (only when the control can take it, with `onlyWhenFocusable`) and
+    /// abandons the event.
+    [[noreturn]] void refuse(const Refusal &refusal, bool naturalPerson, bool onlyWhenFocusable);
+    /// Reloads the correction tab for `calendarYear` and the two filters
+    /// (B_LocalizaClick reloads it with the values the user sees).
+    void reloadCorrectionList(int calendarYear, double supplierCode, double taxTypeCode);
 
     /// Opens the shared lookup on `sql`; a chosen value goes into `edit`,
     /// whose exit check then runs.

@@ -6,10 +6,11 @@
 #include "conferencianotaentrada.h"
 #include "correcaoretencao.h"
 #include "declarantpages.h"
+#include "declarationchecks.h"
+#include "dirfdeclaration.h"
 #include "rconferenciadirf.h"
 #include "tf_geraarquivodirf.h"
 
-#include <formatsettings.h>
 #include <preview.h>
 #include <rotinas.h>
 
@@ -45,7 +46,6 @@
 
 namespace {
 
-const QString cpfVazio = QStringLiteral("___.___.___-__");
 const QString dataVazia = QStringLiteral("/  /");
 const QString atencao = QStringLiteral("Atenção");
 
@@ -60,25 +60,30 @@ const QString atencao = QStringLiteral("Atenção");
     throw talvo::SilentAbort();
 }
 
-bool sim(const ui::RadioGroup *group)
+// The date in `edit` as entered: nothing, a whole date, or a half-typed one.
+EnteredDate dataDe(const ui::DateEdit *edit)
 {
-    return group->value().trimmed() == u"S";
+    if (edit->maskedText().trimmed() == dataVazia)
+        return {};
+    return EnteredDate::whole(edit->date());
 }
 
-QDateTime dataDe(const ui::DateEdit *edit)
-{
-    const QDate date = edit->date();
-    return date.isValid() ? date.startOfDay() : QDateTime();
-}
+// The checking report's period: calendar year `year` from its first to its
+// last day.
+struct Period {
+    QDateTime first;
+    QDateTime last;
+    QString text;
+};
 
-// "01/01/2025" as the library reads a date; a text that is no date is a
-// conversion error.
-QDateTime converteData(const QString &texto)
+// The library's date format writes a year with four digits, so another year
+// forms no date: a conversion error.
+Period periodOfYear(int year)
 {
-    const QDateTime data = StrToDateTime(texto);
-    if (!data.isValid())
-        throw talvo::Error(QStringLiteral("'%1' is not a valid date and time").arg(texto));
-    return data;
+    if (year < 1000 || year > 9999)
+        throw talvo::Error(QStringLiteral("'01/01/%1' is not a valid date and time").arg(year));
+    return {QDate(year, 1, 1).startOfDay(), QDate(year, 12, 31).startOfDay(),
+            QStringLiteral("01/01/%1 à 31/12/%1").arg(year)};
 }
 
 // Releases the form once the current event has been handled, when the
@@ -170,10 +175,14 @@ void TF_DIRF::setUpGenerationParts()
 
 void TF_DIRF::B_LocalizaClick()
 {
+    reloadCorrectionList(SpnEdt_Ano_Calendario->value(), Edt_Fornecedor->value(), Edt_TipoImposto->value());
+}
+
+void TF_DIRF::reloadCorrectionList(int calendarYear, double supplierCode, double taxTypeCode)
+{
     const ui::HourglassCursor hourglass;
     CarregaClausulaInEmpresas();
-    correcao::reabre(*Qr_ImpostoSemRetencao, SpnEdt_Ano_Calendario->value(), Edt_Fornecedor->value(),
-                     Edt_TipoImposto->value());
+    correcao::reabre(*Qr_ImpostoSemRetencao, calendarYear, supplierCode, taxTypeCode);
 }
 
 void TF_DIRF::PgC_IdentificadorPessoaChange()
@@ -184,28 +193,71 @@ void TF_DIRF::PgC_IdentificadorPessoaChange()
 
 // ---- "&Gerar Arquivo" -----------------------------------------------------------
 
+DirfDeclaration TF_DIRF::enteredDeclaration() const
+{
+    DirfDeclaration d;
+    d.Ano_base = SpnEdt_Ano_Calendario->value();
+    d.AnoReferencia = SpEdt_AnoReferencia->value();
+    d.Indicador_Retificadora = RdG_FinalidadeArquivo->value().trimmed();
+    d.Numero_Recibo = Edt_Recibo->text();
+    d.Caminho_Arquivo = Edt_SalvarEm->text();
+    d.Codigo_Empresa = chosenCompany();
+    d.Codigo_Tipo_Imposto = Edt_TipoImposto->value();
+    d.Codigo_Responsavel = Edt_Responsavel->value();
+    d.Tipo_Pessoa = Q_Empresa->isActive() && !Q_Empresa->eof()
+                        ? Q_Empresa->fieldByName(QStringLiteral("TIPO_PESSOA")).asString()
+                        : QString();
+    // Only the page of the company's person type: the other one's answers
+    // are not the declarant's.
+    if (!d.isNaturalPerson()) {
+        const LegalEntityPage &pj = *TbS_PessoaJuridica;
+        d.Cpf_Responsavel = pj.Edt_CPF_Responsavel->maskedText().trimmed();
+        d.Natureza_Declarante = int(pj.LkpC_NaturezaDeclarente->keyValueAsInteger());
+        d.Socio_Ostensivo = pj.RdG_Socio_Ostensivo->value();
+        d.Depositario_Credito = pj.RdG_Depositario_Credito->value();
+        d.Instituicao_Administradora = pj.RdG_Instituicao_Administradora->value();
+        d.Rendimentos_Residentes = pj.RdG_Rendimentos_Residentes->value();
+        d.Plano_Privado_Assistencia = pj.RdG_Plano_Privado_Assistencia->value();
+        d.Entidade_Detem_Maioria_Capital = pj.RdG_Entidade_Detem_Maioria_Capital->value();
+        d.Fundacao_Publica_Direito = pj.RdG_Fundacao_Publica_Direito->value();
+        d.Situacao_Especial = pj.RdG_Situacao_Especial->value();
+        d.Data_Evento = dataDe(pj.Edt_DataEventoPessoaJuridica);
+    } else {
+        const NaturalPersonPage &pf = *TbS_PessoaFisica;
+        d.Declarante_Rendimentos = pf.RdG_DeclaranteRendimentosPagosResidente->value();
+        d.Titular_Servicos = pf.RdG_TitularDeServicos->value();
+        d.Plano_Privado_Assistencia = pf.RdG_ExistePagmento->value();
+        d.Socio_Ostensivo = pf.RdG_SocioOstensivo->value();
+        d.Situacao_Especial = pf.RdG_SituacaoEspecial->value();
+        d.Declarante_Falecido = pf.RdG_DeclarenteFalecido->value();
+        d.Data_Evento = dataDe(pf.Edt_DataEvento);
+        d.Tipo_Evento = pf.RdG_TipoEvento->itemIndex() < 0 ? 9 : pf.RdG_TipoEvento->value().toInt();
+        d.Data_Obito = dataDe(pf.Edt_DataObito);
+        d.Situacao_Espolio = pf.RdG_SituacaoEspolio->itemIndex() < 0 ? 9 : pf.RdG_SituacaoEspolio->value().toInt();
+        d.CPF_Inventariante = pf.Edt_CpfInvesntariante->maskedText().trimmed();
+        d.Nome_Inventariante = pf.Edt_NomeInvesntariante->text().trimmed();
+    }
+    return d;
+}
+
 void TF_DIRF::SpeedButton1Click()
 {
     V_LeiauteDirf.clear();
-    if (chosenCompany() == 0)
-        para(QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!"), DBLkCEmpresa);
-    if (SpnEdt_Ano_Calendario->value() < 0)
-        para(QStringLiteral("Atenção! O Ano Calendário deve ser informado!"), SpnEdt_Ano_Calendario);
-    if (SpEdt_AnoReferencia->value() < 0)
-        para(QStringLiteral("Atenção! O Ano Referência deve ser informado!"), SpEdt_AnoReferencia);
-    if (Edt_Responsavel->value() == 0)
-        para(QStringLiteral("Atenção! O Responsável deve ser informado!"), Edt_Responsavel);
-    if (RdG_FinalidadeArquivo->value().trimmed() == u"S" && Edt_Recibo->text().trimmed().isEmpty())
-        para(QStringLiteral("Atenção! O Número do Recibo deve ser informado!"), Edt_Recibo);
-    if (Edt_SalvarEm->text().trimmed().isEmpty())
-        para(QStringLiteral("Atenção! Especifique o arquivo antes de continuar."), Edt_SalvarEm);
+    // The click works on what the form holds now, read once.
+    DirfDeclaration declaration = enteredDeclaration();
+    const double supplierCode = Edt_Fornecedor->value();
+    const QString calendarYearText = SpnEdt_Ano_Calendario->text();
+    const QString referenceYearText = SpEdt_AnoReferencia->text();
+    const bool naturalPerson = declaration.isNaturalPerson();
+    if (const std::optional<Refusal> refusal = checkParameters(declaration))
+        refuse(*refusal, naturalPerson, false);
 
     // From here on the database works; messages and the preview show the
     // normal cursor.
     const ui::HourglassCursor hourglass;
 
     // Withheld taxes of the year still without a retention code.
-    B_LocalizaClick();
+    reloadCorrectionList(int(declaration.Ano_base), supplierCode, declaration.Codigo_Tipo_Imposto);
     if (correcao::qtdeSemRetencao(*Qr_ImpostoSemRetencao) > 0)
         para(QStringLiteral("Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "
                             "Por favor, faça a correção na aba \"Relação de Impostos Retidos na Fonte\" para continuar!"),
@@ -213,8 +265,8 @@ void TF_DIRF::SpeedButton1Click()
 
     // Entry invoices without their income-tax retention type.
     Q_ConferenciaNotaEntrada->close();
-    Q_ConferenciaNotaEntrada->param(QStringLiteral("ANO_BASE")).setInteger(SpnEdt_Ano_Calendario->value());
-    Q_ConferenciaNotaEntrada->param(QStringLiteral("CODIGO_EMPRESA")).setInteger(chosenCompany());
+    Q_ConferenciaNotaEntrada->param(QStringLiteral("ANO_BASE")).setInteger(qint64(declaration.Ano_base));
+    Q_ConferenciaNotaEntrada->param(QStringLiteral("CODIGO_EMPRESA")).setInteger(qint64(declaration.Codigo_Empresa));
     Q_ConferenciaNotaEntrada->param(QStringLiteral("GERAR_DIRF_FORNECEDORES")).setInteger(1);
     Q_ConferenciaNotaEntrada->open();
     if (!Q_ConferenciaNotaEntrada->eof()) {
@@ -235,113 +287,44 @@ void TF_DIRF::SpeedButton1Click()
         return;
     }
 
-    // The declarant, by the page that is visible.
-    if (PgC_IdentificadorPessoa->isTabVisible(PgC_IdentificadorPessoa->indexOf(TbS_PessoaFisica))) {
-        NaturalPersonPage &pf = *TbS_PessoaFisica;
-        if (sim(pf.RdG_SituacaoEspecial)) {
-            if (pf.Edt_DataEvento->maskedText().trimmed() == dataVazia)
-                para(QStringLiteral("Atenção! Data Evento deve ser informada."), pf.Edt_DataEvento, true);
-            if (pf.RdG_TipoEvento->itemIndex() < 0)
-                para(QStringLiteral("Atenção! Tipo Evento deve ser informado."), pf.RdG_TipoEvento, true);
-        }
-        if (pf.Edt_CpfInvesntariante->editText().trimmed() != cpfVazio)
-            ValidaCPF(pf.Edt_CpfInvesntariante->maskedText());
-    } else {
-        LegalEntityPage &pj = *TbS_PessoaJuridica;
-        if (pj.Edt_CPF_Responsavel->editText().trimmed() == cpfVazio) {
+    // The declarant, by the page that fits the company.
+    if (const std::optional<Refusal> refusal = checkDeclarant(declaration)) {
+        // A missing responsible CPF brings its page up.
+        if (refusal->field == DeclarationField::ResponsibleCpf && !cpfTyped(declaration.Cpf_Responsavel))
             PgC_IdentificadorPessoa->setCurrentWidget(TbS_PessoaJuridica);
-            para(QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!"),
-                 pj.Edt_CPF_Responsavel, true);
-        }
-        ValidaCPF(pj.Edt_CPF_Responsavel->maskedText());
-        const qint64 natureza = pj.LkpC_NaturezaDeclarente->keyValueAsInteger();
-        if (sim(pj.RdG_Entidade_Detem_Maioria_Capital) && natureza != 0 && natureza != 1 && natureza != 3 &&
-            natureza != 8)
-            para(QStringLiteral("Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" com a "
-                                "opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a \"0\", \"1\", "
-                                "\"3\" ou \"8\" !"),
-                 pj.RdG_Entidade_Detem_Maioria_Capital, true, ui::MessageKind::Error);
-        if (sim(pj.RdG_Fundacao_Publica_Direito) && natureza != 1 && natureza != 2 && natureza != 8)
-            para(QStringLiteral("Atenção! O Campo \"Fundação pública de direito privado instituída pela União, "
-                                "Estados, Municípios ou Distrito Federal\" com a opção \"Sim\" só é permitido quando "
-                                "a Natureza do Declarante, igual a \"1\", \"2\" ou \"8\" !"),
-                 pj.RdG_Fundacao_Publica_Direito, true, ui::MessageKind::Error);
-        if (sim(pj.RdG_Situacao_Especial) && pj.Edt_DataEventoPessoaJuridica->maskedText().trimmed() == dataVazia)
-            para(QStringLiteral("Atenção! Data Evento deve ser informada."), pj.Edt_DataEventoPessoaJuridica, true);
+        refuse(*refusal, naturalPerson, true);
     }
 
     // The head company first, then the branches, for every statement of
     // the generator.
     storeCompanies(2, true);
 
-    V_LeiauteDirf = LeiauteDirf(SpEdt_AnoReferencia->value(), SpnEdt_Ano_Calendario->value());
+    V_LeiauteDirf = LeiauteDirf(int(declaration.AnoReferencia), int(declaration.Ano_base));
     if (V_LeiauteDirf.isEmpty())
         para(QStringLiteral("Atenção! Não foi encontrado um leiaute previsto para o Ano Referência %1 e Ano "
                             "Calendário %2 escolhidos!")
-                 .arg(SpEdt_AnoReferencia->text(), SpnEdt_Ano_Calendario->text()),
+                 .arg(referenceYearText, calendarYearText),
              SpnEdt_Ano_Calendario, true);
+    declaration.Identificador_Estrutura = V_LeiauteDirf;
 
-    GeraArquivo();
+    GeraArquivo(std::move(declaration), supplierCode);
 }
 
-double TF_DIRF::IdEntidadeFornecedor()
+double TF_DIRF::IdEntidadeFornecedor(double supplierCode)
 {
     db::Query query(QStringLiteral("Data_Base"));
     query.setSql(QStringList{QStringLiteral("select id_entidade"), QStringLiteral("  from talvo_mat.fornecedor"),
                              QStringLiteral(" where codigo_fornecedor = :codigo_fornecedor")});
-    query.param(QStringLiteral("CODIGO_FORNECEDOR")).setFloat(Edt_Fornecedor->value());
+    query.param(QStringLiteral("CODIGO_FORNECEDOR")).setFloat(supplierCode);
     query.open();
     return query.eof() ? 0.0 : query.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
 }
 
-void TF_DIRF::GeraArquivo()
+void TF_DIRF::GeraArquivo(DirfDeclaration declaration, double supplierCode)
 {
-    TF_GeraArquivoDirf &gerador = *new TF_GeraArquivoDirf(this);
+    declaration.Id_Entidade = IdEntidadeFornecedor(supplierCode);
+    TF_GeraArquivoDirf &gerador = *new TF_GeraArquivoDirf(std::move(declaration), this);
     const auto libera = liberacao(&gerador);
-    gerador.Ano_base = SpnEdt_Ano_Calendario->value();
-    gerador.Identificador_Estrutura = V_LeiauteDirf;
-    gerador.Indicador_Retificadora = RdG_FinalidadeArquivo->value().trimmed();
-    gerador.Numero_Recibo = Edt_Recibo->text();
-    gerador.Caminho_Arquivo = Edt_SalvarEm->text();
-    gerador.Codigo_Empresa = chosenCompany();
-    gerador.Id_Entidade = IdEntidadeFornecedor();
-    gerador.Codigo_Tipo_Imposto = Edt_TipoImposto->value();
-    gerador.Codigo_Responsavel = Edt_Responsavel->value();
-    gerador.Tipo_Pessoa = Q_Empresa->isActive() && !Q_Empresa->eof()
-                              ? Q_Empresa->fieldByName(QStringLiteral("TIPO_PESSOA")).asString()
-                              : QString();
-    gerador.AnoReferencia = SpEdt_AnoReferencia->value();
-
-    // An empty date edit hands no date: the statements bind NULL for it.
-    if (gerador.Tipo_Pessoa != u"F") {
-        const LegalEntityPage &pj = *TbS_PessoaJuridica;
-        gerador.Cpf_Responsavel = pj.Edt_CPF_Responsavel->maskedText().trimmed();
-        gerador.Natureza_Declarante = int(pj.LkpC_NaturezaDeclarente->keyValueAsInteger());
-        gerador.Socio_Ostensivo = pj.RdG_Socio_Ostensivo->value();
-        gerador.Depositario_Credito = pj.RdG_Depositario_Credito->value();
-        gerador.Instituicao_Administradora = pj.RdG_Instituicao_Administradora->value();
-        gerador.Rendimentos_Residentes = pj.RdG_Rendimentos_Residentes->value();
-        gerador.Plano_Privado_Assistencia = pj.RdG_Plano_Privado_Assistencia->value();
-        gerador.Entidade_Detem_Maioria_Capital = pj.RdG_Entidade_Detem_Maioria_Capital->value();
-        gerador.Fundacao_Publica_Direito = pj.RdG_Fundacao_Publica_Direito->value();
-        gerador.Situacao_Especial = pj.RdG_Situacao_Especial->value();
-        gerador.Data_Evento = dataDe(pj.Edt_DataEventoPessoaJuridica);
-    } else {
-        const NaturalPersonPage &pf = *TbS_PessoaFisica;
-        gerador.Declarante_Rendimentos = pf.RdG_DeclaranteRendimentosPagosResidente->value();
-        gerador.Titular_Servicos = pf.RdG_TitularDeServicos->value();
-        gerador.Plano_Privado_Assistencia = pf.RdG_ExistePagmento->value();
-        gerador.Socio_Ostensivo = pf.RdG_SocioOstensivo->value();
-        gerador.Situacao_Especial = pf.RdG_SituacaoEspecial->value();
-        gerador.Declarante_Falecido = pf.RdG_DeclarenteFalecido->value();
-        gerador.Data_Evento = dataDe(pf.Edt_DataEvento);
-        gerador.Tipo_Evento = pf.RdG_TipoEvento->itemIndex() < 0 ? 9 : pf.RdG_TipoEvento->value().toInt();
-        gerador.Data_Obito = dataDe(pf.Edt_DataObito);
-        gerador.Situacao_Espolio =
-            pf.RdG_SituacaoEspolio->itemIndex() < 0 ? 9 : pf.RdG_SituacaoEspolio->value().toInt();
-        gerador.CPF_Inventariante = pf.Edt_CpfInvesntariante->maskedText().trimmed();
-        gerador.Nome_Inventariante = pf.Edt_NomeInvesntariante->text().trimmed();
-    }
     gerador.Pr_GerarArquivo();
 }
 
@@ -351,14 +334,13 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
     const bool imprime = Sender == B_Imprime;
+    const int calendarYear = SpnEdt_Ano_Calendario->value();
     if (chosenCompany() == 0)
         para(QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!"), DBLkCEmpresa, false,
              ui::MessageKind::Information);
-    if (SpnEdt_Ano_Calendario->value() < 0)
+    if (calendarYear < 0)
         para(QStringLiteral("Atenção! O Ano Calendário deve ser informado!"), SpnEdt_Ano_Calendario, false,
              ui::MessageKind::Information);
-    const QString inicio = QStringLiteral("01/01/") + SpnEdt_Ano_Calendario->text();
-    const QString fim = QStringLiteral("31/12/") + SpnEdt_Ano_Calendario->text();
 
     // While the database works; the printer's dialog and the preview show
     // the normal cursor.
@@ -378,8 +360,9 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
 
     db::Query &q = *relatorio.Q_Relatorio;
     q.close();
-    q.param(QStringLiteral("DATA_INICIAL")).setDateTime(converteData(inicio));
-    q.param(QStringLiteral("DATA_FINAL")).setDateTime(converteData(fim));
+    const Period period = periodOfYear(calendarYear);
+    q.param(QStringLiteral("DATA_INICIAL")).setDateTime(period.first);
+    q.param(QStringLiteral("DATA_FINAL")).setDateTime(period.last);
     q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(Edt_TipoImposto->value());
     q.param(QStringLiteral("CODIGO_FORNECEDOR")).setFloat(Edt_Fornecedor->value());
     const int totalizaMesAno = 0;
@@ -392,7 +375,7 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
 
     relatorio.ppLbEmpresa->setText(DBLkCEmpresa->currentText());
     relatorio.ppLbl_Filiais->setText(filiais.join(u','));
-    relatorio.ppLbPeriodo->setText(inicio + QStringLiteral(" à ") + fim);
+    relatorio.ppLbPeriodo->setText(period.text);
     // The codes as their edits show them.
     relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->formattedText() + QStringLiteral(" - ")
                                        + Lbl_DescricaoTipoImposto->text());

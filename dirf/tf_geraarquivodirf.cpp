@@ -1,6 +1,7 @@
 #include "tf_geraarquivodirf.h"
 
 #include "ansitextfile.h"
+#include "declarationchecks.h"
 #include "geraarquivodirfsql.h"
 #include "gravalinhaquery.h"
 #include "replacementfile.h"
@@ -47,8 +48,9 @@ double numero(const QString &valor)
 
 } // namespace
 
-TF_GeraArquivoDirf::TF_GeraArquivoDirf(QWidget *owner)
+TF_GeraArquivoDirf::TF_GeraArquivoDirf(DirfDeclaration declaration, QWidget *owner)
     : ui::Form(owner),
+      m_declaration(std::move(declaration)),
       m_qDirf(novaQuery(this, "Q_DIRF", dirfsql::dirf())),
       m_qRespo(novaQuery(this, "Q_RESPO", dirfsql::respo())),
       m_qDecpj(novaQuery(this, "Q_DECPJ", dirfsql::decpj())),
@@ -70,13 +72,13 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
         m_spool = std::make_unique<talvo::AnsiTextFile>();
         // Written under a temporary name and put in place only when whole:
         // a failed run leaves the target as it was.
-        talvo::ReplacementFile destino(Caminho_Arquivo);
+        talvo::ReplacementFile destino(m_declaration.Caminho_Arquivo);
         // Closes the file however the run ends.
         const auto fecha = talvo::finally([this] { m_spool.reset(); });
         m_spool->rewrite(destino.temporaryPath());
         Pr_GravaDIRF();
         Pr_GravaRESPO();
-        if (Tipo_Pessoa == u"F")
+        if (m_declaration.isNaturalPerson())
             Pr_GravaDECPF();
         else
             Pr_GravaDECPJ();
@@ -98,15 +100,17 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
 
 void TF_GeraArquivoDirf::Pr_GravaDIRF()
 {
+    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDirf;
     q.close();
-    q.param(QStringLiteral("ano_base")).setFloat(Ano_base);
-    q.param(QStringLiteral("ano_referencia")).setFloat(AnoReferencia);
-    q.param(QStringLiteral("indicador_retificadora")).setText(Indicador_Retificadora);
-    q.param(QStringLiteral("numero_recibo")).setText(Numero_Recibo);
-    q.param(QStringLiteral("identificador_estrutura")).setText(Identificador_Estrutura);
+    q.param(QStringLiteral("ano_base")).setFloat(d.Ano_base);
+    q.param(QStringLiteral("ano_referencia")).setFloat(d.AnoReferencia);
+    q.param(QStringLiteral("indicador_retificadora")).setText(d.Indicador_Retificadora);
+    q.param(QStringLiteral("numero_recibo")).setText(d.Numero_Recibo);
+    q.param(QStringLiteral("identificador_estrutura")).setText(d.Identificador_Estrutura);
     q.open();
-    if (texto(q, "indicador_retificadora") == u"S" && texto(q, "numero_recibo").isEmpty())
+    // A receipt of blanks is written as none, as the writer trims it.
+    if (texto(q, "indicador_retificadora") == u"S" && talvo::trimBlanks(texto(q, "numero_recibo")).isEmpty())
         falhaVerificacao(QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"));
     if (texto(q, "identificador_estrutura").isEmpty())
         falhaVerificacao(QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"));
@@ -117,7 +121,7 @@ void TF_GeraArquivoDirf::Pr_GravaRESPO()
 {
     db::Query &q = *m_qRespo;
     q.close();
-    q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(Codigo_Responsavel);
+    q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(m_declaration.Codigo_Responsavel);
     q.open();
     const QString nome = texto(q, "nome");
     if (texto(q, "cpf").isEmpty())
@@ -131,52 +135,47 @@ void TF_GeraArquivoDirf::Pr_GravaRESPO()
 
 void TF_GeraArquivoDirf::Pr_GravaDECPJ()
 {
+    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDecpj;
     q.close();
-    q.param(QStringLiteral("CPF_RESPONSAVEL")).setText(Cpf_Responsavel);
-    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(Socio_Ostensivo);
-    q.param(QStringLiteral("DEPOSITARIO_CREDITO")).setText(Depositario_Credito);
-    q.param(QStringLiteral("INSTITUICAO_ADMINISTRADORA")).setText(Instituicao_Administradora);
-    q.param(QStringLiteral("RENDIMENTOS_RESIDENTES")).setText(Rendimentos_Residentes);
-    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(Plano_Privado_Assistencia);
-    q.param(QStringLiteral("ENTIDADE_DETEM_MAIORIA_CAPITAL")).setText(Entidade_Detem_Maioria_Capital);
-    q.param(QStringLiteral("FUNDACAO_PUBLICA_DIREITO")).setText(Fundacao_Publica_Direito);
-    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(Situacao_Especial);
-    q.param(QStringLiteral("NATUREZA_DECLARANTE")).setInteger(Natureza_Declarante);
-    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(Data_Evento);
+    q.param(QStringLiteral("CPF_RESPONSAVEL")).setText(d.Cpf_Responsavel);
+    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(d.Socio_Ostensivo);
+    q.param(QStringLiteral("DEPOSITARIO_CREDITO")).setText(d.Depositario_Credito);
+    q.param(QStringLiteral("INSTITUICAO_ADMINISTRADORA")).setText(d.Instituicao_Administradora);
+    q.param(QStringLiteral("RENDIMENTOS_RESIDENTES")).setText(d.Rendimentos_Residentes);
+    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(d.Plano_Privado_Assistencia);
+    q.param(QStringLiteral("ENTIDADE_DETEM_MAIORIA_CAPITAL")).setText(d.Entidade_Detem_Maioria_Capital);
+    q.param(QStringLiteral("FUNDACAO_PUBLICA_DIREITO")).setText(d.Fundacao_Publica_Direito);
+    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(d.Situacao_Especial);
+    q.param(QStringLiteral("NATUREZA_DECLARANTE")).setInteger(d.Natureza_Declarante);
+    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(d.Data_Evento.dateTime());
     q.open();
-    const qint64 natureza = q.fieldByName(QStringLiteral("NATUREZA_DECLARANTE")).asInteger();
     if (talvo::trimBlanks(texto(q, "CPF_RESPONSAVEL")).isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!"));
-    if (talvo::trimBlanks(texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL")) == u"S"
-        && natureza != 0 && natureza != 1 && natureza != 3 && natureza != 8)
-        falhaVerificacao(QStringLiteral(
-            "Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" com a opção \"Sim\" "
-            "só é permitido quando a Natureza do Declarante, igual a \"0\", \"1\", \"3\" ou \"8\" !"));
-    if (talvo::trimBlanks(texto(q, "FUNDACAO_PUBLICA_DIREITO")) == u"S" && natureza != 1 && natureza != 2 && natureza != 8)
-        falhaVerificacao(QStringLiteral(
-            "Atenção! O Campo \"Fundação pública de direito privado instituída pela União, Estados, Municípios "
-            "ou Distrito Federal\" com a opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a "
-            "\"1\", \"2\" ou \"8\" !"));
+        falhaVerificacao(responsibleCpfMissingMessage());
+    if (const std::optional<Refusal> natureza =
+            natureRefusal(texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL"), texto(q, "FUNDACAO_PUBLICA_DIREITO"),
+                          q.fieldByName(QStringLiteral("NATUREZA_DECLARANTE")).asInteger()))
+        falhaVerificacao(natureza->message);
     GravaLinhaQuery(q, 14, separador, *m_spool, tipoSeparador);
 }
 
 void TF_GeraArquivoDirf::Pr_GravaDECPF()
 {
+    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDecpf;
     q.close();
-    q.param(QStringLiteral("DECLARANTE_RENDIMENTOS")).setText(Declarante_Rendimentos);
-    q.param(QStringLiteral("TITULAR_SERVICOS")).setText(Titular_Servicos);
-    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(Situacao_Especial);
-    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(Plano_Privado_Assistencia);
-    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(Socio_Ostensivo);
-    q.param(QStringLiteral("DECLARANTE_FALECIDO")).setText(Declarante_Falecido);
-    q.param(QStringLiteral("CPF_INVENTARIANTE")).setText(CPF_Inventariante);
-    q.param(QStringLiteral("NOME_INVENTARIANTE")).setText(Nome_Inventariante);
-    q.param(QStringLiteral("TIPO_EVENTO")).setInteger(Tipo_Evento);
-    q.param(QStringLiteral("SITUACAO_ESPOLIO")).setInteger(Situacao_Espolio);
-    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(Data_Evento);
-    q.param(QStringLiteral("DATA_OBITO")).setDateTime(Data_Obito);
+    q.param(QStringLiteral("DECLARANTE_RENDIMENTOS")).setText(d.Declarante_Rendimentos);
+    q.param(QStringLiteral("TITULAR_SERVICOS")).setText(d.Titular_Servicos);
+    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(d.Situacao_Especial);
+    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(d.Plano_Privado_Assistencia);
+    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(d.Socio_Ostensivo);
+    q.param(QStringLiteral("DECLARANTE_FALECIDO")).setText(d.Declarante_Falecido);
+    q.param(QStringLiteral("CPF_INVENTARIANTE")).setText(d.CPF_Inventariante);
+    q.param(QStringLiteral("NOME_INVENTARIANTE")).setText(d.Nome_Inventariante);
+    q.param(QStringLiteral("TIPO_EVENTO")).setInteger(d.Tipo_Evento);
+    q.param(QStringLiteral("SITUACAO_ESPOLIO")).setInteger(d.Situacao_Espolio);
+    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(d.Data_Evento.dateTime());
+    q.param(QStringLiteral("DATA_OBITO")).setDateTime(d.Data_Obito.dateTime());
     q.open();
     GravaLinhaQuery(q, 15, separador, *m_spool, tipoSeparador);
 }
@@ -185,8 +184,8 @@ void TF_GeraArquivoDirf::abreValores(double idEntidade, const QString &codigoRec
 {
     db::Query &q = *m_qValores;
     q.close();
-    q.param(QStringLiteral("ANO_BASE")).setFloat(Ano_base);
-    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(Codigo_Tipo_Imposto);
+    q.param(QStringLiteral("ANO_BASE")).setFloat(m_declaration.Ano_base);
+    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(m_declaration.Codigo_Tipo_Imposto);
     q.param(QStringLiteral("ID_ENTIDADE")).setFloat(idEntidade);
     q.param(QStringLiteral("CODIGO_RECEITA")).setText(codigoReceita);
     q.open();
@@ -196,7 +195,7 @@ void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
 {
     m_pares.clear();
     m_linhasValores.clear();
-    abreValores(Id_Entidade, QStringLiteral("0"));
+    abreValores(m_declaration.Id_Entidade, QStringLiteral("0"));
     db::Query &q = *m_qValores;
     // One row per value row under each key, sent together; a code that is no
     // number ends the run with the rows before it (and its entity) stored.

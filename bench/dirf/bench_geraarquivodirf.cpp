@@ -55,18 +55,19 @@ int main(int argc, char **argv)
     dataBase.attach(handle);
 
     ui::ScriptedMessages messages;
-    TF_GeraArquivoDirf gerador;
-    gerador.Ano_base = year.toDouble();
-    gerador.AnoReferencia = year.toDouble() + 1;
-    gerador.Indicador_Retificadora = QStringLiteral("N");
-    gerador.Identificador_Estrutura = QStringLiteral("F4Q51M4");
-    gerador.Caminho_Arquivo = output;
-    gerador.Codigo_Empresa = 1;
-    gerador.Codigo_Responsavel = 1;
-    gerador.Tipo_Pessoa = QStringLiteral("J");
-    gerador.Cpf_Responsavel = QStringLiteral("529.982.247-25");
-    gerador.Tipo_Evento = 9;
-    gerador.Situacao_Espolio = 9;
+    DirfDeclaration declaracao;
+    declaracao.Ano_base = year.toDouble();
+    declaracao.AnoReferencia = year.toDouble() + 1;
+    declaracao.Indicador_Retificadora = QStringLiteral("N");
+    declaracao.Identificador_Estrutura = QStringLiteral("F4Q51M4");
+    declaracao.Caminho_Arquivo = output;
+    declaracao.Codigo_Empresa = 1;
+    declaracao.Codigo_Responsavel = 1;
+    declaracao.Tipo_Pessoa = QStringLiteral("J");
+    declaracao.Cpf_Responsavel = QStringLiteral("529.982.247-25");
+    declaracao.Tipo_Evento = 9;
+    declaracao.Situacao_Espolio = 9;
+    TF_GeraArquivoDirf gerador(declaracao);
 
     // Generation and floor back to back, several rounds: the floor is one
     // run of the all-codes value query, the least a generation must do.
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
 
         timer.restart();
         floor.close();
-        floor.param(QStringLiteral("ANO_BASE")).setFloat(gerador.Ano_base);
+        floor.param(QStringLiteral("ANO_BASE")).setFloat(declaracao.Ano_base);
         floor.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(0);
         floor.param(QStringLiteral("ID_ENTIDADE")).setFloat(0);
         floor.param(QStringLiteral("CODIGO_RECEITA")).setText(QStringLiteral("0"));
