@@ -24,29 +24,12 @@ public:
     }
 };
 
-PrintDialogService *g_installed = nullptr;
-
 } // namespace
 
-PrintDialogService &PrintDialogService::current()
+PrintDialogService &PrintDialogService::real()
 {
-    static RealPrintDialog real;
-    return g_installed ? *g_installed : real;
-}
-
-void PrintDialogService::install(PrintDialogService *service)
-{
-    g_installed = service;
-}
-
-ScriptedPrintDialog::ScriptedPrintDialog() : m_previous(g_installed)
-{
-    install(this);
-}
-
-ScriptedPrintDialog::~ScriptedPrintDialog()
-{
-    install(m_previous);
+    static RealPrintDialog dialog;
+    return dialog;
 }
 
 bool ScriptedPrintDialog::exec(QPrinter &printer, const PrintDialogRequest &request)
