@@ -3,7 +3,9 @@
 // LibExit, unload. With a path where no library is, it stops after the
 // failed load: the same process without the library.
 //
-//   loadtime_host LIBRARY   (the database from the PG* settings)
+//   loadtime_host LIBRARY           (the database from the PG* settings)
+//   loadtime_host --steps LIBRARY   also prints each step's milliseconds:
+//                                   "before= load= dbsync= libexit= unload="
 
 #include <hostsession.h>
 #include <pluginloader.h>
@@ -15,14 +17,31 @@
 #include <QSqlError>
 
 #include <cstdio>
+#include <cstring>
+
+#include <time.h>
+
+namespace {
+
+double nowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    const double start = nowMs();
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: loadtime_host LIBRARY\n");
+    const bool steps = argc == 3 && std::strcmp(argv[1], "--steps") == 0;
+    if (argc != 2 && !steps) {
+        std::fprintf(stderr, "usage: loadtime_host [--steps] LIBRARY\n");
         return 2;
     }
+    const char *library = argv[argc - 1];
     const QString name = QStringLiteral("host");
     QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     if (!connection.open()) {
@@ -37,10 +56,18 @@ int main(int argc, char **argv)
                                                    {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
                                                    {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")}});
         hostsession::makeCurrentCompany(connection, 1);
-        PluginLoader plugin(QString::fromLocal8Bit(argv[1]));
+        const double before = nowMs();
+        PluginLoader plugin(QString::fromLocal8Bit(library));
+        const double loaded = nowMs();
         plugin.DBSync(handle);
+        const double handedOver = nowMs();
         plugin.LibExit();
+        const double exited = nowMs();
         plugin.unload();
+        if (steps) {
+            std::printf("before=%.3f load=%.3f dbsync=%.3f libexit=%.3f unload=%.3f\n", before - start,
+                        loaded - before, handedOver - loaded, exited - handedOver, nowMs() - exited);
+        }
     } catch (const std::exception &) {
         // Expected on the side without the library.
         status = 1;
