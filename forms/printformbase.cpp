@@ -1,7 +1,7 @@
 #include "printformbase.h"
 
 #include <base/error.h>
-#include <report/printdialogservice.h>
+#include <report/printingmodule.h>
 #include <ui/application.h>
 #include <ui/formkeyboard.h>
 #include <ui/pictures.h>
@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
-#include <QPrinter>
 #include <QStyle>
 
 PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint, const QString &printHint,
@@ -98,8 +97,7 @@ void PrintFormBase::B_SairClick()
 
 void PrintFormBase::B_ConfiguraClick()
 {
-    QPrinter printer;
-    report::PrintDialogService::current().exec(printer, report::PrintDialogRequest{});
+    report::setUpPrinter();
 }
 
 bool PrintFormBase::keepsEnter(const QWidget *) const
