@@ -97,11 +97,10 @@ private:
     PortType *find(const QString &name);
     const PortType *find(const QString &name) const;
     PortType &findOrAdd(const InterfaceInfo &intf);
-    void record(QString operation, QStringList arguments, const QString &options = {});
 
     mutable QMutex m_mutex;
     std::vector<PortType> m_portTypes;
-    std::vector<RegistrationCall> m_calls;
+    CallJournal m_journal;
 };
 
 } // namespace soap

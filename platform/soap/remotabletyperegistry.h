@@ -61,12 +61,10 @@ private:
         QString arrayItemName;
     };
 
-    void record(QString operation, QStringList arguments, const QString &options = {});
-
     mutable QMutex m_mutex;
     std::vector<TypeEntry> m_types;
     std::vector<PropEntry> m_props;
-    std::vector<RegistrationCall> m_calls;
+    CallJournal m_journal;
 };
 
 } // namespace soap
