@@ -21,7 +21,7 @@ PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ToolBar1->setButtonSize(buttonSize);
     B_Visualiza = addToolButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"), previewHint,
-                                style()->standardIcon(QStyle::SP_FileDialogContentsView));
+                                ui::standardPicture(style(), QStyle::SP_FileDialogContentsView));
     B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), printHint,
                               ui::printerPicture());
 

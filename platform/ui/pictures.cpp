@@ -1,8 +1,11 @@
 #include "pictures.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <utility>
 
 namespace ui {
 
@@ -38,6 +41,18 @@ QPixmap printer(int size)
 }
 
 } // namespace
+
+QIcon standardPicture(const QStyle *style, QStyle::StandardPixmap which)
+{
+    // By the style's name: two instances of one style draw the same pictures,
+    // and a name outlives any instance. Freed with the library.
+    static QHash<std::pair<QString, int>, QIcon> made;
+    const std::pair<QString, int> key{style->name(), int(which)};
+    const auto found = made.constFind(key);
+    if (found != made.cend())
+        return *found;
+    return *made.insert(key, style->standardIcon(which));
+}
 
 QIcon printerPicture()
 {
