@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <vector>
 
@@ -65,8 +66,8 @@ private:
         std::size_t argumentCount;
         QString options;
     };
-    std::vector<Call> m_calls;
-    std::vector<CallArgument> m_arguments;
+    std::deque<Call> m_calls;
+    std::deque<CallArgument> m_arguments;
 };
 
 } // namespace soap
