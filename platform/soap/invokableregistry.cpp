@@ -54,8 +54,7 @@ void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo &intf, cons
                   {A::name(intf.name), A::quotedText(operation), A::quotedText(externalName), A::quotedText(options),
                    A::integer(flags)},
                   options);
-    const auto parsed = parseOptions(options);
-    findOrAdd(intf).methods.push_back({operation, externalName, options, parsed.value(QStringLiteral("ReturnName")), flags});
+    findOrAdd(intf).methods.push_back({operation, externalName, options, QString(), flags});
 }
 
 void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo &intf, const QString &operation,
@@ -67,10 +66,7 @@ void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo &intf, const
                   {A::name(intf.name), A::quotedText(operation), A::quotedText(param), A::quotedText(externalName),
                    A::quotedText(options), A::integer(flags)},
                   options);
-    const auto parsed = parseOptions(options);
-    findOrAdd(intf).params.push_back({operation, param, externalName, options,
-                                      parsed.value(QStringLiteral("Namespace")),
-                                      parsed.value(QStringLiteral("ArrayItemName")), flags});
+    findOrAdd(intf).params.push_back({operation, param, externalName, options, QString(), QString(), flags});
 }
 
 void TInvokableClassRegistry::RegisterHeaderClass(const InterfaceInfo &intf, const TypeInfo &headerClass,
@@ -153,8 +149,11 @@ std::optional<MethodRegistration> TInvokableClassRegistry::methodInfo(const QStr
     QMutexLocker lock(&m_mutex);
     if (const PortType *p = find(portType)) {
         for (const MethodRegistration &m : p->methods) {
-            if (m.operation == operation)
-                return m;
+            if (m.operation == operation) {
+                MethodRegistration found = m;
+                found.returnName = parseOptions(m.options).value(QStringLiteral("ReturnName"));
+                return found;
+            }
         }
     }
     return std::nullopt;
@@ -167,8 +166,12 @@ std::vector<ParamRegistration> TInvokableClassRegistry::paramInfos(const QString
     std::vector<ParamRegistration> result;
     if (const PortType *p = find(portType)) {
         for (const ParamRegistration &r : p->params) {
-            if (r.operation == operation)
-                result.push_back(r);
+            if (r.operation != operation)
+                continue;
+            const auto options = parseOptions(r.options);
+            result.push_back(r);
+            result.back().namespaceOption = options.value(QStringLiteral("Namespace"));
+            result.back().arrayItemName = options.value(QStringLiteral("ArrayItemName"));
         }
     }
     return result;

@@ -47,6 +47,8 @@ struct HeaderRegistration {
 /// encoding, SOAP action, style, and result, parameter and header
 /// information. Every call is kept in order with its arguments; nothing is
 /// ever replaced, and look-ups answer the first registration that matches.
+/// Options texts are parsed by the look-ups that answer them: registering
+/// happens at load, looking up rarely.
 class TInvokableClassRegistry
 {
 public:

@@ -38,7 +38,7 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const TypeInfo &cls, const
     QMutexLocker lock(&m_mutex);
     m_journal.add(QStringLiteral("RegisterExternalPropName"),
                   {A::name(cls.name), A::quotedText(property), A::quotedText(options)}, options);
-    m_props.push_back({&cls, property, parseOptions(options).value(QStringLiteral("ArrayItemName"))});
+    m_props.push_back({&cls, property, options});
 }
 
 std::vector<RegistrationCall> TRemotableTypeRegistry::calls() const
@@ -91,7 +91,7 @@ std::optional<QString> TRemotableTypeRegistry::arrayItemName(const TypeInfo &cls
     QMutexLocker lock(&m_mutex);
     for (const PropEntry &p : m_props) {
         if (p.cls == &cls && p.property == property)
-            return p.arrayItemName;
+            return parseOptions(p.options).value(QStringLiteral("ArrayItemName"));
     }
     return std::nullopt;
 }

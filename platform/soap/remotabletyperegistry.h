@@ -58,7 +58,7 @@ private:
     struct PropEntry {
         const TypeInfo *cls = nullptr;
         QString property;
-        QString arrayItemName;
+        QString options; ///< parsed when looked up
     };
 
     mutable QMutex m_mutex;
