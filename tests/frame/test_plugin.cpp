@@ -17,7 +17,6 @@
 
 #include <cstring>
 #include <functional>
-#include <string>
 
 namespace {
 
@@ -141,7 +140,7 @@ TEST(PluginTest, ThePrintModuleComesWithTheFirstPrintAndGoesWithTheLibrary)
         auto *imprime = form->findChild<QAbstractButton *>(QStringLiteral("B_Imprime"));
         ASSERT_NE(imprime, nullptr);
         EXPECT_FALSE(loaded("libtalvoprint."));
-        QString shown;
+        QString shown; // the modal window's class, and a message's text
         talvo::test::ModalHelper cancel([&](QWidget *modal) {
             shown = QString::fromLatin1(modal->metaObject()->className()) + modal->property("text").toString();
             modal->close();
