@@ -36,3 +36,18 @@ function(talvo_add_leak_test)
     set_tests_properties(${L_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVO_TEST_NAME=${L_NAME}" LABELS slow)
 endfunction()
+
+# talvo_lazy_module(<target>)
+#
+# A module the library loads on first use (talvo::LazyModule): built beside
+# the plug-in, where the library looks for it, exporting only its entry
+# function, and needing nothing of the library but headers. Programs linking
+# the static libraries find it through their build run path.
+function(talvo_lazy_module target)
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${TALVO_MODULE_DIR}
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        AUTOMOC OFF)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()

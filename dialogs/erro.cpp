@@ -7,6 +7,7 @@
 #include <ui/application.h>
 #include <ui/clipboard.h>
 #include <ui/formkeyboard.h>
+#include <ui/pictures.h>
 #include <ui/popupmenu.h>
 
 #include <QGuiApplication>
@@ -68,7 +69,7 @@ TF_Erro::TF_Erro(QWidget *parent) : ui::Form(parent)
     Image2 = new QLabel(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(21, 24, 48, 48);
-    Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+    Image2->setPixmap(ui::standardPicture(style(), QStyle::SP_MessageBoxCritical).pixmap(48, 48));
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));

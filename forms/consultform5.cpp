@@ -38,16 +38,17 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget *parent) : TF_Single_Form5(parent)
     ToolButton1 = ToolBar1->addDivider(QStringLiteral("ToolButton1"));
     QStyle *look = style();
     B_Localiza = toolButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                            QStringLiteral("Localiza um registro"), look->standardIcon(QStyle::SP_FileDialogContentsView));
+                            QStringLiteral("Localiza um registro"),
+                            ui::standardPicture(look, QStyle::SP_FileDialogContentsView));
     B_Localiza->setOnClick([this] { B_LocalizaClick(); });
     b_detalhe = toolButton(ToolBar1, QStringLiteral("b_detalhe"), QStringLiteral("&Detalhes"),
                            QStringLiteral("Exibir detalhes do item selecionado"),
-                           look->standardIcon(QStyle::SP_FileDialogDetailedView));
+                           ui::standardPicture(look, QStyle::SP_FileDialogDetailedView));
     b_imprime = toolButton(ToolBar1, QStringLiteral("b_imprime"), QStringLiteral("&Imprime"),
                            QStringLiteral("Imprimir os dados da consulta"), ui::printerPicture());
     b_grafico = toolButton(ToolBar1, QStringLiteral("b_grafico"), QStringLiteral("&Gráfico"),
                            QStringLiteral("Exibir o gráfico da consulta"),
-                           look->standardIcon(QStyle::SP_FileDialogInfoView));
+                           ui::standardPicture(look, QStyle::SP_FileDialogInfoView));
     b_grafico->hide();
 }
 

@@ -10,6 +10,7 @@
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
 #include <ui/formkeyboard.h>
+#include <ui/pictures.h>
 #include <ui/popupmenu.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
@@ -40,7 +41,7 @@ ui::ToolButton *lookupToolButton(ui::ToolBar *bar, const QString &name, const QS
     auto *button = new ui::ToolButton(bar);
     button->setObjectName(name);
     button->setCaption(caption);
-    button->setPicture(bar->style()->standardIcon(QStyle::StandardPixmap(standardIcon)));
+    button->setPicture(ui::standardPicture(bar->style(), QStyle::StandardPixmap(standardIcon)));
     bar->addButton(button);
     return button;
 }

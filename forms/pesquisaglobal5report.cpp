@@ -7,6 +7,7 @@
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
 #include <ui/messageservice.h>
+#include <ui/pictures.h>
 #include <ui/popupmenu.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
@@ -107,7 +108,7 @@ ui::ToolButton *markButton(QWidget *parent, QLayout *layout, const QString &name
     auto *button = new ui::ToolButton(parent);
     button->setObjectName(name);
     button->setHint(hint);
-    button->setPicture(parent->style()->standardIcon(QStyle::StandardPixmap(icon)));
+    button->setPicture(ui::standardPicture(parent->style(), QStyle::StandardPixmap(icon)));
     layout->addWidget(button);
     return button;
 }

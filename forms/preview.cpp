@@ -79,7 +79,7 @@ ui::ToolButton *speedButton(QWidget *parent, const QString &name, const QString 
     auto *button = new ui::ToolButton(parent);
     button->setObjectName(name);
     button->setHint(hint);
-    button->setPicture(parent->style()->standardIcon(picture));
+    button->setPicture(ui::standardPicture(parent->style(), picture));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(24, 24);
@@ -172,7 +172,7 @@ void TF_Preview::createToolBar()
     B_Sair->setObjectName(QStringLiteral("B_Sair"));
     B_Sair->setCaption(QStringLiteral("&Sair"));
     B_Sair->setHint(QStringLiteral("Fechar a janela"));
-    B_Sair->setPicture(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Sair->setPicture(ui::standardPicture(style(), QStyle::SP_DialogCloseButton));
     B_Sair->setIconSize(QSize(24, 24));
     B_Sair->setOnClick([this] { B_SairClick(); });
     ToolBar1->addButton(B_Sair);

@@ -2,6 +2,7 @@
 
 #include <rotinas.h>
 
+#include <ui/pictures.h>
 #include <ui/popupmenu.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
@@ -17,7 +18,7 @@ TF_Print_Form::TF_Print_Form(QWidget *parent)
 
     ToolButton7 = ToolBar1->addDivider(QStringLiteral("ToolButton7"));
     B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fecha a tela"),
-                           style()->standardIcon(QStyle::SP_DialogCloseButton));
+                           ui::standardPicture(style(), QStyle::SP_DialogCloseButton));
     B_Sair->setOnClick([this] { B_SairClick(); });
 
     PopupMenu1 = new ui::PopupMenu(this);

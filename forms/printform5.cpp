@@ -9,6 +9,7 @@
 #include <ui/application.h>
 #include <ui/languagedispatcher.h>
 #include <ui/messageservice.h>
+#include <ui/pictures.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
 #include <ui/translation.h>
@@ -32,13 +33,13 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent)
 
     QStyle *look = style();
     B_Exportar = addToolButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), QStringLiteral("Exportar"),
-                               look->standardIcon(QStyle::SP_DialogSaveButton));
+                               ui::standardPicture(look, QStyle::SP_DialogSaveButton));
     B_Exportar->hide();
     B_Envia = addToolButton(QStringLiteral("B_Envia"), QStringLiteral("&Envia"), QStringLiteral("Enviar E-mail"),
-                            look->standardIcon(QStyle::SP_ArrowRight));
+                            ui::standardPicture(look, QStyle::SP_ArrowRight));
     B_Envia->hide();
     B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
-                           look->standardIcon(QStyle::SP_DialogCloseButton));
+                           ui::standardPicture(look, QStyle::SP_DialogCloseButton));
     B_Sair->setOnClick([this] { B_SairClick(); });
     ToolButton1 = ToolBar1->addDivider(QStringLiteral("ToolButton1"));
 

@@ -2,7 +2,7 @@
 
 #include <base/error.h>
 #include <base/finally.h>
-#include <report/printdialogservice.h>
+#include <report/printingmodule.h>
 #include <ui/application.h>
 #include <ui/formkeyboard.h>
 #include <ui/pictures.h>
@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
-#include <QPrinter>
 #include <QStyle>
 
 PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint, const QString &printHint,
@@ -23,7 +22,7 @@ PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ToolBar1->setButtonSize(buttonSize);
     B_Visualiza = addToolButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"), previewHint,
-                                style()->standardIcon(QStyle::SP_FileDialogContentsView));
+                                ui::standardPicture(style(), QStyle::SP_FileDialogContentsView));
     B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), printHint,
                               ui::printerPicture());
 
@@ -95,8 +94,7 @@ void PrintFormBase::B_SairClick()
 
 void PrintFormBase::B_ConfiguraClick()
 {
-    QPrinter printer;
-    report::PrintDialogService::current().exec(printer, report::PrintDialogRequest{});
+    report::setUpPrinter();
 }
 
 bool PrintFormBase::keepsEnter(const QWidget *) const

@@ -4,6 +4,7 @@
 
 #include <ui/application.h>
 #include <ui/messageservice.h>
+#include <ui/pictures.h>
 #include <ui/savedialog.h>
 #include <ui/toolbutton.h>
 
@@ -25,7 +26,7 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(p
 
     B_Localiza->setCaption(QStringLiteral("&Salvar"));
     B_Localiza->setHint(QStringLiteral("Salvar"));
-    B_Localiza->setPicture(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    B_Localiza->setPicture(ui::standardPicture(style(), QStyle::SP_DialogSaveButton));
     b_detalhe->hide();
     b_imprime->hide();
 
@@ -42,7 +43,7 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(p
     caminho->setObjectName(QStringLiteral("caminho"));
     b_arquivo = new QToolButton(this);
     b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
-    b_arquivo->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    b_arquivo->setIcon(ui::standardPicture(style(), QStyle::SP_DirOpenIcon));
     b_arquivo->setFocusPolicy(Qt::NoFocus);
     connect(b_arquivo, &QToolButton::clicked, this, ui::guarded([this] { b_arquivoClick(); }));
     pathRow->addWidget(caminho);

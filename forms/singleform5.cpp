@@ -4,6 +4,7 @@
 
 #include <ui/application.h>
 #include <ui/formkeyboard.h>
+#include <ui/pictures.h>
 #include <ui/popupmenu.h>
 #include <ui/tablegrid.h>
 #include <ui/toolbar.h>
@@ -46,7 +47,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
     B_Sair->setObjectName(QStringLiteral("B_Sair"));
     B_Sair->setCaption(QStringLiteral("&Sair"));
     B_Sair->setHint(QStringLiteral("Fechar a tela"));
-    B_Sair->setPicture(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    B_Sair->setPicture(ui::standardPicture(style(), QStyle::SP_DialogCloseButton));
     QFont bold = B_Sair->font();
     bold.setBold(true);
     B_Sair->setFont(bold);

@@ -28,29 +28,12 @@ public:
     }
 };
 
-SpreadsheetOpener *installed = nullptr;
-
 } // namespace
 
-SpreadsheetOpener &SpreadsheetOpener::current()
+SpreadsheetOpener &SpreadsheetOpener::real()
 {
     static DesktopOpener desktop;
-    return installed ? *installed : desktop;
-}
-
-void SpreadsheetOpener::install(SpreadsheetOpener *opener)
-{
-    installed = opener;
-}
-
-RecordingOpener::RecordingOpener() : m_previous(installed)
-{
-    install(this);
-}
-
-RecordingOpener::~RecordingOpener()
-{
-    install(m_previous);
+    return desktop;
 }
 
 bool RecordingOpener::openInSpreadsheetProgram(const QString &fileName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <base/replaceable.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,7 @@ namespace automation {
 /// Opens an exported workbook for the user: in the desktop's default program
 /// for it, or in an office suite found on the PATH. Tests install a
 /// recording opener so that no program starts.
-class SpreadsheetOpener
+class SpreadsheetOpener : public talvo::Replaceable<SpreadsheetOpener>
 {
 public:
     virtual ~SpreadsheetOpener() = default;
@@ -18,9 +20,7 @@ public:
     /// could be started.
     virtual bool openInOfficeSuite(const QString &url) = 0;
 
-    static SpreadsheetOpener &current();
-    /// Installs `opener` (not owned); nullptr means the real one.
-    static void install(SpreadsheetOpener *opener);
+    static SpreadsheetOpener &real();
 };
 
 /// Records the calls and answers with the configured results. Installs
@@ -28,11 +28,6 @@ public:
 class RecordingOpener : public SpreadsheetOpener
 {
 public:
-    RecordingOpener();
-    ~RecordingOpener() override;
-    RecordingOpener(const RecordingOpener &) = delete;
-    RecordingOpener &operator=(const RecordingOpener &) = delete;
-
     void setResults(bool spreadsheetProgram, bool officeSuite)
     {
         m_spreadsheetResult = spreadsheetProgram;
@@ -48,7 +43,7 @@ private:
     bool m_spreadsheetResult = true;
     bool m_officeResult = true;
     QStringList m_calls;
-    SpreadsheetOpener *m_previous;
+    talvo::Replacement<SpreadsheetOpener> m_replacement{this};
 };
 
 } // namespace automation

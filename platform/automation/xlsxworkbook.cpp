@@ -1,13 +1,14 @@
 #include "xlsxworkbook.h"
 
+#include "workbookmodule.h"
+
 #include <base/error.h>
+#include <base/lazymodule.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-
-#include <xlsxwriter.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,21 +20,14 @@ namespace {
 
 const QDateTime dateOrigin(QDate(1899, 12, 30), QTime(0, 0));
 
-// The libxlsxwriter workbook of one save; closed (and freed) on every path.
-struct LxwBook {
-    lxw_workbook *book;
-    ~LxwBook()
-    {
-        if (book)
-            workbook_close(book);
-    }
-    lxw_error close()
-    {
-        const lxw_error status = workbook_close(book);
-        book = nullptr;
-        return status;
-    }
-};
+WorkbookModule &workbookModule()
+{
+    // Unloaded with the library (or at a program's end).
+    static talvo::LazyModule module(workbookModuleFile, workbookModuleEntry,
+                                    QStringLiteral("Não foi possível carregar o módulo de planilhas %1.")
+                                        .arg(QString::fromLatin1(workbookModuleFile)));
+    return *reinterpret_cast<WorkbookModuleEntry>(module.entry())();
+}
 
 [[noreturn]] void failSave(const QString &fileName, const QString &reason)
 {
@@ -99,38 +93,8 @@ void XlsxWorkbook::save(const QString &fileName) const
     partial.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 
     const QByteArray partialName = QFile::encodeName(partial.fileName());
-    LxwBook lxw{workbook_new(partialName.constData())};
-    if (!lxw.book)
-        failSave(fileName, QStringLiteral("workbook_new"));
-    lxw_format *dateFormat = workbook_add_format(lxw.book);
-    format_set_num_format(dateFormat, "dd/mm/yyyy");
-    lxw_format *dateTimeFormat = workbook_add_format(lxw.book);
-    format_set_num_format(dateTimeFormat, "dd/mm/yyyy hh:mm:ss");
-
-    for (const auto &sheet : m_sheets) {
-        lxw_worksheet *ws = workbook_add_worksheet(lxw.book, sheet->name().toUtf8().constData());
-        if (!ws)
-            failSave(fileName, QStringLiteral("invalid sheet name %1").arg(sheet->name()));
-        for (const auto &[column, width] : sheet->columnWidths())
-            worksheet_set_column(ws, lxw_col_t(column), lxw_col_t(column), width, nullptr);
-        for (const auto &[at, value] : sheet->cells()) {
-            const auto row = lxw_row_t(at.first);
-            const auto col = lxw_col_t(at.second);
-            lxw_error status = LXW_NO_ERROR;
-            if (const auto *number = std::get_if<double>(&value)) {
-                status = worksheet_write_number(ws, row, col, *number, nullptr);
-            } else if (const auto *date = std::get_if<DateSerial>(&value)) {
-                const bool whole = date->value == double(qint64(date->value));
-                status = worksheet_write_number(ws, row, col, date->value, whole ? dateFormat : dateTimeFormat);
-            } else if (const auto *text = std::get_if<QString>(&value)) {
-                status = worksheet_write_string(ws, row, col, text->toUtf8().constData(), nullptr);
-            }
-            if (status != LXW_NO_ERROR)
-                failSave(fileName, QString::fromUtf8(lxw_strerror(status)));
-        }
-    }
-    if (const lxw_error status = lxw.close(); status != LXW_NO_ERROR)
-        failSave(fileName, QString::fromUtf8(lxw_strerror(status)));
+    if (const QString failure = workbookModule().write(m_sheets, partialName); !failure.isEmpty())
+        failSave(fileName, failure);
     if (std::rename(partialName.constData(), QFile::encodeName(fileName).constData()) != 0)
         failSave(fileName, QString::fromLocal8Bit(std::strerror(errno)));
     partial.setAutoRemove(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <base/replaceable.h>
+
 #include <QString>
 
 class QPrinter;
@@ -15,16 +17,14 @@ struct PrintDialogRequest
 
 /// The print dialog of every report goes through the current service: the
 /// real one shows a QPrintDialog; tests install a scripted one.
-class PrintDialogService
+class PrintDialogService : public talvo::Replaceable<PrintDialogService>
 {
 public:
     virtual ~PrintDialogService() = default;
     /// Lets the user set up `printer` (page range included); false on cancel.
     virtual bool exec(QPrinter &printer, const PrintDialogRequest &request) = 0;
 
-    static PrintDialogService &current();
-    /// Installs `service` (not owned); nullptr means the real one.
-    static void install(PrintDialogService *service);
+    static PrintDialogService &real();
 };
 
 /// Answers the print dialog from a script: accept or cancel, send the printer
@@ -33,11 +33,6 @@ public:
 class ScriptedPrintDialog : public PrintDialogService
 {
 public:
-    ScriptedPrintDialog();
-    ~ScriptedPrintDialog() override;
-    ScriptedPrintDialog(const ScriptedPrintDialog &) = delete;
-    ScriptedPrintDialog &operator=(const ScriptedPrintDialog &) = delete;
-
     void setAccept(bool accept) { m_accept = accept; }
     void setOutputFile(const QString &fileName) { m_outputFile = fileName; }
     void setPageRange(int from, int to) { m_from = from; m_to = to; }
@@ -54,7 +49,7 @@ private:
     int m_to = 0;
     int m_calls = 0;
     PrintDialogRequest m_last;
-    PrintDialogService *m_previous;
+    talvo::Replacement<PrintDialogService> m_replacement{this};
 };
 
 } // namespace report

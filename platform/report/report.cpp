@@ -4,12 +4,12 @@
 #include "pagegenerator.h"
 #include "pagepainter.h"
 #include "printdialogservice.h"
+#include "printingmodule.h"
 #include "screendevice.h"
 #include "systemvalue.h"
 
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 
 namespace report {
@@ -146,10 +146,8 @@ bool Report::print()
             throw talvo::Error(QStringLiteral("Não há visualizador para o relatório."));
         m_screen->showPages(generate());
         return true;
-    case DeviceType::Printer: {
-        QPrinter printer(QPrinter::HighResolution);
-        return printToPrinter(printer);
-    }
+    case DeviceType::Printer:
+        return printToPrinter();
     case DeviceType::PdfFile:
         printToPdf(m_textFileName);
         return true;
@@ -157,17 +155,21 @@ bool Report::print()
     return false;
 }
 
-bool Report::printToPrinter(QPrinter &printer)
+bool Report::printToPrinter()
 {
-    printer.setPageLayout(m_pageSetup.pageLayout());
-    printer.setFullPage(true);
-    printer.setFromTo(0, 0);
+    const std::unique_ptr<PrinterPort> printer = printing().newPrinter(true);
+    return printOn(*printer);
+}
+
+bool Report::printOn(PrinterPort &printer)
+{
+    printer.setUp(m_pageSetup.pageLayout());
     int from = 1, to = 0;
     QPainter painter;
     const auto ready = [&](int pageCount) {
         if (m_showPrintDialog) {
             const PrintDialogRequest request{pageCount, m_allowPrintToFile};
-            if (!PrintDialogService::current().exec(printer, request))
+            if (!PrintDialogService::current().exec(printer.printer(), request))
                 return false;
         }
         to = pageCount;
@@ -175,7 +177,7 @@ bool Report::printToPrinter(QPrinter &printer)
             from = std::max(from, printer.fromPage());
             to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
         }
-        if (from <= to && !painter.begin(&printer))
+        if (from <= to && !painter.begin(&printer.device()))
             throw talvo::Error(QStringLiteral("Não foi possível iniciar a impressão."), printer.outputFileName());
         return true;
     };

@@ -16,6 +16,7 @@ class QPrinter;
 namespace report {
 
 class DataPipeline;
+class PrinterPort;
 class ScreenDevice;
 
 enum class DeviceType { Screen, Printer, PdfFile };
@@ -91,8 +92,12 @@ public:
     /// Prints to the current device. Returns false when the user cancelled
     /// the print dialog.
     bool print();
-    /// Generates and prints on `printer`, after the print dialog when it is on
-    /// (the dialog's page range applies). Returns false when it was cancelled.
+    /// Generates and prints on a new printer (at the printer's resolution),
+    /// after the print dialog when it is on (the dialog's page range applies).
+    /// Returns false when it was cancelled. Loads the print module on first use.
+    bool printToPrinter();
+    /// The same on `printer`. Defined apart, where Qt's print support is
+    /// linked (programs that bring their own QPrinter: tests).
     bool printToPrinter(QPrinter &printer);
     /// Generates and writes the pages to a PDF file; talvo::IoError when the
     /// file cannot be written. The file takes the target's name only once
@@ -101,6 +106,7 @@ public:
 
 private:
     [[noreturn]] static void throwUnknownComponent(const QString &name);
+    bool printOn(PrinterPort &printer);
     /// Whether a page shows the page count (a system value of the count).
     bool showsPageCount() const;
     /// The printer and PDF devices' generation: runs the before-print hook,

@@ -4,7 +4,6 @@
 #include "report.h"
 
 #include <QPainter>
-#include <QPrinter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -57,8 +56,7 @@ bool Viewer::print()
 {
     if (!m_report)
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    return m_report->printToPrinter(printer);
+    return m_report->printToPrinter();
 }
 
 void Viewer::showPages(PageModel pages)

@@ -9,15 +9,7 @@ namespace soap {
 
 namespace {
 
-QString number(int value)
-{
-    return QString::number(value);
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
+using A = CallArgument;
 
 } // namespace
 
@@ -26,8 +18,9 @@ void TInvokableClassRegistry::RegisterInterface(const InterfaceInfo &intf, const
                                                 const QString &externalName)
 {
     QMutexLocker lock(&m_mutex);
-    record(QStringLiteral("RegisterInterface"),
-           {intf.name, quoted(nameSpace), quoted(wsdlEncoding), quoted(documentation), quoted(externalName)});
+    m_journal.add(QStringLiteral("RegisterInterface"),
+                  {A::name(intf.name), A::quotedText(nameSpace), A::quotedText(wsdlEncoding),
+                   A::quotedText(documentation), A::quotedText(externalName)});
     // A second registration is kept in the journal; the first one answers look-ups.
     PortType &p = findOrAdd(intf);
     if (p.interfaceRegistered)
@@ -40,7 +33,7 @@ void TInvokableClassRegistry::RegisterInterface(const InterfaceInfo &intf, const
 void TInvokableClassRegistry::RegisterDefaultSOAPAction(const InterfaceInfo &intf, const QString &actionPattern)
 {
     QMutexLocker lock(&m_mutex);
-    record(QStringLiteral("RegisterDefaultSOAPAction"), {intf.name, quoted(actionPattern)});
+    m_journal.add(QStringLiteral("RegisterDefaultSOAPAction"), {A::name(intf.name), A::quotedText(actionPattern)});
     PortType &p = findOrAdd(intf);
     if (!p.actionPattern)
         p.actionPattern = actionPattern;
@@ -49,7 +42,7 @@ void TInvokableClassRegistry::RegisterDefaultSOAPAction(const InterfaceInfo &int
 void TInvokableClassRegistry::RegisterInvokeOptions(const InterfaceInfo &intf, int option)
 {
     QMutexLocker lock(&m_mutex);
-    record(QStringLiteral("RegisterInvokeOptions"), {intf.name, number(option)});
+    m_journal.add(QStringLiteral("RegisterInvokeOptions"), {A::name(intf.name), A::integer(option)});
     findOrAdd(intf).options.push_back(option);
 }
 
@@ -57,10 +50,11 @@ void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo &intf, cons
                                                  const QString &externalName, const QString &options, int flags)
 {
     QMutexLocker lock(&m_mutex);
-    record(QStringLiteral("RegisterMethodInfo"),
-           {intf.name, quoted(operation), quoted(externalName), quoted(options), number(flags)}, options);
-    const auto parsed = parseOptions(options);
-    findOrAdd(intf).methods.push_back({operation, externalName, options, parsed.value(QStringLiteral("ReturnName")), flags});
+    m_journal.add(QStringLiteral("RegisterMethodInfo"),
+                  {A::name(intf.name), A::quotedText(operation), A::quotedText(externalName), A::quotedText(options),
+                   A::integer(flags)},
+                  options);
+    findOrAdd(intf).methods.push_back({operation, externalName, options, QString(), flags});
 }
 
 void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo &intf, const QString &operation,
@@ -68,13 +62,11 @@ void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo &intf, const
                                                 const QString &options, int flags)
 {
     QMutexLocker lock(&m_mutex);
-    record(QStringLiteral("RegisterParamInfo"),
-           {intf.name, quoted(operation), quoted(param), quoted(externalName), quoted(options), number(flags)},
-           options);
-    const auto parsed = parseOptions(options);
-    findOrAdd(intf).params.push_back({operation, param, externalName, options,
-                                      parsed.value(QStringLiteral("Namespace")),
-                                      parsed.value(QStringLiteral("ArrayItemName")), flags});
+    m_journal.add(QStringLiteral("RegisterParamInfo"),
+                  {A::name(intf.name), A::quotedText(operation), A::quotedText(param), A::quotedText(externalName),
+                   A::quotedText(options), A::integer(flags)},
+                  options);
+    findOrAdd(intf).params.push_back({operation, param, externalName, options, QString(), QString(), flags});
 }
 
 void TInvokableClassRegistry::RegisterHeaderClass(const InterfaceInfo &intf, const TypeInfo &headerClass,
@@ -82,15 +74,16 @@ void TInvokableClassRegistry::RegisterHeaderClass(const InterfaceInfo &intf, con
                                                   bool required)
 {
     QMutexLocker lock(&m_mutex);
-    record(QStringLiteral("RegisterHeaderClass"),
-           {intf.name, headerClass.name, quoted(name), quoted(nameSpace), number(use), boolText(required)});
+    m_journal.add(QStringLiteral("RegisterHeaderClass"),
+                  {A::name(intf.name), A::name(headerClass.name), A::quotedText(name), A::quotedText(nameSpace),
+                   A::integer(use), A::truth(required)});
     findOrAdd(intf).headers.push_back({&headerClass, name, nameSpace, use, required});
 }
 
 std::vector<RegistrationCall> TInvokableClassRegistry::calls() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_calls;
+    return m_journal.calls();
 }
 
 const InterfaceInfo *TInvokableClassRegistry::interfaceNamed(const QString &name) const
@@ -156,8 +149,11 @@ std::optional<MethodRegistration> TInvokableClassRegistry::methodInfo(const QStr
     QMutexLocker lock(&m_mutex);
     if (const PortType *p = find(portType)) {
         for (const MethodRegistration &m : p->methods) {
-            if (m.operation == operation)
-                return m;
+            if (m.operation == operation) {
+                MethodRegistration found = m;
+                found.returnName = parseOptions(m.options).value(QStringLiteral("ReturnName"));
+                return found;
+            }
         }
     }
     return std::nullopt;
@@ -170,8 +166,12 @@ std::vector<ParamRegistration> TInvokableClassRegistry::paramInfos(const QString
     std::vector<ParamRegistration> result;
     if (const PortType *p = find(portType)) {
         for (const ParamRegistration &r : p->params) {
-            if (r.operation == operation)
-                result.push_back(r);
+            if (r.operation != operation)
+                continue;
+            const auto options = parseOptions(r.options);
+            result.push_back(r);
+            result.back().namespaceOption = options.value(QStringLiteral("Namespace"));
+            result.back().arrayItemName = options.value(QStringLiteral("ArrayItemName"));
         }
     }
     return result;
@@ -205,11 +205,6 @@ TInvokableClassRegistry::PortType &TInvokableClassRegistry::findOrAdd(const Inte
     m_portTypes.push_back({});
     m_portTypes.back().info = &intf;
     return m_portTypes.back();
-}
-
-void TInvokableClassRegistry::record(QString operation, QStringList arguments, const QString &options)
-{
-    m_calls.push_back({detail::nextSequence(), std::move(operation), std::move(arguments), parseOptions(options)});
 }
 
 } // namespace soap

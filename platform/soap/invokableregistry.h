@@ -47,6 +47,8 @@ struct HeaderRegistration {
 /// encoding, SOAP action, style, and result, parameter and header
 /// information. Every call is kept in order with its arguments; nothing is
 /// ever replaced, and look-ups answer the first registration that matches.
+/// Options texts are parsed by the look-ups that answer them: registering
+/// happens at load, looking up rarely.
 class TInvokableClassRegistry
 {
 public:
@@ -97,11 +99,10 @@ private:
     PortType *find(const QString &name);
     const PortType *find(const QString &name) const;
     PortType &findOrAdd(const InterfaceInfo &intf);
-    void record(QString operation, QStringList arguments, const QString &options = {});
 
     mutable QMutex m_mutex;
     std::vector<PortType> m_portTypes;
-    std::vector<RegistrationCall> m_calls;
+    CallJournal m_journal;
 };
 
 } // namespace soap

@@ -1,5 +1,7 @@
 #include "soap/registrationcall.h"
 
+#include "soap/registries.h"
+
 namespace soap {
 
 QMap<QString, QString> parseOptions(const QString &text)
@@ -41,6 +43,55 @@ QMap<QString, QString> parseOptions(const QString &text)
 QString quoted(const QString &text)
 {
     return u'"' + text + u'"';
+}
+
+namespace {
+
+QString render(const CallArgument &argument)
+{
+    switch (argument.kind) {
+    case CallArgument::Kind::Name:
+        return argument.text;
+    case CallArgument::Kind::Text:
+        return quoted(argument.text);
+    case CallArgument::Kind::Number:
+        return QString::number(argument.number);
+    case CallArgument::Kind::Boolean:
+        return argument.number ? QStringLiteral("true") : QStringLiteral("false");
+    case CallArgument::Kind::MultiRef:
+        break;
+    }
+    switch (MultiRefOption(argument.number)) {
+    case MultiRefOption::Single:
+        return QStringLiteral("single");
+    case MultiRefOption::Multi:
+        return QStringLiteral("multi");
+    case MultiRefOption::Default:
+        break;
+    }
+    return QStringLiteral("default");
+}
+
+} // namespace
+
+void CallJournal::add(QString operation, std::initializer_list<CallArgument> arguments, QString options)
+{
+    m_calls.push_back({detail::nextSequence(), std::move(operation), m_arguments.size(), arguments.size(),
+                       std::move(options)});
+    m_arguments.insert(m_arguments.end(), arguments.begin(), arguments.end());
+}
+
+std::vector<RegistrationCall> CallJournal::calls() const
+{
+    std::vector<RegistrationCall> rendered;
+    rendered.reserve(m_calls.size());
+    for (const Call &call : m_calls) {
+        QStringList arguments;
+        for (std::size_t i = 0; i < call.argumentCount; ++i)
+            arguments << render(m_arguments[call.firstArgument + i]);
+        rendered.push_back({call.sequence, call.operation, std::move(arguments), parseOptions(call.options)});
+    }
+    return rendered;
 }
 
 } // namespace soap

@@ -8,18 +8,7 @@ namespace soap {
 
 namespace {
 
-QString multiRefText(MultiRefOption option)
-{
-    switch (option) {
-    case MultiRefOption::Single:
-        return QStringLiteral("single");
-    case MultiRefOption::Multi:
-        return QStringLiteral("multi");
-    case MultiRefOption::Default:
-        break;
-    }
-    return QStringLiteral("default");
-}
+using A = CallArgument;
 
 } // namespace
 
@@ -28,9 +17,9 @@ void TRemotableTypeRegistry::RegisterXSClass(const TypeInfo &cls, const QString 
                                              MultiRefOption multiRef)
 {
     QMutexLocker lock(&m_mutex);
-    record(QStringLiteral("RegisterXSClass"),
-           {cls.name, quoted(nameSpace), quoted(programmingName), quoted(xmlName),
-            scalar ? QStringLiteral("true") : QStringLiteral("false"), multiRefText(multiRef)});
+    m_journal.add(QStringLiteral("RegisterXSClass"),
+                  {A::name(cls.name), A::quotedText(nameSpace), A::quotedText(programmingName), A::quotedText(xmlName),
+                   A::truth(scalar), {A::Kind::MultiRef, {}, int(multiRef)}});
     m_types.push_back({&cls, true, {nameSpace, xmlName.isEmpty() ? programmingName : xmlName}});
 }
 
@@ -38,7 +27,8 @@ void TRemotableTypeRegistry::RegisterXSInfo(const TypeInfo &info, const QString 
                                             const QString &programmingName, const QString &xmlName)
 {
     QMutexLocker lock(&m_mutex);
-    record(QStringLiteral("RegisterXSInfo"), {info.name, quoted(nameSpace), quoted(programmingName), quoted(xmlName)});
+    m_journal.add(QStringLiteral("RegisterXSInfo"), {A::name(info.name), A::quotedText(nameSpace),
+                                                     A::quotedText(programmingName), A::quotedText(xmlName)});
     m_types.push_back({&info, false, {nameSpace, xmlName.isEmpty() ? programmingName : xmlName}});
 }
 
@@ -46,14 +36,15 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const TypeInfo &cls, const
                                                       const QString &options)
 {
     QMutexLocker lock(&m_mutex);
-    record(QStringLiteral("RegisterExternalPropName"), {cls.name, quoted(property), quoted(options)}, options);
-    m_props.push_back({&cls, property, parseOptions(options).value(QStringLiteral("ArrayItemName"))});
+    m_journal.add(QStringLiteral("RegisterExternalPropName"),
+                  {A::name(cls.name), A::quotedText(property), A::quotedText(options)}, options);
+    m_props.push_back({&cls, property, options});
 }
 
 std::vector<RegistrationCall> TRemotableTypeRegistry::calls() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_calls;
+    return m_journal.calls();
 }
 
 std::vector<const TypeInfo *> TRemotableTypeRegistry::types() const
@@ -100,14 +91,9 @@ std::optional<QString> TRemotableTypeRegistry::arrayItemName(const TypeInfo &cls
     QMutexLocker lock(&m_mutex);
     for (const PropEntry &p : m_props) {
         if (p.cls == &cls && p.property == property)
-            return p.arrayItemName;
+            return parseOptions(p.options).value(QStringLiteral("ArrayItemName"));
     }
     return std::nullopt;
-}
-
-void TRemotableTypeRegistry::record(QString operation, QStringList arguments, const QString &options)
-{
-    m_calls.push_back({detail::nextSequence(), std::move(operation), std::move(arguments), parseOptions(options)});
 }
 
 } // namespace soap

@@ -58,15 +58,13 @@ private:
     struct PropEntry {
         const TypeInfo *cls = nullptr;
         QString property;
-        QString arrayItemName;
+        QString options; ///< parsed when looked up
     };
-
-    void record(QString operation, QStringList arguments, const QString &options = {});
 
     mutable QMutex m_mutex;
     std::vector<TypeEntry> m_types;
     std::vector<PropEntry> m_props;
-    std::vector<RegistrationCall> m_calls;
+    CallJournal m_journal;
 };
 
 } // namespace soap

@@ -69,8 +69,6 @@ public:
     }
 };
 
-MessageService *installed = nullptr;
-
 } // namespace
 
 MessageBoxTexts &messageBoxTexts()
@@ -79,31 +77,16 @@ MessageBoxTexts &messageBoxTexts()
     return texts;
 }
 
-MessageService &MessageService::current()
+MessageService &MessageService::real()
 {
     static DialogMessages dialogs;
-    return installed ? *installed : dialogs;
-}
-
-void MessageService::install(MessageService *service)
-{
-    installed = service;
+    return dialogs;
 }
 
 MessageButton showMessage(MessageKind kind, const QString &text, MessageButtons buttons, const QString &caption)
 {
     const NormalCursor normal;
     return MessageService::current().show(kind, text, caption.isEmpty() ? defaultCaption(kind) : caption, buttons);
-}
-
-ScriptedMessages::ScriptedMessages() : m_previous(installed)
-{
-    install(this);
-}
-
-ScriptedMessages::~ScriptedMessages()
-{
-    install(m_previous);
 }
 
 QStringList ScriptedMessages::texts() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <base/replaceable.h>
+
 #include <QFlags>
 #include <QList>
 #include <QString>
@@ -43,16 +45,14 @@ struct ShownMessage {
 
 /// Every message box of the library goes through the current service: the
 /// real one shows a modal QMessageBox; tests install a scripted one.
-class MessageService
+class MessageService : public talvo::Replaceable<MessageService>
 {
 public:
     virtual ~MessageService() = default;
     virtual MessageButton show(MessageKind kind, const QString &text, const QString &caption,
                                MessageButtons buttons) = 0;
 
-    static MessageService &current();
-    /// Installs `service` (not owned) until `restore`; nullptr means the real one.
-    static void install(MessageService *service);
+    static MessageService &real();
 };
 
 /// Shows a modal message and returns the button that closed it. With an
@@ -66,11 +66,6 @@ MessageButton showMessage(MessageKind kind, const QString &text,
 class ScriptedMessages : public MessageService
 {
 public:
-    ScriptedMessages();
-    ~ScriptedMessages() override;
-    ScriptedMessages(const ScriptedMessages &) = delete;
-    ScriptedMessages &operator=(const ScriptedMessages &) = delete;
-
     void answerNext(MessageButton button) { m_answers << button; }
     const QList<ShownMessage> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -82,7 +77,7 @@ public:
 private:
     QList<MessageButton> m_answers;
     QList<ShownMessage> m_shown;
-    MessageService *m_previous;
+    talvo::Replacement<MessageService> m_replacement{this};
 };
 
 } // namespace ui

@@ -1,8 +1,15 @@
 #include "pictures.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
+
+#include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -37,7 +44,71 @@ QPixmap printer(int size)
     return picture;
 }
 
+// A standard picture that the style makes when it is first drawn or
+// measured: the forms created at load are drawn only once shown, and many
+// never are. Every call goes on to the style's own picture.
+class StandardPictureEngine final : public QIconEngine
+{
+public:
+    StandardPictureEngine(const QStyle *style, QStyle::StandardPixmap which)
+        : m_style(const_cast<QStyle *>(style)), m_which(which)
+    {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        made().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return made().pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return made().availableSizes(mode, state);
+    }
+    QString iconName() override { return made().name(); }
+    // Asked by every tool button's size hint; the style has a picture for
+    // each standard one the library shows, so this makes none.
+    bool isNull() override { return m_made && m_made->isNull(); }
+    QIconEngine *clone() const override { return new StandardPictureEngine(*this); }
+    QString key() const override { return QStringLiteral("talvo.standardPicture"); }
+
+private:
+    const QIcon &made()
+    {
+        if (!m_made) {
+            const QStyle *style = m_style ? m_style.data() : QApplication::style();
+            m_made = style->standardIcon(m_which);
+        }
+        return *m_made;
+    }
+
+    QPointer<QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    std::optional<QIcon> m_made;
+};
+
 } // namespace
+
+QIcon standardPicture(const QStyle *style, QStyle::StandardPixmap which)
+{
+    // One per style name and picture, so each is made at most once: two
+    // instances of one style draw the same pictures. Freed with the library.
+    static QHash<std::pair<QString, int>, QIcon> pictures;
+    const std::pair<QString, int> key{style->name(), int(which)};
+    const auto found = pictures.constFind(key);
+    if (found != pictures.cend())
+        return *found;
+    return *pictures.insert(key, QIcon(new StandardPictureEngine(style, which)));
+}
 
 QIcon printerPicture()
 {

@@ -28,19 +28,12 @@ public:
     }
 };
 
-FileDialogService *installed = nullptr;
-
 } // namespace
 
-FileDialogService &FileDialogService::current()
+FileDialogService &FileDialogService::real()
 {
-    static RealFileDialog real;
-    return installed ? *installed : real;
-}
-
-void FileDialogService::install(FileDialogService *service)
-{
-    installed = service;
+    static RealFileDialog dialog;
+    return dialog;
 }
 
 bool SaveDialog::Execute()
@@ -67,16 +60,6 @@ QStringList SaveDialog::qtFilters(const QString &filter)
         result << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     return result;
-}
-
-ScriptedFileDialog::ScriptedFileDialog() : m_previous(installed)
-{
-    install(this);
-}
-
-ScriptedFileDialog::~ScriptedFileDialog()
-{
-    install(m_previous);
 }
 
 QString ScriptedFileDialog::askSaveFileName(const SaveDialog &dialog)

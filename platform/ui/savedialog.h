@@ -1,5 +1,7 @@
 #pragma once
 
+#include <base/replaceable.h>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@ class SaveDialog;
 
 /// Asks the user for the file name to save under; the real service shows a
 /// QFileDialog, tests install a scripted one.
-class FileDialogService
+class FileDialogService : public talvo::Replaceable<FileDialogService>
 {
 public:
     virtual ~FileDialogService() = default;
@@ -18,9 +20,7 @@ public:
     /// cancel.
     virtual QString askSaveFileName(const SaveDialog &dialog) = 0;
 
-    static FileDialogService &current();
-    /// Installs `service` (not owned); nullptr means the real one.
-    static void install(FileDialogService *service);
+    static FileDialogService &real();
 };
 
 /// A save dialog component: the proposed name, the default extension (given
@@ -62,11 +62,6 @@ private:
 class ScriptedFileDialog : public FileDialogService
 {
 public:
-    ScriptedFileDialog();
-    ~ScriptedFileDialog() override;
-    ScriptedFileDialog(const ScriptedFileDialog &) = delete;
-    ScriptedFileDialog &operator=(const ScriptedFileDialog &) = delete;
-
     void setAnswer(const QString &typed) { m_answer = typed; }
     int calls() const { return m_calls; }
     /// The last dialog's proposed name, default extension and filter.
@@ -81,7 +76,7 @@ private:
     QString m_proposedName;
     QString m_proposedExt;
     QString m_proposedFilter;
-    FileDialogService *m_previous;
+    talvo::Replacement<FileDialogService> m_replacement{this};
 };
 
 } // namespace ui

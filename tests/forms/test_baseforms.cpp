@@ -8,11 +8,14 @@
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
 #include <ui/formkeyboard.h>
+#include <ui/pictures.h>
 #include <ui/popupmenu.h>
 #include <ui/tablegrid.h>
 #include <ui/toolbutton.h>
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QSignalSpy>
@@ -249,6 +252,44 @@ TEST_F(BaseFormsTest, GridsShowTheLibrarysDatesAndNumbers)
         const QModelIndex cell = source.index(0, column);
         EXPECT_EQ(cell.data().toString(), shown.at(column));
         EXPECT_EQ(Qt::Alignment(cell.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, aligned.at(column));
+    }
+}
+
+// The forms' standard pictures are made by the style only when first drawn;
+// they draw exactly as the style's own, at every size, mode and scale.
+TEST_F(BaseFormsTest, StandardPicturesDrawAsTheStylesOwn)
+{
+    const QStyle::StandardPixmap used[] = {
+        QStyle::SP_ArrowRight,          QStyle::SP_DialogApplyButton,      QStyle::SP_DialogCancelButton,
+        QStyle::SP_DialogCloseButton,   QStyle::SP_DialogOkButton,         QStyle::SP_DialogOpenButton,
+        QStyle::SP_DialogResetButton,   QStyle::SP_DialogSaveButton,       QStyle::SP_DirOpenIcon,
+        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView,
+        QStyle::SP_MediaSeekBackward,   QStyle::SP_MediaSeekForward,       QStyle::SP_MediaSkipBackward,
+        QStyle::SP_MediaSkipForward,    QStyle::SP_MessageBoxCritical};
+    QStyle *style = QApplication::style();
+    const auto painted = [](const QIcon &icon, QIcon::Mode mode) {
+        QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        icon.paint(&painter, QRect(3, 2, 30, 20), Qt::AlignCenter, mode);
+        return image;
+    };
+    for (QStyle::StandardPixmap which : used) {
+        SCOPED_TRACE(int(which));
+        const QIcon ours = ui::standardPicture(style, which);
+        const QIcon theirs = style->standardIcon(which);
+        EXPECT_FALSE(ours.isNull());
+        EXPECT_EQ(ours.availableSizes(), theirs.availableSizes());
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+            for (int size : {14, 16, 48}) {
+                EXPECT_EQ(ours.actualSize(QSize(size, size), mode), theirs.actualSize(QSize(size, size), mode));
+                for (qreal scale : {1.0, 2.0})
+                    EXPECT_EQ(ours.pixmap(QSize(size, size), scale, mode).toImage(),
+                              theirs.pixmap(QSize(size, size), scale, mode).toImage())
+                        << size << " " << scale;
+            }
+            EXPECT_EQ(painted(ours, mode), painted(theirs, mode));
+        }
     }
 }
 

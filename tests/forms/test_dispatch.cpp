@@ -105,4 +105,20 @@ TEST_F(DispatchTest, AnErrorOfEveryCallbackKindReachesTheHook)
                                     QStringLiteral("closed")}));
 }
 
+// A double stands in only while it lives, and gives the service back to the
+// one it replaced, also when doubles nest.
+TEST_F(DispatchTest, ADoubleGivesTheServiceBackToTheOneItReplaced)
+{
+    EXPECT_EQ(ui::MessageService::installed(), nullptr);
+    ui::ScriptedMessages outer;
+    {
+        ui::ScriptedMessages inner;
+        ui::showMessage(ui::MessageKind::Information, QStringLiteral("dentro"));
+        EXPECT_EQ(inner.texts(), QStringList{QStringLiteral("dentro")});
+    }
+    ui::showMessage(ui::MessageKind::Information, QStringLiteral("fora"));
+    EXPECT_EQ(outer.texts(), QStringList{QStringLiteral("fora")});
+    EXPECT_EQ(&ui::MessageService::current(), &outer);
+}
+
 } // namespace

@@ -1,7 +1,9 @@
+#include <modalhelper.h>
 #include <testdatabase.h>
 
 #include <pluginloader.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMetaType>
 #include <QPointer>
@@ -11,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -23,6 +27,49 @@ bool pluginResident()
         return false;
     dlclose(handle);
     return true;
+}
+
+// Whether a shared object whose file name starts with `name` is loaded.
+bool loaded(const char *name)
+{
+    struct Search {
+        const char *name;
+        bool found = false;
+    } search{name};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            const char *slash = std::strrchr(info->dlpi_name, '/');
+            const char *file = slash ? slash + 1 : info->dlpi_name;
+            s->found = s->found || std::strncmp(file, s->name, std::strlen(s->name)) == 0;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+// Every custom type registered up to one the host registers now can still
+// be read.
+void expectEveryRegisteredTypeReadable()
+{
+    const int hostType = qRegisterMetaType<std::function<void()>>();
+    EXPECT_GE(hostType, int(QMetaType::User)) << hostType;
+    for (int id = QMetaType::User; id <= hostType; ++id) {
+        if (!QMetaType::isRegistered(id))
+            continue;
+        const QMetaType type(id);
+        EXPECT_NE(type.name(), nullptr);
+        EXPECT_GE(type.sizeOf(), 0);
+    }
+}
+
+QWidget *topLevel(const QString &name)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == name)
+            return window;
+    }
+    return nullptr;
 }
 
 TEST(PluginTest, LoadHandOverExitUnload)
@@ -59,16 +106,54 @@ TEST(PluginTest, QtTypeRegistryIsIntactAfterTheUnload)
     EXPECT_FALSE(QMetaType::fromName("QPointer<ui::PopupMenu>").isValid());
     const QVariant handler = QVariant::fromValue(std::function<void()>([] {}));
     EXPECT_TRUE(handler.value<std::function<void()>>() != nullptr);
-    const int hostType = qRegisterMetaType<std::function<void()>>();
-    EXPECT_GE(hostType, int(QMetaType::User)) << hostType;
-    // Every custom type registered up to the host's can still be read.
-    for (int id = QMetaType::User; id <= hostType; ++id) {
-        if (!QMetaType::isRegistered(id))
-            continue;
-        const QMetaType type(id);
-        EXPECT_NE(type.name(), nullptr);
-        EXPECT_GE(type.sizeOf(), 0);
+    expectEveryRegisteredTypeReadable();
+}
+
+// Qt's print support and the workbook writer come only with the first print
+// or export, in the library's own modules: the load does not bring them.
+TEST(PluginTest, TheLoadBringsNeitherPrintSupportNorTheWorkbookWriter)
+{
+    const char *later[] = {"libQt6PrintSupport.", "libxlsxwriter.", "libtalvoprint.", "libtalvoxlsx."};
+    for (const char *name : later)
+        ASSERT_FALSE(loaded(name)) << name << " is loaded by the test itself";
+    PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+    plugin.DBSync(talvo::test::TestDatabase::instance().hostHandle());
+    for (const char *name : later)
+        EXPECT_FALSE(loaded(name)) << name;
+    plugin.LibExit();
+}
+
+// The first print loads the print module, and the module goes with the
+// library.
+TEST(PluginTest, ThePrintModuleComesWithTheFirstPrintAndGoesWithTheLibrary)
+{
+    auto &db = talvo::test::TestDatabase::instance();
+    db.loadDemo();
+    // As the host does: its current company, whose checking report has rows.
+    db.exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(1)"));
+    {
+        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        plugin.DBSync(db.hostHandle());
+        plugin.Ex_F_DIRF(false);
+        QWidget *form = topLevel(QStringLiteral("F_DIRF"));
+        ASSERT_NE(form, nullptr);
+        auto *imprime = form->findChild<QAbstractButton *>(QStringLiteral("B_Imprime"));
+        ASSERT_NE(imprime, nullptr);
+        EXPECT_FALSE(loaded("libtalvoprint."));
+        QString shown; // the modal window's class, and a message's text
+        talvo::test::ModalHelper cancel([&](QWidget *modal) {
+            shown = QString::fromLatin1(modal->metaObject()->className()) + modal->property("text").toString();
+            modal->close();
+        });
+        imprime->click();
+        EXPECT_EQ(shown.toStdString(), "QPrintDialog");
+        EXPECT_TRUE(loaded("libtalvoprint."));
+        plugin.LibExit();
+        plugin.unload();
     }
+    EXPECT_FALSE(pluginResident());
+    EXPECT_FALSE(loaded("libtalvoprint."));
+    expectEveryRegisteredTypeReadable();
 }
 
 TEST(PluginTest, WrongHandleComesBackToTheHostAsAnException)

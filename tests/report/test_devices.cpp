@@ -3,6 +3,7 @@
 #include <testdatabase.h>
 
 #include <base/error.h>
+#include <base/lazymodule.h>
 #include <db/database.h>
 #include <db/query.h>
 #include <report/datafield.h>
@@ -146,6 +147,29 @@ TEST_F(ReportDeviceTest, LandscapePaperOnPdfAndPrinter)
         const QString info = run(QStringLiteral("pdfinfo"), {path(file)});
         EXPECT_TRUE(info.contains(QStringLiteral("842 x 595 pts"))) << info.toStdString();
     }
+}
+
+// The printer's Qt side is a module loaded on first use; one that cannot be
+// loaded is an error with its own message and the loader's reason.
+TEST_F(ReportDeviceTest, AModuleThatCannotBeLoadedIsAnError)
+{
+    const QString message = QStringLiteral("Não foi possível carregar o módulo de impressão libtalvo-nenhum.so.");
+    talvo::LazyModule module("libtalvo-nenhum.so", "talvo_printing_module", message);
+    try {
+        module.entry();
+        ADD_FAILURE() << "loaded";
+    } catch (const talvo::Error &error) {
+        EXPECT_EQ(error.message(), message);
+        EXPECT_TRUE(error.details().contains(QStringLiteral("libtalvo-nenhum.so"))) << error.details().toStdString();
+    }
+    EXPECT_FALSE(module.isLoaded());
+
+    // The print module itself, found through the program's run path, has
+    // the entry and nothing else of the library.
+    talvo::LazyModule printing("libtalvoprint.so", "talvo_printing_module", message);
+    EXPECT_NE(printing.entry(), nullptr);
+    talvo::LazyModule wrongEntry("libtalvoprint.so", "DBSync", message);
+    EXPECT_THROW(wrongEntry.entry(), talvo::Error);
 }
 
 TEST_F(ReportDeviceTest, ScreenDeviceWithoutViewerIsAnError)
