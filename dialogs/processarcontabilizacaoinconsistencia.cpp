@@ -1,6 +1,6 @@
 #include "processarcontabilizacaoinconsistencia.h"
 
-#include "formatsettings.h"
+#include "libraryformat.h"
 #include "rotinas.h"
 
 #include <db/query.h>

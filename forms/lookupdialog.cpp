@@ -2,7 +2,7 @@
 
 #include "consultform5.h"
 
-#include <formatsettings.h>
+#include <libraryformat.h>
 
 #include <base/error.h>
 #include <db/query.h>

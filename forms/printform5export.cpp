@@ -5,7 +5,7 @@
 
 #include "relatorioexportar.h"
 
-#include <formatsettings.h>
+#include <libraryformat.h>
 
 #include <automation/excelapplication.h>
 #include <automation/spreadsheetopener.h>

@@ -1,6 +1,6 @@
 #include "rotinas.h"
 
-#include "formatsettings.h"
+#include "libraryformat.h"
 
 #include <base/error.h>
 #include <db/query.h>

@@ -4,7 +4,7 @@
 
 #include <datamodulelibrary.h>
 #include <erro.h>
-#include <formatsettings.h>
+#include <libraryformat.h>
 #include <pesquisaglobal.h>
 #include <pesquisaglobal2.h>
 #include <pesquisaglobal5.h>

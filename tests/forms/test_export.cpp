@@ -11,7 +11,7 @@
 #include <automation/spreadsheetopener.h>
 #include <base/error.h>
 #include <db/query.h>
-#include <formatsettings.h>
+#include <libraryformat.h>
 #include <ui/application.h>
 #include <ui/messageservice.h>
 #include <ui/savedialog.h>

@@ -1,6 +1,6 @@
 #include "frametest.h"
 
-#include <formatsettings.h>
+#include <libraryformat.h>
 #include <rotinas.h>
 
 #include <base/error.h>

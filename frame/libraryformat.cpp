@@ -1,4 +1,4 @@
-#include "formatsettings.h"
+#include "libraryformat.h"
 
 #include <QLocale>
 #include <QRegularExpression>
