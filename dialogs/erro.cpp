@@ -1,6 +1,6 @@
 #include "erro.h"
 
-#include "processarcontabilizacaoinconsistencia.h"
+#include <dialogs/processarcontabilizacaoinconsistencia.h>
 
 #include <base/error.h>
 #include <db/query.h>

@@ -1,7 +1,7 @@
 #include "processarcontabilizacaoinconsistencia.h"
 
-#include "libraryformat.h"
-#include "rotinas.h"
+#include <frame/libraryformat.h>
+#include <frame/rotinas.h>
 
 #include <db/query.h>
 #include <report/columntable.h>

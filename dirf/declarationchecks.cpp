@@ -1,6 +1,6 @@
 #include "declarationchecks.h"
 
-#include "gravalinhaquery.h"
+#include <dirf/gravalinhaquery.h>
 
 #include <ui/checkcpf.h>
 

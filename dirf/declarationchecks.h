@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dirfdeclaration.h"
+#include <dirf/dirfdeclaration.h>
 
 #include <ui/messageservice.h>
 

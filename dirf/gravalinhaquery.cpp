@@ -1,6 +1,6 @@
 #include "gravalinhaquery.h"
 
-#include "ansitextfile.h"
+#include <dirf/ansitextfile.h>
 
 #include <base/error.h>
 #include <db/query.h>

@@ -1,6 +1,6 @@
 #include "rconferenciadirf.h"
 
-#include <rotinas.h>
+#include <frame/rotinas.h>
 
 #include <db/query.h>
 #include <report/checkbox.h>

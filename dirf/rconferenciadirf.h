@@ -1,6 +1,6 @@
 #pragma once
 
-#include <printform.h>
+#include <forms/printform.h>
 
 #include <QPointer>
 

@@ -1,14 +1,14 @@
 #include "tf_dirf.h"
 
-#include "correcaoretencao.h"
-#include "declarantpages.h"
-#include "declarationchecks.h"
-#include "geraarquivodirfsql.h"
+#include <dirf/correcaoretencao.h>
+#include <dirf/declarantpages.h>
+#include <dirf/declarationchecks.h>
+#include <dirf/geraarquivodirfsql.h>
 
-#include <numedit.h>
-#include <pesquisaglobal5.h>
-#include <pesquisamultiplaselecao5.h>
-#include <rotinas.h>
+#include <forms/numedit.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/pesquisamultiplaselecao5.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <base/finally.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <printform5.h>
+#include <forms/printform5.h>
 
 #include <QList>
 #include <QString>

@@ -3,21 +3,21 @@
 
 #include "tf_dirf.h"
 
-#include "conferencianotaentrada.h"
-#include "correcaoretencao.h"
-#include "declarantpages.h"
-#include "declarationchecks.h"
-#include "dirfdeclaration.h"
-#include "rconferenciadirf.h"
-#include "tf_geraarquivodirf.h"
+#include <dirf/conferencianotaentrada.h>
+#include <dirf/correcaoretencao.h>
+#include <dirf/declarantpages.h>
+#include <dirf/declarationchecks.h>
+#include <dirf/dirfdeclaration.h>
+#include <dirf/rconferenciadirf.h>
+#include <dirf/tf_geraarquivodirf.h>
 
-#include <preview.h>
-#include <rotinas.h>
+#include <forms/preview.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <base/finally.h>
 #include <db/query.h>
-#include <numedit.h>
+#include <forms/numedit.h>
 #include <report/checkbox.h>
 #include <report/displayformat.h>
 #include <report/label.h>

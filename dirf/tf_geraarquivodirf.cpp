@@ -1,15 +1,15 @@
 #include "tf_geraarquivodirf.h"
 
-#include "ansitextfile.h"
-#include "declarationchecks.h"
-#include "geraarquivodirfsql.h"
-#include "gravalinhaquery.h"
-#include "replacementfile.h"
+#include <dirf/ansitextfile.h>
+#include <dirf/declarationchecks.h>
+#include <dirf/geraarquivodirfsql.h>
+#include <dirf/gravalinhaquery.h>
+#include <dirf/replacementfile.h>
 
 #include <base/error.h>
 #include <base/finally.h>
 #include <db/query.h>
-#include <rotinas.h>
+#include <frame/rotinas.h>
 #include <ui/messageservice.h>
 
 namespace {

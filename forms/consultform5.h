@@ -1,6 +1,6 @@
 #pragma once
 
-#include "singleform5.h"
+#include <forms/singleform5.h>
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "lookupdialog.h"
 
-#include "consultform5.h"
+#include <forms/consultform5.h>
 
-#include <libraryformat.h>
+#include <frame/libraryformat.h>
 
 #include <base/error.h>
 #include <db/query.h>

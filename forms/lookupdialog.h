@@ -1,7 +1,7 @@
 #pragma once
 
-#include "globalform5.h"
-#include "lookupsql.h"
+#include <forms/globalform5.h>
+#include <forms/lookupsql.h>
 
 #include <base/finally.h>
 

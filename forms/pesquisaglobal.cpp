@@ -1,7 +1,7 @@
 #include "pesquisaglobal.h"
 
-#include "lookupdialog.h"
-#include "lookupsql.h"
+#include <forms/lookupdialog.h>
+#include <forms/lookupsql.h>
 
 #include <base/error.h>
 #include <base/finally.h>

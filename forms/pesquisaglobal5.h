@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookupdialog.h"
+#include <forms/lookupdialog.h>
 
 /// The modal picker over a caller's SELECT with an order column given at
 /// opening: a ROWID column stays out of the column list and out of sight,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lookupdialog.h"
+#include <forms/lookupdialog.h>
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "preview.h"
 
-#include "numedit.h"
+#include <forms/numedit.h>
 
 #include <base/error.h>
 #include <base/finally.h>

@@ -1,6 +1,6 @@
 #include "printform.h"
 
-#include <rotinas.h>
+#include <frame/rotinas.h>
 
 #include <ui/pictures.h>
 #include <ui/popupmenu.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printformbase.h"
+#include <forms/printformbase.h>
 
 class QAction;
 class QObject;

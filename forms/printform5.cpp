@@ -1,8 +1,8 @@
 #include "printform5.h"
 
-#include "preview.h"
+#include <forms/preview.h>
 
-#include <datamodulelibrary.h>
+#include <frame/datamodulelibrary.h>
 
 #include <base/finally.h>
 #include <report/report.h>

@@ -3,9 +3,9 @@
 // automation, the PDF, and the opening of an exported workbook.
 #include "printform5.h"
 
-#include "relatorioexportar.h"
+#include <forms/relatorioexportar.h>
 
-#include <libraryformat.h>
+#include <frame/libraryformat.h>
 
 #include <automation/excelapplication.h>
 #include <automation/spreadsheetopener.h>

@@ -1,6 +1,6 @@
 #include "relatorioexportar.h"
 
-#include "printform5.h"
+#include <forms/printform5.h>
 
 #include <ui/application.h>
 #include <ui/messageservice.h>

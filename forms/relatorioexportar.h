@@ -1,6 +1,6 @@
 #pragma once
 
-#include "consultform5.h"
+#include <forms/consultform5.h>
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "singleform5.h"
 
-#include <rotinas.h>
+#include <frame/rotinas.h>
 
 #include <ui/application.h>
 #include <ui/formkeyboard.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globalform5.h"
+#include <forms/globalform5.h>
 
 class QAction;
 

@@ -1,6 +1,6 @@
 #include "datamodulelibrary.h"
 
-#include "libraryformat.h"
+#include <frame/libraryformat.h>
 #include "librarysettings.h"
 
 #include <db/database.h>

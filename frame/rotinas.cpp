@@ -1,6 +1,6 @@
 #include "rotinas.h"
 
-#include "libraryformat.h"
+#include <frame/libraryformat.h>
 
 #include <base/error.h>
 #include <db/query.h>

@@ -1,6 +1,6 @@
 #include "fuzztargets.h"
 
-#include <parser.h>
+#include <bindgen/parser.h>
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "fuzztargets.h"
 
-#include <dedadosparajson.h>
+#include <boleto/dedadosparajson.h>
 
 #include <base/error.h>
 

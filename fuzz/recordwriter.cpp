@@ -1,7 +1,7 @@
 #include "fuzztargets.h"
 
-#include <ansitextfile.h>
-#include <gravalinhaquery.h>
+#include <dirf/ansitextfile.h>
+#include <dirf/gravalinhaquery.h>
 
 #include <base/error.h>
 #include <db/database.h>

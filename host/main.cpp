@@ -2,8 +2,8 @@
 // session parameters for the library, loads the library, hands the session
 // over and unloads it again, reporting each step.
 
-#include "hostsession.h"
-#include "pluginloader.h"
+#include <host/hostsession.h>
+#include <host/pluginloader.h>
 
 #include <db/handleregistry.h>
 

@@ -1,8 +1,8 @@
 #include "dirfbatch.h"
 
-#include <declarationchecks.h>
-#include <rotinas.h>
-#include <tf_geraarquivodirf.h>
+#include <dirf/declarationchecks.h>
+#include <frame/rotinas.h>
+#include <dirf/tf_geraarquivodirf.h>
 
 #include <base/error.h>
 #include <ui/messageservice.h>

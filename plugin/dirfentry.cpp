@@ -1,7 +1,7 @@
 #include "dirfentry.h"
 
-#include <rotinas.h>
-#include <tf_dirf.h>
+#include <frame/rotinas.h>
+#include <dirf/tf_dirf.h>
 
 #include <base/finally.h>
 #include <ui/application.h>

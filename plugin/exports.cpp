@@ -2,9 +2,9 @@
 // the host's calling convention passes but the library ignores are never
 // read.
 
-#include "dirfbatch.h"
-#include "dirfentry.h"
-#include "library.h"
+#include <plugin/dirfbatch.h>
+#include <plugin/dirfentry.h>
+#include <plugin/library.h>
 
 #include <base/error.h>
 

@@ -2,14 +2,14 @@
 
 #include "bindingunits.h"
 
-#include <datamodulelibrary.h>
-#include <erro.h>
-#include <libraryformat.h>
-#include <pesquisaglobal.h>
-#include <pesquisaglobal2.h>
-#include <pesquisaglobal5.h>
-#include <pesquisaglobal5report.h>
-#include <rotinas.h>
+#include <frame/datamodulelibrary.h>
+#include <dialogs/erro.h>
+#include <frame/libraryformat.h>
+#include <forms/pesquisaglobal.h>
+#include <forms/pesquisaglobal2.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/pesquisaglobal5report.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <soap/registries.h>

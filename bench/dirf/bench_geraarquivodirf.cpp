@@ -11,9 +11,9 @@
 // revenue codes under keys 10 and 20), the share of the generation beyond
 // the floor that they take.
 
-#include <geraarquivodirfsql.h>
-#include <rotinas.h>
-#include <tf_geraarquivodirf.h>
+#include <dirf/geraarquivodirfsql.h>
+#include <frame/rotinas.h>
+#include <dirf/tf_geraarquivodirf.h>
 
 #include <db/database.h>
 #include <db/query.h>

@@ -10,7 +10,7 @@
 //
 // The database comes from the PG* settings (bench/loadtime/run.sh starts one).
 
-#include <library.h>
+#include <plugin/library.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,8 +7,8 @@
 //   loadtime_host --steps LIBRARY   also prints each step's milliseconds:
 //                                   "before= load= dbsync= libexit= unload="
 
-#include <hostsession.h>
-#include <pluginloader.h>
+#include <host/hostsession.h>
+#include <host/pluginloader.h>
 
 #include <db/handleregistry.h>
 

@@ -8,7 +8,7 @@
 // so both are warm; then RUNS times each, alternating. Prints the medians,
 // their spread and the ratio.
 
-#include <pesquisaglobal5.h>
+#include <forms/pesquisaglobal5.h>
 
 #include <db/database.h>
 #include <db/handleregistry.h>

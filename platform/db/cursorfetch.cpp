@@ -1,6 +1,6 @@
 #include "cursorfetch.h"
 
-#include "databaseerror.h"
+#include <db/databaseerror.h>
 #include "pgconnection.h"
 #include "shownrows.h"
 

@@ -1,9 +1,9 @@
 #include "database.h"
 
-#include "databaseerror.h"
-#include "handleregistry.h"
+#include <db/databaseerror.h>
+#include <db/handleregistry.h>
 #include "pgconnection.h"
-#include "query.h"
+#include <db/query.h>
 
 #include <QSqlDriver>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "handleregistry.h"
 
-#include "databaseerror.h"
+#include <db/databaseerror.h>
 
 namespace db {
 

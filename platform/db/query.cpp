@@ -1,8 +1,8 @@
 #include "query_p.h"
 
 #include "cursorfetch.h"
-#include "database.h"
-#include "databaseerror.h"
+#include <db/database.h>
+#include <db/databaseerror.h>
 #include "pgresult.h"
 
 #include <QHash>

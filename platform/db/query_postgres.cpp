@@ -1,8 +1,8 @@
 #include "query_p.h"
 
 #include "cursorfetch.h"
-#include "database.h"
-#include "databaseerror.h"
+#include <db/database.h>
+#include <db/databaseerror.h>
 #include "pgconnection.h"
 #include "pgresult.h"
 #include "pgstatements.h"

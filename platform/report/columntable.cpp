@@ -1,8 +1,8 @@
 #include "columntable.h"
 
-#include "band.h"
-#include "datafield.h"
-#include "label.h"
+#include <report/band.h>
+#include <report/datafield.h>
+#include <report/label.h>
 
 #include <base/error.h>
 

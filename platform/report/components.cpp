@@ -1,16 +1,16 @@
 // The placing of the simple components; each writes page items through the
 // render context.
 #include "checkbox.h"
-#include "datafield.h"
-#include "displayformat.h"
-#include "imagebox.h"
-#include "label.h"
-#include "line.h"
-#include "memo.h"
-#include "rendercontext.h"
-#include "sumfield.h"
-#include "systemvalue.h"
-#include "textmeasure.h"
+#include <report/datafield.h>
+#include <report/displayformat.h>
+#include <report/imagebox.h>
+#include <report/label.h>
+#include <report/line.h>
+#include <report/memo.h>
+#include <report/rendercontext.h>
+#include <report/sumfield.h>
+#include <report/systemvalue.h>
+#include <report/textmeasure.h>
 
 namespace report {
 

@@ -1,10 +1,10 @@
 #include "pagegenerator.h"
 
-#include "base/error.h"
-#include "datapipeline.h"
-#include "report.h"
-#include "sumfield.h"
-#include "systemvalue.h"
+#include <base/error.h>
+#include <report/datapipeline.h>
+#include <report/report.h>
+#include <report/sumfield.h>
+#include <report/systemvalue.h>
 
 #include <algorithm>
 

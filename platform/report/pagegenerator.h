@@ -1,8 +1,8 @@
 #pragma once
 
-#include "pagemodel.h"
-#include "rendercontext.h"
-#include "textmeasure.h"
+#include <report/pagemodel.h>
+#include <report/rendercontext.h>
+#include <report/textmeasure.h>
 
 #include <QHash>
 

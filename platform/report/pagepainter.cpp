@@ -1,7 +1,7 @@
 #include "pagepainter.h"
 
-#include "pagemodel.h"
-#include "textmeasure.h"
+#include <report/pagemodel.h>
+#include <report/textmeasure.h>
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "printingmodule.h"
 
-#include "printdialogservice.h"
+#include <report/printdialogservice.h>
 
 #include <base/lazymodule.h>
 

@@ -3,7 +3,7 @@
 // host does not load Qt's print support with the library.
 
 #include "printdialogservice.h"
-#include "printingmodule.h"
+#include <report/printingmodule.h>
 #include "qprinterport.h"
 
 #include <QPrintDialog>

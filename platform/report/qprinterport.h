@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printingmodule.h"
+#include <report/printingmodule.h>
 
 #include <QPrinter>
 

@@ -1,12 +1,12 @@
 #include "report.h"
 
-#include "base/error.h"
-#include "pagegenerator.h"
-#include "pagepainter.h"
-#include "printdialogservice.h"
-#include "printingmodule.h"
-#include "screendevice.h"
-#include "systemvalue.h"
+#include <base/error.h>
+#include <report/pagegenerator.h>
+#include <report/pagepainter.h>
+#include <report/printdialogservice.h>
+#include <report/printingmodule.h>
+#include <report/screendevice.h>
+#include <report/systemvalue.h>
 
 #include <QPainter>
 #include <QPdfWriter>

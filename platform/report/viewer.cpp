@@ -1,7 +1,7 @@
 #include "viewer.h"
 
-#include "pagepainter.h"
-#include "report.h"
+#include <report/pagepainter.h>
+#include <report/report.h>
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "soap/dynarray.h"
-#include "soap/typeinfo.h"
+#include <soap/dynarray.h>
+#include <soap/typeinfo.h>
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "soap/invokableregistry.h"
+#include "invokableregistry.h"
 
-#include "soap/flags.h"
-#include "soap/registries.h"
+#include <soap/flags.h>
+#include <soap/registries.h>
 
 #include <QMutexLocker>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "soap/dynarray.h"
-#include "soap/remotable.h"
-#include "soap/typeinfo.h"
+#include <soap/dynarray.h>
+#include <soap/remotable.h>
+#include <soap/typeinfo.h>
 
 namespace soap {
 

@@ -1,6 +1,6 @@
-#include "soap/registrationcall.h"
+#include "registrationcall.h"
 
-#include "soap/registries.h"
+#include <soap/registries.h>
 
 namespace soap {
 

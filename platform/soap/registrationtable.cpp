@@ -1,7 +1,7 @@
-#include "soap/registrationtable.h"
+#include "registrationtable.h"
 
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soap/typeinfo.h"
+#include <soap/typeinfo.h>
 
 #include <cstddef>
 

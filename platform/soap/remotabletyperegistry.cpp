@@ -1,6 +1,6 @@
-#include "soap/remotabletyperegistry.h"
+#include "remotabletyperegistry.h"
 
-#include "soap/registries.h"
+#include <soap/registries.h>
 
 #include <QMutexLocker>
 

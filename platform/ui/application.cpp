@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "messageservice.h"
+#include <ui/messageservice.h>
 
 #include <base/error.h>
 

@@ -1,7 +1,7 @@
 #include "formkeyboard.h"
 
-#include "application.h"
-#include "popupmenu.h"
+#include <ui/application.h>
+#include <ui/popupmenu.h>
 
 #include <base/error.h>
 

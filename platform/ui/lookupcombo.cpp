@@ -1,7 +1,7 @@
 #include "lookupcombo.h"
 
-#include "application.h"
-#include "samekey.h"
+#include <ui/application.h>
+#include <ui/samekey.h>
 
 #include <db/query.h>
 

@@ -1,6 +1,6 @@
 #include "maskedit.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <QFocusEvent>
 

@@ -1,6 +1,6 @@
 #include "messageservice.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #include "popupmenu.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <QPointer>
 

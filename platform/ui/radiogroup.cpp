@@ -1,6 +1,6 @@
 #include "radiogroup.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <QButtonGroup>
 #include <QGridLayout>

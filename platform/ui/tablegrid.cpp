@@ -1,8 +1,8 @@
 #include "tablegrid.h"
 
-#include "application.h"
-#include "datasource.h"
-#include "samekey.h"
+#include <ui/application.h>
+#include <ui/datasource.h>
+#include <ui/samekey.h>
 
 #include <base/formatsettings.h>
 

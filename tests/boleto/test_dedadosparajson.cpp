@@ -1,4 +1,4 @@
-#include "dedadosparajson.h"
+#include <boleto/dedadosparajson.h>
 
 #include <base/unitsequence.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 

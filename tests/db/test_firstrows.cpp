@@ -2,7 +2,7 @@
 // statement and reads on through a cursor: read to the end, it holds every
 // row of the result once, whatever order equal sort values come in.
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 #include <db/query.h>

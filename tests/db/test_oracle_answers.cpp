@@ -2,7 +2,7 @@
 // construct, run through db::Query on the stand-in, gives Oracle's answer or
 // a refusal that names it.
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 #include <db/databaseerror.h>

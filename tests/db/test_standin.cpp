@@ -4,7 +4,7 @@
 
 #include "oraclestandin.h"
 
-#include <rotinas.h>
+#include <frame/rotinas.h>
 
 #include <db/databaseerror.h>
 #include <db/query.h>

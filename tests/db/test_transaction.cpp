@@ -1,6 +1,6 @@
 // db::Transaction: one operation's transaction as a scope, and the host's
 // transaction, which it never ends.
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 #include <db/query.h>

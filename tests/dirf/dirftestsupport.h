@@ -2,7 +2,7 @@
 
 #include "goldenfile.h"
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 

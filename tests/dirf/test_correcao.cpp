@@ -2,8 +2,8 @@
 // entry-invoice check's statement, against the fixture correcao.sql.
 #include "dirftestsupport.h"
 
-#include <conferencianotaentrada.h>
-#include <correcaoretencao.h>
+#include <dirf/conferencianotaentrada.h>
+#include <dirf/correcaoretencao.h>
 
 #include <db/databaseerror.h>
 #include <db/query.h>

@@ -1,6 +1,6 @@
 #include "dirftestsupport.h"
 
-#include <tf_geraarquivodirf.h>
+#include <dirf/tf_geraarquivodirf.h>
 
 #include <base/error.h>
 #include <db/query.h>

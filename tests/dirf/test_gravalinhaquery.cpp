@@ -1,12 +1,12 @@
 #include "dirftestsupport.h"
 
-#include <ansitextfile.h>
-#include <gravalinhaquery.h>
-#include <replacementfile.h>
+#include <dirf/ansitextfile.h>
+#include <dirf/gravalinhaquery.h>
+#include <dirf/replacementfile.h>
 
 #include <base/error.h>
 #include <db/query.h>
-#include <filesizelimit.h>
+#include <support/filesizelimit.h>
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // header and footer texts, the logo hook, and the PDF as pdftotext reads it.
 #include "dirftestsupport.h"
 
-#include <rconferenciadirf.h>
+#include <dirf/rconferenciadirf.h>
 
 #include <db/query.h>
 #include <report/checkbox.h>

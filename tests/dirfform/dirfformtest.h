@@ -1,11 +1,11 @@
 #pragma once
 
-#include <activewindow.h>
-#include <testdatabase.h>
+#include <support/activewindow.h>
+#include <support/testdatabase.h>
 
-#include <datamodulelibrary.h>
-#include <library.h>
-#include <tf_dirf.h>
+#include <frame/datamodulelibrary.h>
+#include <plugin/library.h>
+#include <dirf/tf_dirf.h>
 
 #include <base/error.h>
 #include <ui/application.h>

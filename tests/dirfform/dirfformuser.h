@@ -1,7 +1,7 @@
 #pragma once
 
-#include <dirfentry.h>
-#include <tf_dirf.h>
+#include <plugin/dirfentry.h>
+#include <dirf/tf_dirf.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

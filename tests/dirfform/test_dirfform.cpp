@@ -1,10 +1,10 @@
 #include "dirfformtest.h"
 
-#include <declarantpages.h>
-#include <modalhelper.h>
-#include <numedit.h>
-#include <pesquisaglobal5.h>
-#include <pesquisamultiplaselecao5.h>
+#include <dirf/declarantpages.h>
+#include <support/modalhelper.h>
+#include <forms/numedit.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/pesquisamultiplaselecao5.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>

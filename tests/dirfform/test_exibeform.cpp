@@ -1,7 +1,7 @@
 #include "dirfformtest.h"
 
-#include <dirfentry.h>
-#include <modalhelper.h>
+#include <plugin/dirfentry.h>
+#include <support/modalhelper.h>
 
 #include <base/finally.h>
 #include <ui/toolbutton.h>

@@ -2,9 +2,9 @@
 // its own connection, the hand-over, then Ex_F_DIRF.
 #include "dirfformtest.h"
 
-#include <declarantpages.h>
-#include <dirfentry.h>
-#include <hostsession.h>
+#include <dirf/declarantpages.h>
+#include <plugin/dirfentry.h>
+#include <host/hostsession.h>
 
 #include <ui/lookupcombo.h>
 

@@ -1,20 +1,20 @@
 // The DIRF form's generation checks, correction tab and checking report,
 // driven through the shown form on the demo data, with the library loaded
 // and bound to the fixture database.
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
-#include <declarantpages.h>
-#include <dirfbatch.h>
-#include <library.h>
-#include <preview.h>
-#include <rconferenciadirf.h>
-#include <tf_dirf.h>
+#include <dirf/declarantpages.h>
+#include <plugin/dirfbatch.h>
+#include <plugin/library.h>
+#include <forms/preview.h>
+#include <dirf/rconferenciadirf.h>
+#include <dirf/tf_dirf.h>
 
-#include <modalhelper.h>
+#include <support/modalhelper.h>
 
 #include <base/error.h>
 #include <db/query.h>
-#include <numedit.h>
+#include <forms/numedit.h>
 #include <report/label.h>
 #include <report/printdialogservice.h>
 #include <report/report.h>

@@ -1,8 +1,8 @@
 #include "formstest.h"
 
-#include <consultform5.h>
-#include <rotinas.h>
-#include <singleform5.h>
+#include <forms/consultform5.h>
+#include <frame/rotinas.h>
+#include <forms/singleform5.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>

@@ -1,6 +1,6 @@
 #include "formstest.h"
 
-#include <consultform5.h>
+#include <forms/consultform5.h>
 
 #include <db/query.h>
 #include <ui/application.h>

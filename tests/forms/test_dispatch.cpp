@@ -1,6 +1,6 @@
 #include "formstest.h"
 
-#include <numedit.h>
+#include <forms/numedit.h>
 
 #include <base/error.h>
 #include <db/query.h>

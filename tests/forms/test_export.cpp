@@ -1,17 +1,17 @@
 #include "formstest.h"
 
-#include <filesizelimit.h>
-#include <modalhelper.h>
+#include <support/filesizelimit.h>
+#include <support/modalhelper.h>
 #include <reportfixture.h>
 
-#include <preview.h>
-#include <printform5.h>
-#include <relatorioexportar.h>
+#include <forms/preview.h>
+#include <forms/printform5.h>
+#include <forms/relatorioexportar.h>
 
 #include <automation/spreadsheetopener.h>
 #include <base/error.h>
 #include <db/query.h>
-#include <libraryformat.h>
+#include <frame/libraryformat.h>
 #include <ui/application.h>
 #include <ui/messageservice.h>
 #include <ui/savedialog.h>

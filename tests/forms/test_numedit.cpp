@@ -1,5 +1,5 @@
-#include <activewindow.h>
-#include <numedit.h>
+#include <support/activewindow.h>
+#include <forms/numedit.h>
 
 #include <QLocale>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "reportfixture.h"
 
-#include <activewindow.h>
-#include <numedit.h>
-#include <preview.h>
+#include <support/activewindow.h>
+#include <forms/numedit.h>
+#include <forms/preview.h>
 
 #include <base/error.h>
 #include <report/printdialogservice.h>

@@ -1,10 +1,10 @@
 #include "formstest.h"
 
-#include <modalhelper.h>
+#include <support/modalhelper.h>
 
-#include <printform.h>
-#include <printform5.h>
-#include <rotinas.h>
+#include <forms/printform.h>
+#include <forms/printform5.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <ui/application.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
-#include <datamodulelibrary.h>
-#include <library.h>
+#include <frame/datamodulelibrary.h>
+#include <plugin/library.h>
 
 #include <db/database.h>
 #include <ui/application.h>

@@ -1,10 +1,10 @@
 #include "frametest.h"
 
-#include <modalhelper.h>
+#include <support/modalhelper.h>
 
-#include <erro.h>
-#include <processarcontabilizacaoinconsistencia.h>
-#include <singleform5.h>
+#include <dialogs/erro.h>
+#include <dialogs/processarcontabilizacaoinconsistencia.h>
+#include <forms/singleform5.h>
 
 #include <base/error.h>
 #include <db/databaseerror.h>

@@ -1,12 +1,12 @@
 #include "frametest.h"
 
-#include <erro.h>
-#include <modalhelper.h>
-#include <pesquisaglobal.h>
-#include <pesquisaglobal2.h>
-#include <pesquisaglobal5.h>
-#include <printform5.h>
-#include <rotinas.h>
+#include <dialogs/erro.h>
+#include <support/modalhelper.h>
+#include <forms/pesquisaglobal.h>
+#include <forms/pesquisaglobal2.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/printform5.h>
+#include <frame/rotinas.h>
 
 #include <db/databaseerror.h>
 #include <ui/languagedispatcher.h>

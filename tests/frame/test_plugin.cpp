@@ -1,7 +1,7 @@
-#include <modalhelper.h>
-#include <testdatabase.h>
+#include <support/modalhelper.h>
+#include <support/testdatabase.h>
 
-#include <pluginloader.h>
+#include <host/pluginloader.h>
 
 #include <QAbstractButton>
 #include <QApplication>

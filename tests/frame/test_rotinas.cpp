@@ -1,7 +1,7 @@
 #include "frametest.h"
 
-#include <libraryformat.h>
-#include <rotinas.h>
+#include <frame/libraryformat.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 

@@ -1,6 +1,6 @@
 #include "frametest.h"
 
-#include <dedadosparajson.h>
+#include <boleto/dedadosparajson.h>
 
 #include <soap/registries.h>
 

@@ -3,11 +3,11 @@
 
 #include "lookupstest.h"
 
-#include <pesquisaglobal.h>
-#include <pesquisaglobal2.h>
-#include <pesquisaglobal5.h>
-#include <pesquisaglobal5report.h>
-#include <pesquisamultiplaselecao5.h>
+#include <forms/pesquisaglobal.h>
+#include <forms/pesquisaglobal2.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/pesquisaglobal5report.h>
+#include <forms/pesquisamultiplaselecao5.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>

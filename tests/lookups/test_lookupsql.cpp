@@ -1,4 +1,4 @@
-#include <lookupsql.h>
+#include <forms/lookupsql.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisamultiplaselecao5.h>
+#include <forms/pesquisamultiplaselecao5.h>
 
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>

@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisaglobal.h>
+#include <forms/pesquisaglobal.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>

@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisaglobal2.h>
+#include <forms/pesquisaglobal2.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>

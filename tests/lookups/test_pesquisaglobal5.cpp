@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisaglobal5.h>
+#include <forms/pesquisaglobal5.h>
 
 #include <db/query.h>
 #include <ui/application.h>

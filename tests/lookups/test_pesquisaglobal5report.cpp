@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisaglobal5report.h>
+#include <forms/pesquisaglobal5report.h>
 
 #include <base/error.h>
 #include <db/query.h>

@@ -1,6 +1,6 @@
 #include "reportfixture.h"
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <base/error.h>
 #include <base/lazymodule.h>

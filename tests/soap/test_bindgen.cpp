@@ -1,6 +1,6 @@
-#include "analysis.h"
-#include "generator.h"
-#include "parser.h"
+#include <bindgen/analysis.h>
+#include <bindgen/generator.h>
+#include <bindgen/parser.h>
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "bindings/cargas/Dominio.ObjetosDeValor.Embarcador.Documentos.h"
 #include "bindings/cargas/Dominio.ObjetosDeValor.WebService.Carga.h"
 
-#include "base/unitsequence.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <QMap>
 

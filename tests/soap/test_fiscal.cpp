@@ -6,10 +6,10 @@
 #include "bindings/mdfe/types.h"
 #include "bindings/nfe/Dominio.ObjetosDeValor.WebService.Carga.h"
 
-#include "base/unitsequence.h"
-#include "soap/fieldref.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/fieldref.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The real shared object, loaded as the host loads it: its start-up registers
 // every binding with the SOAP runtime (a shared library the test reads too),
 // and its unload frees the registries.
-#include <referencefile.h>
+#include <support/referencefile.h>
 
-#include <pluginloader.h>
+#include <host/pluginloader.h>
 
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <QDir>
 #include <QFile>

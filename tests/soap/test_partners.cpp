@@ -12,9 +12,9 @@
 #include "bindings/safetrace.h"
 #include "bindings/visilog.h"
 
-#include "base/unitsequence.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <QtGlobal>
 

@@ -2,14 +2,14 @@
 // type information: every registered class, every element.
 #include "bindings/platform.h"
 
-#include "base/unitsequence.h"
-#include "base/variant.h"
-#include "soap/fieldref.h"
-#include "soap/flags.h"
-#include "soap/namespaces.h"
-#include "soap/ownership.h"
-#include "soap/registries.h"
-#include "soap/xmldocument.h"
+#include <base/unitsequence.h>
+#include <base/variant.h>
+#include <soap/fieldref.h>
+#include <soap/flags.h>
+#include <soap/namespaces.h>
+#include <soap/ownership.h>
+#include <soap/registries.h>
+#include <soap/xmldocument.h>
 
 #include <gtest/gtest.h>
 

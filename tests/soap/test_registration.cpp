@@ -1,8 +1,8 @@
 #include "bindings/fixture.h"
 
-#include "base/unitsequence.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <gtest/gtest.h>
 

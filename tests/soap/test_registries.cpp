@@ -1,7 +1,7 @@
-#include "base/unitsequence.h"
-#include "soap/flags.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/flags.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <gtest/gtest.h>
 

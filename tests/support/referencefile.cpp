@@ -1,6 +1,6 @@
 #include "referencefile.h"
 
-#include "testdatabase.h"
+#include <support/testdatabase.h>
 
 #include <QFile>
 #include <QProcess>

@@ -2,7 +2,7 @@
 
 // Shared by the emitter's writers: names and C++ spellings of a binding.
 
-#include "analysis.h"
+#include <bindgen/analysis.h>
 #include "emitter.h"
 
 #include <map>

@@ -9,7 +9,7 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <library.h>
+#include <plugin/library.h>
 
 #include <base/error.h>
 #include <db/handleregistry.h>

@@ -3,8 +3,8 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <datamodulelibrary.h>
-#include <dirfentry.h>
+#include <frame/datamodulelibrary.h>
+#include <plugin/dirfentry.h>
 
 namespace {
 

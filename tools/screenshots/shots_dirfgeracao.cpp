@@ -3,8 +3,8 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <preview.h>
-#include <tf_dirf.h>
+#include <forms/preview.h>
+#include <dirf/tf_dirf.h>
 
 #include <report/viewer.h>
 #include <ui/application.h>

@@ -4,12 +4,12 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <consultform5.h>
-#include <erro.h>
-#include <globalform5.h>
-#include <preview.h>
-#include <processarcontabilizacaoinconsistencia.h>
-#include <singleform5.h>
+#include <forms/consultform5.h>
+#include <dialogs/erro.h>
+#include <forms/globalform5.h>
+#include <forms/preview.h>
+#include <dialogs/processarcontabilizacaoinconsistencia.h>
+#include <forms/singleform5.h>
 
 #include <base/error.h>
 #include <db/query.h>

@@ -3,10 +3,10 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <numedit.h>
-#include <printform.h>
-#include <printform5.h>
-#include <relatorioexportar.h>
+#include <forms/numedit.h>
+#include <forms/printform.h>
+#include <forms/printform5.h>
+#include <forms/relatorioexportar.h>
 
 #include <db/query.h>
 #include <report/report.h>

@@ -1,6 +1,6 @@
 #include "tokentree.h"
 
-#include "oracletranslator.h"
+#include <db/translator/oracletranslator.h>
 
 #include <db/databaseerror.h>
 
