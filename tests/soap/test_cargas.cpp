@@ -1,8 +1,8 @@
 // The load service ICargas as its start-up registers it, read back from the
 // runtime's registries.
-#include "bindings/cargas/types.h"
-#include "bindings/cargas/Dominio.ObjetosDeValor.Embarcador.Documentos.h"
-#include "bindings/cargas/Dominio.ObjetosDeValor.WebService.Carga.h"
+#include <bindings/cargas/types.h>
+#include <bindings/cargas/Dominio.ObjetosDeValor.Embarcador.Documentos.h>
+#include <bindings/cargas/Dominio.ObjetosDeValor.WebService.Carga.h>
 
 #include <base/unitsequence.h>
 #include <soap/namespaces.h>

@@ -1,4 +1,4 @@
-#include "bindings/fixture.h"
+#include <bindings/fixture.h>
 
 #include <gtest/gtest.h>
 

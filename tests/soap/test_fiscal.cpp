@@ -1,10 +1,10 @@
 // The fiscal bindings as the library registers them: the registrations a
 // rule-based description would get wrong, each checked against the registry.
-#include "bindings/cargas/ZEV.WebService.h"
-#include "bindings/cte/types.h"
-#include "bindings/fiscal.h"
-#include "bindings/mdfe/types.h"
-#include "bindings/nfe/Dominio.ObjetosDeValor.WebService.Carga.h"
+#include <bindings/cargas/ZEV.WebService.h>
+#include <bindings/cte/types.h>
+#include <bindings/fiscal.h>
+#include <bindings/mdfe/types.h>
+#include <bindings/nfe/Dominio.ObjetosDeValor.WebService.Carga.h>
 
 #include <base/unitsequence.h>
 #include <soap/fieldref.h>

@@ -1,16 +1,16 @@
 // The partner bindings as the library registers them: one strong case per
 // construct they use that the platform bindings do not.
-#include "bindings/apisullog.h"
-#include "bindings/atm.h"
-#include "bindings/cep.h"
-#include "bindings/ctf.h"
-#include "bindings/invoicecare.h"
-#include "bindings/mde.h"
-#include "bindings/pamcard.h"
-#include "bindings/partners.h"
-#include "bindings/ravex.h"
-#include "bindings/safetrace.h"
-#include "bindings/visilog.h"
+#include <bindings/apisullog.h>
+#include <bindings/atm.h>
+#include <bindings/cep.h>
+#include <bindings/ctf.h>
+#include <bindings/invoicecare.h>
+#include <bindings/mde.h>
+#include <bindings/pamcard.h>
+#include <bindings/partners.h>
+#include <bindings/ravex.h>
+#include <bindings/safetrace.h>
+#include <bindings/visilog.h>
 
 #include <base/unitsequence.h>
 #include <soap/namespaces.h>

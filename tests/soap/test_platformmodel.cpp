@@ -1,6 +1,6 @@
 // The transport platform's shared data model, walked through the runtime's
 // type information: every registered class, every element.
-#include "bindings/platform.h"
+#include <bindings/platform.h>
 
 #include <base/unitsequence.h>
 #include <base/variant.h>
