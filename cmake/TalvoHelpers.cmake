@@ -49,7 +49,11 @@ function(talvo_lazy_module target)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         AUTOMOC OFF)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    # clang links the sanitizers' runtime into programs only: a module built
+    # for fuzzing takes those symbols from the program that loads it.
+    if(NOT TALVO_FUZZ)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
 endfunction()
 
 # talvo_export_headers(<target> <folder>)
