@@ -152,11 +152,11 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
-    sEmpresaContabil = NomeDaEmpresa(EmpresaAtual().toDouble());
+    sEmpresaContabil = frame::NomeDaEmpresa(frame::EmpresaAtual().toDouble());
     // The server clock is read once for each end of the period.
-    const QString &format = libraryFormat().shortDateFormat;
-    const QString from = DataHoraServidor().toString(format);
-    sPeriodoContabil = from + QStringLiteral(" a ") + DataHoraServidor().toString(format);
+    const QString &format = frame::libraryFormat().shortDateFormat;
+    const QString from = frame::DataHoraServidor().toString(format);
+    sPeriodoContabil = from + QStringLiteral(" a ") + frame::DataHoraServidor().toString(format);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()

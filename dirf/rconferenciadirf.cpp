@@ -248,6 +248,6 @@ void TF_RConferenciaDIRF::RB_RelatorioBeforePrint()
         return;
     ppImage1->setTag(1);
     // LogotipoEmpresa answers nothing for any failure: the image stays empty.
-    if (const auto logo = LogotipoEmpresa())
+    if (const auto logo = frame::LogotipoEmpresa())
         ppImage1->setImage(*logo);
 }

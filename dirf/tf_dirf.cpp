@@ -334,8 +334,8 @@ void TF_DIRF::FormShow()
     Qr_NaturezaDeclarente->open();
     // 2. to 4. The head company of the session's company; the years before
     // the server's.
-    const int ano = DataHoraServidor().date().year();
-    DBLkCEmpresa->setKeyValue(EmpresaMatriz(double(EmpresaAtual().toInt64())));
+    const int ano = frame::DataHoraServidor().date().year();
+    DBLkCEmpresa->setKeyValue(frame::EmpresaMatriz(double(frame::EmpresaAtual().toInt64())));
     SpnEdt_Ano_Calendario->setValue(ano - 1);
     // 5., 6.
     RdG_FinalidadeArquivo->setItemIndex(0);
@@ -421,11 +421,11 @@ void TF_DIRF::storeCompanies(int chave, bool withCompany)
 {
     // Every line is read before anything is written.
     const QList<int> filiais = branchesInMemo();
-    LimpaClausulaIn(chave);
+    frame::LimpaClausulaIn(chave);
     if (withCompany)
-        InsereClausulaIn(chave, talvo::Variant(std::int32_t(chosenCompany())));
+        frame::InsereClausulaIn(chave, talvo::Variant(std::int32_t(chosenCompany())));
     for (const int filial : filiais)
-        InsereClausulaIn(chave, talvo::Variant(std::int32_t(filial)));
+        frame::InsereClausulaIn(chave, talvo::Variant(std::int32_t(filial)));
 }
 
 void TF_DIRF::CarregaFiliais()

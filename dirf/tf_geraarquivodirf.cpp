@@ -82,8 +82,8 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
             Pr_GravaDECPF();
         else
             Pr_GravaDECPJ();
-        LimpaClausulaIn(10);
-        LimpaClausulaIn(20);
+        frame::LimpaClausulaIn(10);
+        frame::LimpaClausulaIn(20);
         Pr_CarregaClausulaIn();
         Pr_GravaIDREC();
         m_spool->writeLine(QStringLiteral("FIMDIRF|"));
@@ -202,8 +202,8 @@ void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
     QList<double> entidades;
     QList<double> codigos;
     const auto grava = [&] {
-        InsereClausulaInNumeros(10, entidades);
-        InsereClausulaInNumeros(20, codigos);
+        frame::InsereClausulaInNumeros(10, entidades);
+        frame::InsereClausulaInNumeros(20, codigos);
     };
     for (; !q.eof(); q.next()) {
         const double idEntidade = q.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();

@@ -342,11 +342,11 @@ QString LookupDialog::valueText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return FloatToStr(value.toDouble());
+        return frame::FloatToStr(value.toDouble());
     case QMetaType::QDate:
-        return DateTimeToStr(value.toDate().startOfDay());
+        return frame::DateTimeToStr(value.toDate().startOfDay());
     case QMetaType::QDateTime:
-        return DateTimeToStr(value.toDateTime());
+        return frame::DateTimeToStr(value.toDateTime());
     default:
         return value.toString();
     }

@@ -38,6 +38,6 @@ TF_Print_Form::~TF_Print_Form() = default;
 void TF_Print_Form::FormShow()
 {
     const QString print = QStringLiteral("print");
-    B_Imprime->setEnabled(TemPermissao(print, objectName()));
-    B_Visualiza->setEnabled(TemPermissao(print, objectName()));
+    B_Imprime->setEnabled(frame::TemPermissao(print, objectName()));
+    B_Visualiza->setEnabled(frame::TemPermissao(print, objectName()));
 }

@@ -100,8 +100,8 @@ void TF_Print_Form5::createTranslation()
                   {english, QString::fromUtf16(box.spanish), english});
     }
 
-    if (DataModule_Library)
-        t.linkTo(DataModule_Library->siLangDispatcher_Main);
+    if (frame::DataModule_Library)
+        t.linkTo(frame::DataModule_Library->siLangDispatcher_Main);
 }
 
 void TF_Print_Form5::ToolButton6Click()

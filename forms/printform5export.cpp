@@ -45,10 +45,10 @@ QString fieldText(const db::Field &field)
         return {};
     switch (field.dataType()) {
     case db::FieldType::Float:
-        return FloatToStr(field.asFloat());
+        return frame::FloatToStr(field.asFloat());
     case db::FieldType::Date:
     case db::FieldType::DateTime:
-        return DateTimeToStr(field.asDateTime());
+        return frame::DateTimeToStr(field.asDateTime());
     default:
         return field.asString();
     }
@@ -93,10 +93,10 @@ bool folderWritable(const QString &fileName)
 QVariant typedValue(const QString &text)
 {
     // "inf" and "nan" read as numbers in C++, but not in the host's library.
-    const double number = StrToFloatDef(text, std::nan(""));
+    const double number = frame::StrToFloatDef(text, std::nan(""));
     if (std::isfinite(number))
         return number;
-    if (const QDateTime date = StrToDateTime(text); date.isValid())
+    if (const QDateTime date = frame::StrToDateTime(text); date.isValid())
         return date;
     return text;
 }

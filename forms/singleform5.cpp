@@ -83,12 +83,12 @@ void TF_Single_Form5::FormCreate()
 
 void TF_Single_Form5::FormDestroy()
 {
-    NomeFormAtual().clear();
+    frame::NomeFormAtual().clear();
 }
 
 void TF_Single_Form5::FormShow()
 {
-    NomeFormAtual() = objectName();
+    frame::NomeFormAtual() = objectName();
 }
 
 void TF_Single_Form5::B_SairClick()

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace frame {
+
 TDataModule_Library *DataModule_Library = nullptr;
 
 namespace {
@@ -159,3 +161,5 @@ void TDataModule_Library::Database1AfterConnect()
         .setFloat(StrToFloatDef(Database1->param(QStringLiteral("DEFAULT COMPANY")), 1));
     query.execSql();
 }
+
+} // namespace frame

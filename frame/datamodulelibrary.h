@@ -11,6 +11,8 @@ class LanguageDispatcher;
 class Localizer;
 }
 
+namespace frame {
+
 /// The library's data module: `Database1` ("Data_Base"), the one path of every
 /// query to the host's database; the language dispatcher; the component
 /// pack's localizer. One instance from load to LibExit.
@@ -46,3 +48,5 @@ private:
 
 /// The global instance (nullptr outside load .. LibExit).
 extern TDataModule_Library *DataModule_Library;
+
+} // namespace frame

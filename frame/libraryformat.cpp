@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+namespace frame {
+
 void resetLibraryFormat()
 {
     libraryFormat() = FormatSettings();
@@ -40,3 +42,5 @@ QDateTime StrToDateTime(const QString &text)
         value = QDate::fromString(trimmed, f.shortDateFormat).startOfDay();
     return value;
 }
+
+} // namespace frame

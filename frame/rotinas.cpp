@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace frame {
+
 namespace {
 const QString dataBase = QStringLiteral("Data_Base");
 }
@@ -205,3 +207,5 @@ QString &NomeFormAtual()
     static QString name;
     return name;
 }
+
+} // namespace frame

@@ -153,9 +153,9 @@ BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<dou
             ui::showMessage(refusal->kind, refusal->message);
             return BatchResult::CheckFailed;
         }
-        LimpaClausulaIn(2);
+        frame::LimpaClausulaIn(2);
         for (double company : companies)
-            InsereClausulaIn(2, talvo::Variant(company));
+            frame::InsereClausulaIn(2, talvo::Variant(company));
         TF_GeraArquivoDirf generator(std::move(declaration));
         generator.Pr_GerarArquivo();
         return BatchResult::Generated;

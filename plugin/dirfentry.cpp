@@ -32,7 +32,7 @@ void Ex_F_DIRF(bool modal)
 
 void ExibeForm(ui::Form *form, bool modal)
 {
-    const QDateTime server = DataHoraServidor();
+    const QDateTime server = frame::DataHoraServidor();
     const QDateTime local = localClock ? localClock() : QDateTime::currentDateTime();
     if (!modal) {
         form->show();

@@ -36,7 +36,7 @@ void declareUnits(talvo::UnitSequence &sequence)
     sequence.add({QStringLiteral("Forms"), {}, {}, [] { ui::Application::destroyInstance(); }});
     sequence.add({QStringLiteral("dxCore"), {QStringLiteral("Forms")}, [] { ui::ComponentPack::reset(); },
                   [] { ui::ComponentPack::checkFinalizedAtUnload(); }});
-    sequence.add({QStringLiteral("Rotinas"), {QStringLiteral("Forms")}, {}, [] { NomeFormAtual().clear(); }});
+    sequence.add({QStringLiteral("Rotinas"), {QStringLiteral("Forms")}, {}, [] { frame::NomeFormAtual().clear(); }});
     // The SOAP runtime starts after the forms so that it shuts down before
     // them; the binding units come after it.
     soap::addRuntimeUnit(sequence);
@@ -92,9 +92,9 @@ void LibInit()
     application.own(F_PesquisaGlobal5Report);
     F_Erro = new TF_Erro;
     application.own(F_Erro);
-    DataModule_Library = new TDataModule_Library;
-    application.own(DataModule_Library);
-    libraryFormat().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    frame::DataModule_Library = new frame::TDataModule_Library;
+    application.own(frame::DataModule_Library);
+    frame::libraryFormat().shortDateFormat = QStringLiteral("dd/MM/yyyy");
 }
 
 void DBSync(quint32 handle)
@@ -102,7 +102,7 @@ void DBSync(quint32 handle)
     ui::Application &application = ui::Application::instance();
     application.createHandle();
     application.setExceptionHook([](const std::exception &error) { F_Erro->Translate(nullptr, error); });
-    DataModule_Library->HandOver(handle);
+    frame::DataModule_Library->HandOver(handle);
 }
 
 void LibExit()
@@ -113,7 +113,7 @@ void LibExit()
     freeGlobal(F_PesquisaGlobal5);
     freeGlobal(F_PesquisaGlobal5Report);
     freeGlobal(F_Erro);
-    freeGlobal(DataModule_Library);
+    freeGlobal(frame::DataModule_Library);
     ui::ComponentPack::finalize();
 }
 

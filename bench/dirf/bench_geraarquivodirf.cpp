@@ -104,10 +104,10 @@ int main(int argc, char **argv)
         }
         floor.close();
         timer.restart();
-        LimpaClausulaIn(10);
-        LimpaClausulaIn(20);
-        InsereClausulaInNumeros(10, entidades);
-        InsereClausulaInNumeros(20, codigos);
+        frame::LimpaClausulaIn(10);
+        frame::LimpaClausulaIn(20);
+        frame::InsereClausulaInNumeros(10, entidades);
+        frame::InsereClausulaInNumeros(20, codigos);
         insertTimes.push_back(timer.nsecsElapsed() / 1e9);
     }
 

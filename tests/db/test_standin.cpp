@@ -230,9 +230,9 @@ TEST_F(OracleStandIn, HeadCompanyOfBranchCompanyOrUnknownCode)
     const std::vector<std::pair<double, int>> cases = {{2, 1}, {4, 1}, {1, 1}, {5, 5}, {99, 0}};
     for (const auto &[code, head] : cases) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(EmpresaMatriz(code), head);
+        EXPECT_EQ(frame::EmpresaMatriz(code), head);
     }
-    EXPECT_EQ(NomeDaEmpresa(5), u8("JOÃO BATISTA DE ARAÚJO"));
+    EXPECT_EQ(frame::NomeDaEmpresa(5), u8("JOÃO BATISTA DE ARAÚJO"));
 }
 
 TEST_F(OracleStandIn, OracleNumberAndDateFormats)

@@ -135,13 +135,13 @@ TEST_F(BaseFormsTest, EscClosesTheFormThroughItsExitButton)
 TEST_F(BaseFormsTest, ShowSetsTheCurrentFormNameAndDestroyClearsIt)
 {
     auto form = std::make_unique<WorkingForm>();
-    NomeFormAtual() = QStringLiteral("outro");
+    frame::NomeFormAtual() = QStringLiteral("outro");
     form->show();
-    EXPECT_EQ(NomeFormAtual(), QStringLiteral("F_Working"));
+    EXPECT_EQ(frame::NomeFormAtual(), QStringLiteral("F_Working"));
     form->close();
-    EXPECT_EQ(NomeFormAtual(), QStringLiteral("F_Working"));
+    EXPECT_EQ(frame::NomeFormAtual(), QStringLiteral("F_Working"));
     form.reset();
-    EXPECT_TRUE(NomeFormAtual().isEmpty());
+    EXPECT_TRUE(frame::NomeFormAtual().isEmpty());
 }
 
 TEST_F(BaseFormsTest, MenuShortcutsGoToTheFocusedControlThenItsContainersThenTheForm)

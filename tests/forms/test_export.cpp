@@ -116,14 +116,14 @@ protected:
             const auto *own = dynamic_cast<const talvo::Error *>(&error);
             errors << (own ? own->message() : QString::fromUtf8(error.what()));
         });
-        libraryFormat().decimalSeparator = u',';
+        frame::libraryFormat().decimalSeparator = u',';
         pipeline = talvo::test::taxPipeline(talvo::test::taxRows(5));
         talvo::test::buildTaxReport(report);
         report.setPipeline(pipeline.get());
     }
     void TearDown() override
     {
-        resetLibraryFormat();
+        frame::resetLibraryFormat();
         ui::Application::instance().removeExceptionHook();
         form.reset();
         query.reset();

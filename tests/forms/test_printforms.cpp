@@ -107,7 +107,7 @@ protected:
     void TearDown() override
     {
         ui::Application::instance().removeExceptionHook();
-        installPermissionCheck({});
+        frame::installPermissionCheck({});
         FormsTest::TearDown();
     }
 
@@ -297,7 +297,7 @@ TEST_F(PrintFormsTest, OlderFormEnablesItsButtonsByThePermissionCheck)
     QStringList asked;
     for (bool allowed : {false, true}) {
         SCOPED_TRACE(allowed);
-        installPermissionCheck([&](const QString &acao, const QString &nomeForm) {
+        frame::installPermissionCheck([&](const QString &acao, const QString &nomeForm) {
             asked << acao + u'/' + nomeForm;
             return allowed;
         });

@@ -27,10 +27,10 @@ TEST_F(HandOverTest, TwoRowsBecomeParametersInOrderAndAreDeleted)
 
     library::DBSync(handle());
 
-    db::Database *database = DataModule_Library->Database1;
+    db::Database *database = frame::DataModule_Library->Database1;
     EXPECT_EQ(database->params(),
               (QStringList{QStringLiteral("SERVER NAME=TALVOPRD"), QStringLiteral("LANGUAGE=3")}));
-    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
+    EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
     EXPECT_TRUE(database->isAttached());
     EXPECT_EQ(database->handle(), handle());
     EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(name, ',') from talvo.talvo_session")).toString(),
@@ -42,7 +42,7 @@ TEST_F(HandOverTest, DoubledMarkerLeavesTheLettersAlone)
 {
     addSessionRow(QStringLiteral("*BDE*A*BDE*B"), 1, QStringLiteral("x"));
     library::DBSync(handle());
-    EXPECT_EQ(DataModule_Library->Database1->params(), QStringList{QStringLiteral("AB=x")});
+    EXPECT_EQ(frame::DataModule_Library->Database1->params(), QStringList{QStringLiteral("AB=x")});
 }
 
 TEST_F(HandOverTest, LanguageFallsBackToPortuguese)
@@ -55,11 +55,11 @@ TEST_F(HandOverTest, LanguageFallsBackToPortuguese)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
+        frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
         if (row.present)
             addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, row.value);
         library::DBSync(handle());
-        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
+        EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
     }
 }
 
@@ -68,20 +68,20 @@ TEST_F(HandOverTest, SecondCallWithoutNewRowsEmptiesTheParameters)
     addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("3"));
     library::DBSync(handle());
     library::DBSync(handle());
-    EXPECT_TRUE(DataModule_Library->Database1->params().isEmpty());
-    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
-    EXPECT_TRUE(DataModule_Library->Database1->isAttached());
+    EXPECT_TRUE(frame::DataModule_Library->Database1->params().isEmpty());
+    EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
+    EXPECT_TRUE(frame::DataModule_Library->Database1->isAttached());
 }
 
 TEST_F(HandOverTest, WrongHandleIsRefusedAndTheEarlierStateKept)
 {
     addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("2"));
     library::DBSync(handle());
-    const QStringList before = DataModule_Library->Database1->params();
+    const QStringList before = frame::DataModule_Library->Database1->params();
 
     EXPECT_THROW(library::DBSync(0x7FFFFFFF), db::DatabaseError);
-    EXPECT_EQ(DataModule_Library->Database1->params(), before);
-    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
+    EXPECT_EQ(frame::DataModule_Library->Database1->params(), before);
+    EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
 }
 
 TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany)
@@ -94,13 +94,13 @@ TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        db::Database *database = DataModule_Library->Database1;
+        db::Database *database = frame::DataModule_Library->Database1;
         database->close();
         QStringList params{QStringLiteral("SERVER NAME=") + db().serverName()};
         if (!row.line.isEmpty())
             params << row.line;
         database->setParams(params);
-        EXPECT_EQ(EmpresaAtual().toInt64(), row.company);
+        EXPECT_EQ(frame::EmpresaAtual().toInt64(), row.company);
         EXPECT_TRUE(database->isConnected());
         EXPECT_FALSE(database->isAttached());
     }
@@ -108,15 +108,15 @@ TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany
 
 TEST_F(HandOverTest, MissingTranslationFileKeepsThePackTexts)
 {
-    EXPECT_FALSE(DataModule_Library->cxLocalizer->isActive());
-    EXPECT_EQ(DataModule_Library->cxLocalizer->text(QStringLiteral("any"), QStringLiteral("own")), QStringLiteral("own"));
+    EXPECT_FALSE(frame::DataModule_Library->cxLocalizer->isActive());
+    EXPECT_EQ(frame::DataModule_Library->cxLocalizer->text(QStringLiteral("any"), QStringLiteral("own")), QStringLiteral("own"));
 }
 
 TEST_F(HandOverTest, LibExitFreesTheDataModuleAndUnloadTheApplication)
 {
     library::DBSync(handle());
     library::LibExit();
-    EXPECT_EQ(DataModule_Library, nullptr);
+    EXPECT_EQ(frame::DataModule_Library, nullptr);
     EXPECT_FALSE(ui::Application::instance().hasExceptionHook());
     library::LibUnload();
     EXPECT_FALSE(ui::Application::exists());
@@ -147,13 +147,13 @@ namespace {
 
 TEST(TranslationFileTest, LoadsTheSecondLanguageOfTheFileBesideTheExecutable)
 {
-    const QString path = TDataModule_Library::translationFilePath();
+    const QString path = frame::TDataModule_Library::translationFilePath();
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[Zulu]\nsGrid=Z\n[Portugues]\nsGrid=Grade\n[Alpha]\nsGrid=A\n");
     }
-    TDataModule_Library module;
+    frame::TDataModule_Library module;
     QFile::remove(path);
     EXPECT_TRUE(module.cxLocalizer->isActive());
     EXPECT_EQ(module.cxLocalizer->languageIndex(), 1);
@@ -172,7 +172,7 @@ TEST(UnloadTest, SkippedLibExitIsReportedAndTheRestStillShutsDown)
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("Need call dxFinalize before free library!"), std::string::npos);
     EXPECT_FALSE(ui::Application::exists());
-    DataModule_Library = nullptr;
+    frame::DataModule_Library = nullptr;
     F_Erro = nullptr;
 }
 
@@ -182,10 +182,10 @@ TEST_F(HandOverTest, ReportFormsSpeakTheHostsLanguage)
     library::DBSync(handle());
     TF_Print_Form5 form;
     EXPECT_EQ(form.B_Visualiza->caption(), QStringLiteral("&Ver"));
-    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
+    frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
     EXPECT_EQ(form.B_Sair->caption(), QStringLiteral("E&xit"));
     // The message boxes' texts are process-wide: back to the first language.
-    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
+    frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
     EXPECT_EQ(form.B_Sair->caption(), QStringLiteral("&Sair"));
 }
 

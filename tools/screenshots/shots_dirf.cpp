@@ -11,7 +11,7 @@ namespace {
 // The form of the session's company `company`, opened as the host opens it.
 void takeDirf(Camera &camera, int company, const QString &name)
 {
-    DataModule_Library->SetEmpresa(company);
+    frame::DataModule_Library->SetEmpresa(company);
     camera.takeModal(name, [] { library::Ex_F_DIRF(true); });
 }
 
@@ -21,5 +21,5 @@ void shotDirfForm(Camera &camera)
 {
     takeDirf(camera, 1, QStringLiteral("dirf_pessoa_juridica"));
     takeDirf(camera, 5, QStringLiteral("dirf_pessoa_fisica"));
-    DataModule_Library->SetEmpresa(1);
+    frame::DataModule_Library->SetEmpresa(1);
 }
