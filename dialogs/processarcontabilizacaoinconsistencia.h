@@ -21,7 +21,7 @@ class TableGrid;
 /// The list of the accounting inconsistencies that the host's database
 /// recorded for an on-line accounting error, with its printed report.
 /// Created by the error dialog for one error.
-class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5
+class TF_ProcessarContabilizacaoInconsistencia : public forms::TF_Single_Form5
 {
     Q_OBJECT
 public:

@@ -224,7 +224,7 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
 
 } // namespace
 
-TF_RConferenciaDIRF::TF_RConferenciaDIRF(QWidget *parent) : TF_Print_Form(parent)
+TF_RConferenciaDIRF::TF_RConferenciaDIRF(QWidget *parent) : forms::TF_Print_Form(parent)
 {
     setObjectName(QStringLiteral("F_RConferenciaDIRF"));
     setWindowTitle(QStringLiteral("Relatório Conferência DIRF"));

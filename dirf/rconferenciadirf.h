@@ -22,7 +22,7 @@ class Report;
 /// grouped by tax, company and retention code. The DIRF form creates it for
 /// one click, binds Q_Relatorio, fills the header labels and previews or
 /// prints RB_Relatorio; the form itself is never shown.
-class TF_RConferenciaDIRF : public TF_Print_Form
+class TF_RConferenciaDIRF : public forms::TF_Print_Form
 {
     Q_OBJECT
 public:

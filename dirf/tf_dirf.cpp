@@ -111,7 +111,7 @@ bool canFocus(const QWidget *control)
 
 } // namespace
 
-TF_DIRF::TF_DIRF(QWidget *parent) : TF_Print_Form5(parent)
+TF_DIRF::TF_DIRF(QWidget *parent) : forms::TF_Print_Form5(parent)
 {
     setObjectName(QStringLiteral("F_DIRF"));
     setWindowTitle(QStringLiteral("DIRF"));
@@ -323,7 +323,7 @@ void TF_DIRF::buildPages()
 
 void TF_DIRF::FormShow()
 {
-    TF_Print_Form5::FormShow();
+    forms::TF_Print_Form5::FormShow();
     // The company set here is loaded by the steps below, not as a change.
     const QScopedValueRollback showing(m_showing, true);
     const ui::HourglassCursor hourglass;
@@ -470,10 +470,10 @@ void TF_DIRF::SpdB_FilialClick()
                        " order by f.codigo_empresa_filial")
             .arg(chosenCompany());
     {
-        auto *dialog = new TF_PesquisaMultiplaSelecao5(nullptr);
+        auto *dialog = new forms::TF_PesquisaMultiplaSelecao5(nullptr);
         const auto release = talvo::finally([dialog] { ui::Application::instance().release(dialog); });
         const std::unique_ptr<QStringList> list =
-            dialog->Open(sql, 1, 1, 3, pgWordSearchMultiplaSelecao, QString());
+            dialog->Open(sql, 1, 1, 3, forms::pgWordSearchMultiplaSelecao, QString());
         // Cancelled or closed: the branches stay as they were.
         if (list) {
             MemoFilial->clear();
@@ -504,8 +504,8 @@ void TF_DIRF::RdG_FinalidadeArquivoClick()
 void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)())
 {
     edit->setFocus(Qt::OtherFocusReason);
-    const QVariant value = F_PesquisaGlobal5->Open(sql, 1, 1, 1, pgWordSearch, QString());
-    if (isNull(value))
+    const QVariant value = forms::F_PesquisaGlobal5->Open(sql, 1, 1, 1, forms::pgWordSearch, QString());
+    if (forms::isNull(value))
         return;
     edit->setValue(value.toDouble());
     (this->*exitCheck)();

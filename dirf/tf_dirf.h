@@ -46,7 +46,7 @@ enum class DeclarationField;
 ///
 /// The generation ("&Gerar Arquivo"), the correction tab and the checking
 /// report ("&Visualiza", "&Imprime") live in tf_dirf_geracao.cpp.
-class TF_DIRF : public TF_Print_Form5
+class TF_DIRF : public forms::TF_Print_Form5
 {
     Q_OBJECT
 public:

@@ -277,7 +277,7 @@ void TF_DIRF::SpeedButton1Click()
             ui::MessageButton::Yes | ui::MessageButton::No, atencao);
         if (resposta == ui::MessageButton::Yes) {
             const auto fecha = talvo::finally([query = Q_ConferenciaNotaEntrada] { query->close(); });
-            auto *preview = new TF_Preview(this);
+            auto *preview = new forms::TF_Preview(this);
             const auto liberaPreview = liberacao(preview);
             ppReportConferenciaNotaEntrada->setDeviceType(report::DeviceType::Screen);
             preview->Execute(*ppReportConferenciaNotaEntrada);
@@ -332,7 +332,7 @@ void TF_DIRF::GeraArquivo(DirfDeclaration declaration, double supplierCode)
 
 void TF_DIRF::B_VisualizaClick(QObject *Sender)
 {
-    TF_Print_Form5::B_VisualizaClick(Sender);
+    forms::TF_Print_Form5::B_VisualizaClick(Sender);
     const bool imprime = Sender == B_Imprime;
     const int calendarYear = SpnEdt_Ano_Calendario->value();
     if (chosenCompany() == 0)
@@ -391,7 +391,7 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     }
     rb.setDeviceType(report::DeviceType::Screen);
     const auto fecha = talvo::finally([&q] { q.close(); });
-    auto *preview = new TF_Preview(this);
+    auto *preview = new forms::TF_Preview(this);
     const auto liberaPreview = liberacao(preview);
     preview->Execute(rb);
 }

@@ -12,6 +12,8 @@
 
 #include <QStyle>
 
+namespace forms {
+
 namespace {
 
 ui::ToolButton *toolButton(ui::ToolBar *bar, const QString &name, const QString &caption, const QString &hint,
@@ -89,3 +91,5 @@ QStringList TF_Consult_Form5::sqlOrderedBy(QStringList sql, const QString &field
     sql << orderMarker << QStringLiteral("ORDER BY \"%1\"").arg(quoted);
     return sql;
 }
+
+} // namespace forms

@@ -8,6 +8,8 @@ namespace ui {
 class DBGridColumn;
 }
 
+namespace forms {
+
 /// The base of the consultation forms: the search button and the re-sort of
 /// a data-aware grid by a click on a column title.
 class TF_Consult_Form5 : public TF_Single_Form5
@@ -35,3 +37,5 @@ public:
     /// the first line) is kept; without a marker a WHERE marker is added.
     static QStringList sqlOrderedBy(QStringList sql, const QString &fieldName);
 };
+
+} // namespace forms

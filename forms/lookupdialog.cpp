@@ -25,6 +25,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace forms {
+
 namespace {
 
 QRadioButton *caseOption(QWidget *parent, const QString &name, const QString &caption)
@@ -366,3 +368,5 @@ bool LookupDialog::eventFilter(QObject *watched, QEvent *event)
     }
     return TF_Global_Form5::eventFilter(watched, event);
 }
+
+} // namespace forms

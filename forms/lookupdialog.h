@@ -35,6 +35,8 @@ class ToolBar;
 class ToolButton;
 }
 
+namespace forms {
+
 /// Whether a lookup offers its search panel.
 enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
@@ -165,3 +167,5 @@ inline bool isNull(const QVariant &value)
 {
     return !value.isValid() || value.isNull();
 }
+
+} // namespace forms

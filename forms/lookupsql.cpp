@@ -1,5 +1,7 @@
 #include "lookupsql.h"
 
+namespace forms {
+
 namespace lookupsql {
 
 QString quoted(const QString &name)
@@ -85,3 +87,5 @@ QStringList withCondition(QStringList sql, const QString &expression, const QStr
 }
 
 } // namespace lookupsql
+
+} // namespace forms

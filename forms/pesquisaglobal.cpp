@@ -25,6 +25,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace forms {
+
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
 
 namespace {
@@ -330,3 +332,5 @@ void OrdenaPorColuna(ui::DBGrid &grid, ui::DBGridColumn &column)
         throw talvo::SilentAbort();
     }
 }
+
+} // namespace forms

@@ -26,6 +26,8 @@ class PopupMenu;
 class ToolButton;
 }
 
+namespace forms {
+
 /// The lookup whose query the caller writes: with `WordSearch` the SQL holds
 /// the text parameter `WordSearch`, which the dialog fills with an upper-case
 /// LIKE pattern of the search text. One shared instance lives from the
@@ -102,3 +104,5 @@ void OrdenaPorColuna(ui::DBGrid &grid, ui::DBGridColumn &column);
 QString sqlSortedByColumn(const QString &text, const QString &fieldName);
 
 extern TF_PesquisaGlobal *F_PesquisaGlobal;
+
+} // namespace forms

@@ -2,6 +2,8 @@
 
 #include <forms/lookupdialog.h>
 
+namespace forms {
+
 /// The modal picker over a caller's SELECT with an order column given at
 /// opening: a ROWID column stays out of the column list and out of sight,
 /// and a search that finds exactly one row accepts it. One shared instance
@@ -40,3 +42,5 @@ protected:
 };
 
 extern TF_PesquisaGlobal5 *F_PesquisaGlobal5;
+
+} // namespace forms

@@ -26,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+namespace forms {
+
 TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 
 namespace {
@@ -392,3 +394,5 @@ bool TF_PesquisaGlobal5Report::rowInactive(int row) const
     const int flag = DataSource1->fieldIndex(parametrosPesquisa.nomeCampoAtivo);
     return valueText(typedValue(row, flag)) != u"1";
 }
+
+} // namespace forms

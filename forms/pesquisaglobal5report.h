@@ -7,6 +7,8 @@
 
 class QCheckBox;
 
+namespace forms {
+
 /// What the caller fills before TF_PesquisaGlobal5Report::Open; the dialog
 /// puts it back to these values after every use.
 struct TParametrosPesquisa {
@@ -97,3 +99,5 @@ private:
 };
 
 extern TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report;
+
+} // namespace forms

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QStyle>
 
+namespace forms {
+
 TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
     : LookupDialog(QStringLiteral("F_PesquisaMultiplaSelecao5"), localizaOperators(), parent)
 {
@@ -95,3 +97,5 @@ void TF_PesquisaMultiplaSelecao5::B_SelecionarTudoClick()
     DBGrid1->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     makeCurrent(rows - 1);
 }
+
+} // namespace forms

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace forms {
+
 /// Whether the multiple-selection lookup offers its search panel.
 enum pgStyleMultiplaSelecao { pgSingleMultiplaSelecao = 0, pgWordSearchMultiplaSelecao = 1 };
 
@@ -42,3 +44,5 @@ protected:
     void runSearch() override { B_LocalizaClick(); }
     QWidget *searchButton() const override;
 };
+
+} // namespace forms

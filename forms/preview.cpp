@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 
 
+namespace forms {
+
 QPointer<TF_Preview> F_Preview;
 
 namespace {
@@ -391,3 +393,5 @@ void TF_Preview::Zoom1Click()
 {
     DolvexComboBox1->setFocus(Qt::OtherFocusReason);
 }
+
+} // namespace forms

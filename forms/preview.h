@@ -10,9 +10,6 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 
-namespace forms {
-class TNumEdit;
-}
 namespace report {
 class Report;
 class Viewer;
@@ -23,6 +20,10 @@ class PopupMenu;
 class ToolBar;
 class ToolButton;
 }
+
+namespace forms {
+
+class TNumEdit;
 
 /// The report preview: a report's pages in the viewer, with exit, print,
 /// page navigation through a page box, and zoom. The caller creates the form,
@@ -96,3 +97,5 @@ private:
 
 /// The preview form that the report base form's Preview creates.
 extern QPointer<TF_Preview> F_Preview;
+
+} // namespace forms

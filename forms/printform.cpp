@@ -9,6 +9,8 @@
 
 #include <QStyle>
 
+namespace forms {
+
 TF_Print_Form::TF_Print_Form(QWidget *parent)
     : PrintFormBase(QSize(80, 26), QStringLiteral("Exibe o relatório no vídeo"), QStringLiteral("Imprime o relatório"),
                     parent)
@@ -41,3 +43,5 @@ void TF_Print_Form::FormShow()
     B_Imprime->setEnabled(frame::TemPermissao(print, objectName()));
     B_Visualiza->setEnabled(frame::TemPermissao(print, objectName()));
 }
+
+} // namespace forms

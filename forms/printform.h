@@ -10,6 +10,8 @@ class PopupMenu;
 class ToolButton;
 }
 
+namespace forms {
+
 /// The older base of the library's report forms: preview, print and exit,
 /// enabled by the permission check on show, with the same guard around the
 /// descendants' preview and print handlers as TF_Print_Form5
@@ -35,3 +37,5 @@ public:
     /// first from their own.
     void FormShow() override;
 };
+
+} // namespace forms

@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QTextEdit>
 
+namespace forms {
+
 namespace {
 
 const QString baseCaption = QStringLiteral("Relatorio");
@@ -126,3 +128,5 @@ void TF_Print_Form5::Preview(QObject *, report::Report &Report)
     });
     form->Execute(Report);
 }
+
+} // namespace forms

@@ -17,6 +17,8 @@ class ToolButton;
 class Translation;
 }
 
+namespace forms {
+
 /// The base of the library's parameter forms for reports and files: a tool
 /// bar with preview, print and exit (export and e-mail hidden), its texts in
 /// the host's language, the guard around the descendants' preview and print
@@ -69,3 +71,5 @@ private:
     void AbrirPlanilhaExcel(const QString &fileName);
     void AbrirPlanilhaOpenOffice(const QString &fileName);
 };
+
+} // namespace forms

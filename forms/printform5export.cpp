@@ -23,6 +23,8 @@
 #include <cmath>
 #include <exception>
 
+namespace forms {
+
 namespace {
 
 const QString overwriteQuestion =
@@ -236,3 +238,5 @@ void TF_Print_Form5::AbrirPlanilhaOpenOffice(const QString &fileName)
     if (!automation::SpreadsheetOpener::current().openInOfficeSuite(QStringLiteral("file:///") + path))
         throw talvo::Error(QStringLiteral("com.sun.star.ServiceManager"));
 }
+
+} // namespace forms

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QStyle>
 
+namespace forms {
+
 PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint, const QString &printHint,
                              QWidget *parent)
     : TF_Global_Form5(parent)
@@ -109,3 +111,5 @@ void PrintFormBase::FormKeyPress(QChar &Key)
     QWidget *control = m_keyboard->activeControl();
     moveOnEnter(Key, control, keepsEnter(control));
 }
+
+} // namespace forms

@@ -14,6 +14,8 @@ class FormKeyboard;
 class ToolButton;
 }
 
+namespace forms {
+
 /// What the two report base forms share: the preview and print buttons
 /// first in the tool bar, the guard around the descendants' handlers of
 /// those buttons, the printer dialog and the Enter rule.
@@ -81,3 +83,5 @@ private:
     Handler EventoImprimeFilho;
     ui::FormKeyboard *m_keyboard;
 };
+
+} // namespace forms

@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QTextEdit>
 
+namespace forms {
+
 namespace {
 
 bool isMultiLineEdit(const QWidget *control)
@@ -108,3 +110,5 @@ void TF_Single_Form5::FormKeyPress(QChar &Key)
     QWidget *control = m_keyboard->activeControl();
     moveOnEnter(Key, control, isMultiLineEdit(control) || isInTableGrid(control));
 }
+
+} // namespace forms

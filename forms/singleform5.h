@@ -10,6 +10,8 @@ class PopupMenu;
 class ToolButton;
 }
 
+namespace forms {
+
 /// The base of the library's working forms: the exit button, Esc through the
 /// form's context menu, Enter as a move to the next field, and the
 /// current-form bookkeeping.
@@ -49,3 +51,5 @@ protected:
 private:
     ui::FormKeyboard *m_keyboard;
 };
+
+} // namespace forms

@@ -82,14 +82,14 @@ void LibInit()
     ui::ComponentPack::initialize();
     ui::Application &application = ui::Application::instance();
     // Creation order matters: LibExit frees in the same order.
-    F_PesquisaGlobal = new TF_PesquisaGlobal;
-    application.own(F_PesquisaGlobal);
-    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
-    application.own(F_PesquisaGlobal2);
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
-    application.own(F_PesquisaGlobal5);
-    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
-    application.own(F_PesquisaGlobal5Report);
+    forms::F_PesquisaGlobal = new forms::TF_PesquisaGlobal;
+    application.own(forms::F_PesquisaGlobal);
+    forms::F_PesquisaGlobal2 = new forms::TF_PesquisaGlobal2;
+    application.own(forms::F_PesquisaGlobal2);
+    forms::F_PesquisaGlobal5 = new forms::TF_PesquisaGlobal5;
+    application.own(forms::F_PesquisaGlobal5);
+    forms::F_PesquisaGlobal5Report = new forms::TF_PesquisaGlobal5Report;
+    application.own(forms::F_PesquisaGlobal5Report);
     F_Erro = new TF_Erro;
     application.own(F_Erro);
     frame::DataModule_Library = new frame::TDataModule_Library;
@@ -108,10 +108,10 @@ void DBSync(quint32 handle)
 void LibExit()
 {
     ui::Application::instance().removeExceptionHook();
-    freeGlobal(F_PesquisaGlobal);
-    freeGlobal(F_PesquisaGlobal2);
-    freeGlobal(F_PesquisaGlobal5);
-    freeGlobal(F_PesquisaGlobal5Report);
+    freeGlobal(forms::F_PesquisaGlobal);
+    freeGlobal(forms::F_PesquisaGlobal2);
+    freeGlobal(forms::F_PesquisaGlobal5);
+    freeGlobal(forms::F_PesquisaGlobal5Report);
     freeGlobal(F_Erro);
     freeGlobal(frame::DataModule_Library);
     ui::ComponentPack::finalize();

@@ -34,7 +34,7 @@ namespace {
 class FirstPaint : public QObject
 {
 public:
-    FirstPaint(TF_PesquisaGlobal5 &dialog, QElapsedTimer &timer) : m_dialog(dialog), m_timer(timer) {}
+    FirstPaint(forms::TF_PesquisaGlobal5 &dialog, QElapsedTimer &timer) : m_dialog(dialog), m_timer(timer) {}
     qint64 elapsed = -1;
     int rows = 0;
 
@@ -54,7 +54,7 @@ protected:
     }
 
 private:
-    TF_PesquisaGlobal5 &m_dialog;
+    forms::TF_PesquisaGlobal5 &m_dialog;
     QElapsedTimer &m_timer;
 };
 
@@ -75,13 +75,13 @@ double psqlLimit100(const QString &database, const QString &sql)
 // Opens the dialog and answers the milliseconds to its first painted rows.
 double firstPaint(const QString &sql, const QString &orderField, QStringList &sent)
 {
-    TF_PesquisaGlobal5 dialog;
+    forms::TF_PesquisaGlobal5 dialog;
     dialog.resize(800, 600);
     QElapsedTimer timer;
     FirstPaint probe(dialog, timer);
     dialog.DBGrid1->viewport()->installEventFilter(&probe);
     timer.start();
-    dialog.Open(sql, 1, 2, 3, pgWordSearch, orderField);
+    dialog.Open(sql, 1, 2, 3, forms::pgWordSearch, orderField);
     sent = dialog.Query->sentStatements();
     return double(probe.elapsed);
 }

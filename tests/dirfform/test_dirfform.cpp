@@ -184,7 +184,7 @@ TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
         form->MemoFilial->setPlainText(QStringLiteral("2"));
         QString sql;
         ModalHelper helper([&](QWidget *modal) {
-            auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
+            auto *dialog = qobject_cast<forms::TF_PesquisaMultiplaSelecao5 *>(modal);
             ASSERT_NE(dialog, nullptr);
             sql = dialog->QueryConsulta->sql().join(u'\n');
             if (cancel)
@@ -206,7 +206,7 @@ TEST_F(BranchTest, ChosenBranchesGoToTheMemoAndKeyTen)
 {
     TF_DIRF *form = showForm();
     ModalHelper helper([](QWidget *modal) {
-        auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
+        auto *dialog = qobject_cast<forms::TF_PesquisaMultiplaSelecao5 *>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->B_SelecionarTudo->runClick();
         dialog->B_OK->runClick();
@@ -239,12 +239,12 @@ TEST_F(LookupTest, F3PicksATaxTypeAndRunsTheExitCheck)
     focus(form->Edt_TipoImposto);
     QStringList rows;
     ModalHelper helper([&](QWidget *modal) {
-        ASSERT_EQ(modal, F_PesquisaGlobal5);
-        const QAbstractItemModel *grid = F_PesquisaGlobal5->DBGrid1->model();
+        ASSERT_EQ(modal, forms::F_PesquisaGlobal5);
+        const QAbstractItemModel *grid = forms::F_PesquisaGlobal5->DBGrid1->model();
         for (int row = 0; row < grid->rowCount(); ++row)
             rows << grid->index(row, 0).data().toString() + u' ' + grid->index(row, 1).data().toString();
-        F_PesquisaGlobal5->DBGrid1->selectRow(1);
-        F_PesquisaGlobal5->B_OK->runClick();
+        forms::F_PesquisaGlobal5->DBGrid1->selectRow(1);
+        forms::F_PesquisaGlobal5->B_OK->runClick();
     });
     QTest::keyClick(form->Edt_TipoImposto, Qt::Key_F3);
     EXPECT_TRUE(helper.fired());

@@ -78,7 +78,7 @@ void retrata(QWidget *widget, const QString &nome)
 }
 
 // The texts of each page of the report in `preview`, once it has pages.
-QStringList paginasDe(TF_Preview *preview)
+QStringList paginasDe(forms::TF_Preview *preview)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
     QStringList paginas;
@@ -189,7 +189,7 @@ TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
     m_messages.answerNext(ui::MessageButton::Yes);
     QStringList paginas;
     talvo::test::ModalHelper fecha([&](QWidget *modal) {
-        auto *preview = qobject_cast<TF_Preview *>(modal);
+        auto *preview = qobject_cast<forms::TF_Preview *>(modal);
         if (!preview)
             return;
         paginas << paginasDe(preview);
@@ -462,7 +462,7 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
     QStringList previsto;
     QString filiais;
     talvo::test::ModalHelper fecha([&](QWidget *modal) {
-        auto *preview = qobject_cast<TF_Preview *>(modal);
+        auto *preview = qobject_cast<forms::TF_Preview *>(modal);
         if (!preview)
             return;
         previsto << paginasDe(preview);
@@ -533,7 +533,7 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     filiais = QStringLiteral("-");
     QString textos;
     talvo::test::ModalHelper fecha([&](QWidget *modal) {
-        auto *preview = qobject_cast<TF_Preview *>(modal);
+        auto *preview = qobject_cast<forms::TF_Preview *>(modal);
         if (!preview)
             return;
         textos += paginasDe(preview).join(QString());

@@ -25,7 +25,7 @@ namespace {
 
 // A working form as descendants build them: two edits, a memo and a grid in
 // the client area, and its own exit handler that calls the base one.
-class WorkingForm : public TF_Single_Form5
+class WorkingForm : public forms::TF_Single_Form5
 {
 public:
     WorkingForm()
@@ -55,7 +55,7 @@ public:
     void B_SairClick() override
     {
         ++exits;
-        TF_Single_Form5::B_SairClick();
+        forms::TF_Single_Form5::B_SairClick();
     }
 
     QLineEdit *Edit1;
@@ -187,7 +187,7 @@ TEST_F(BaseFormsTest, MenuShortcutsGoToTheFocusedControlThenItsContainersThenThe
 
 TEST_F(BaseFormsTest, LocalizaTakesTheFocusAwaySoThePendingEditIsPosted)
 {
-    TF_Consult_Form5 form;
+    forms::TF_Consult_Form5 form;
     auto *edit = new QLineEdit(&form);
     form.layout()->addWidget(edit);
     showAndFocus(&form, edit);
@@ -216,7 +216,7 @@ TEST_F(BaseFormsTest, ToolBarStripAtTheTopWithWholeButtons)
     const Row rows[] = {{"as designed", QSize(398, 210)}, {"tall and narrow", QSize(300, 500)}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        TF_Consult_Form5 form;
+        forms::TF_Consult_Form5 form;
         form.resize(row.size);
         form.show();
         EXPECT_EQ(form.Panel_ToolBar->geometry().top(), 0);

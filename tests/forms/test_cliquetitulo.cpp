@@ -42,12 +42,12 @@ TEST(SqlOrderedByTest, ReplacesOnlyTheOrdering)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        EXPECT_EQ(TF_Consult_Form5::sqlOrderedBy(row.sql, row.field), row.expected);
+        EXPECT_EQ(forms::TF_Consult_Form5::sqlOrderedBy(row.sql, row.field), row.expected);
     }
 }
 
 // A consultation form whose grid re-sorts on a title click.
-class ConsultForm : public TF_Consult_Form5
+class ConsultForm : public forms::TF_Consult_Form5
 {
 public:
     explicit ConsultForm(const QStringList &sql)

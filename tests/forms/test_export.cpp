@@ -135,7 +135,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<db::Query> query;
-    std::unique_ptr<TF_Print_Form5> form = std::make_unique<TF_Print_Form5>();
+    std::unique_ptr<forms::TF_Print_Form5> form = std::make_unique<forms::TF_Print_Form5>();
     ui::ScriptedMessages messages;
     automation::RecordingOpener opener;
     QStringList errors;
@@ -317,7 +317,7 @@ TEST_F(ExportTest, AutomationFailureResetsTheCursorAndReachesTheErrorDialog)
 
 // A report form of the library with its export button shown: the export
 // dialog over the query and the report.
-class ExportingForm : public TF_Print_Form5
+class ExportingForm : public forms::TF_Print_Form5
 {
 public:
     ExportingForm(db::Query &query, report::Report &report)
@@ -333,17 +333,17 @@ class ExportDialogTest : public ExportTest
 protected:
 
     // Clicks "E&xportar" and runs `inside` in the export dialog.
-    void exportWith(const std::function<void(TF_RelatorioExportar &)> &inside)
+    void exportWith(const std::function<void(forms::TF_RelatorioExportar &)> &inside)
     {
         ExportingForm exporting(*query, report);
         exporting.show();
         bool ran = false;
         ModalHelper helper([&](QWidget *modal) {
-            auto *dialog = qobject_cast<TF_RelatorioExportar *>(modal);
+            auto *dialog = qobject_cast<forms::TF_RelatorioExportar *>(modal);
             ASSERT_NE(dialog, nullptr);
-            ASSERT_EQ(dialog, F_RelatorioExportar.data());
-            ASSERT_NE(F_Print_Form5.data(), nullptr);
-            EXPECT_FALSE(F_Print_Form5->isVisible());
+            ASSERT_EQ(dialog, forms::F_RelatorioExportar.data());
+            ASSERT_NE(forms::F_Print_Form5.data(), nullptr);
+            EXPECT_FALSE(forms::F_Print_Form5->isVisible());
             ran = true;
             inside(*dialog);
             dialog->B_Sair->click();
@@ -352,8 +352,8 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(F_RelatorioExportar.isNull());
-        EXPECT_TRUE(F_Print_Form5.isNull());
+        EXPECT_TRUE(forms::F_RelatorioExportar.isNull());
+        EXPECT_TRUE(forms::F_Print_Form5.isNull());
     }
 
     ui::ScriptedFileDialog files;
@@ -361,7 +361,7 @@ protected:
 
 TEST_F(ExportDialogTest, EmptyPathAsksForOneAndWritesNothing)
 {
-    exportWith([&](TF_RelatorioExportar &dialog) {
+    exportWith([&](forms::TF_RelatorioExportar &dialog) {
         EXPECT_EQ(dialog.cxComboFormaExportar->currentText(), u"Excel"_qs);
         EXPECT_EQ(dialog.B_Localiza->caption(), u"&Salvar"_qs);
         EXPECT_FALSE(dialog.b_detalhe->isVisible());
@@ -377,7 +377,7 @@ TEST_F(ExportDialogTest, EmptyPathAsksForOneAndWritesNothing)
 
 TEST_F(ExportDialogTest, ExcelFromTheDialogWithTheSaveDialogsDefaultExtension)
 {
-    exportWith([&](TF_RelatorioExportar &dialog) {
+    exportWith([&](forms::TF_RelatorioExportar &dialog) {
         files.setAnswer(path(u"planilha"_qs));
         dialog.b_arquivo->click();
         EXPECT_EQ(dialog.caminho->text(), path(u"planilha.xlsx"_qs));
@@ -392,7 +392,7 @@ TEST_F(ExportDialogTest, ExcelFromTheDialogWithTheSaveDialogsDefaultExtension)
 
 TEST_F(ExportDialogTest, PdfGetsItsSuffixAppendedAndAsksBeforeReplacing)
 {
-    exportWith([&](TF_RelatorioExportar &dialog) {
+    exportWith([&](forms::TF_RelatorioExportar &dialog) {
         dialog.cxComboFormaExportar->setCurrentIndex(1);
         // The save dialog's extension stays, the suffix follows it.
         files.setAnswer(path(u"relatorio"_qs));
@@ -426,14 +426,14 @@ TEST_F(ExportDialogTest, PreviewRunsModallyAndIsReleasedAlsoWhenItFails)
             if (fails)
                 throw talvo::Error(u"Falha ao gerar"_qs);
         });
-        QPointer<TF_Preview> shown;
+        QPointer<forms::TF_Preview> shown;
         ModalHelper helper([&](QWidget *modal) {
-            shown = qobject_cast<TF_Preview *>(modal);
+            shown = qobject_cast<forms::TF_Preview *>(modal);
             modal->close();
         });
         ui::dispatch([&] { form->Preview(form.get(), report); });
         ASSERT_TRUE(helper.fired());
-        EXPECT_EQ(shown.data(), F_Preview.data());
+        EXPECT_EQ(shown.data(), forms::F_Preview.data());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(shown.isNull());
         EXPECT_EQ(errors, fails ? QStringList{u"Falha ao gerar"_qs} : QStringList{});

@@ -41,7 +41,7 @@ namespace {
 // the active modal window, and closes the preview afterwards if the body
 // left it open. Gives up after a few seconds so that a fault cannot hang
 // the run.
-void executeWith(TF_Preview &form, report::Report &report, const std::function<void()> &body)
+void executeWith(forms::TF_Preview &form, report::Report &report, const std::function<void()> &body)
 {
     bool ran = false;
     QElapsedTimer clock;
@@ -100,7 +100,7 @@ protected:
             if (m_onError)
                 m_onError();
         });
-        m_form = std::make_unique<TF_Preview>();
+        m_form = std::make_unique<forms::TF_Preview>();
     }
 
     void TearDown() override
@@ -118,7 +118,7 @@ protected:
 
     std::unique_ptr<report::MemoryPipeline> m_pipeline;
     report::Report m_report;
-    std::unique_ptr<TF_Preview> m_form;
+    std::unique_ptr<forms::TF_Preview> m_form;
     // The override cursor's shape, or the arrow without one.
     static Qt::CursorShape cursorShape()
     {

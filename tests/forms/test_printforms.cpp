@@ -91,8 +91,8 @@ void modalLoop(const std::function<void()> &inside)
     EXPECT_TRUE(helper.fired());
 }
 
-using Print5Form = ReportForm<TF_Print_Form5>;
-using PrintForm = ReportForm<TF_Print_Form>;
+using Print5Form = ReportForm<forms::TF_Print_Form5>;
+using PrintForm = ReportForm<forms::TF_Print_Form>;
 
 // Errors that reach the application's hook, and the messages shown.
 class PrintFormsTest : public FormsTest
@@ -262,7 +262,7 @@ TEST_F(PrintFormsTest, ButtonsAndMessageBoxesFollowTheHostsLanguage)
          u"Warning"_qs},
     };
     ui::LanguageDispatcher dispatcher({u"Portuguese"_qs, u"Spanish"_qs, u"English"_qs});
-    TF_Print_Form5 base;
+    forms::TF_Print_Form5 base;
     Print5Form descendant;
     descendant.setWindowTitle(u"Relatório Teste"_qs);
     base.siLang_F_Print_Form5->linkTo(&dispatcher);
@@ -273,7 +273,7 @@ TEST_F(PrintFormsTest, ButtonsAndMessageBoxesFollowTheHostsLanguage)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.language);
         dispatcher.setActiveLanguage(row.language);
-        for (TF_Print_Form5 *form : {&base, static_cast<TF_Print_Form5 *>(&descendant)}) {
+        for (forms::TF_Print_Form5 *form : {&base, static_cast<forms::TF_Print_Form5 *>(&descendant)}) {
             EXPECT_EQ((QStringList{form->B_Visualiza->caption(), form->B_Imprime->caption(), form->B_Envia->caption(),
                                    form->B_Sair->caption()}),
                       row.captions);

@@ -97,7 +97,7 @@ protected:
     template <typename E>
     static void raiseInFormEvent(const E &error)
     {
-        TF_Single_Form5 form;
+        forms::TF_Single_Form5 form;
         form.B_Sair->setOnClick([error] { throw error; });
         form.show();
         QTest::mouseClick(form.B_Sair, Qt::LeftButton);

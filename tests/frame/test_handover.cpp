@@ -126,19 +126,19 @@ TEST_F(HandOverTest, LibExitFreesTheDataModuleAndUnloadTheApplication)
 
 TEST_F(HandOverTest, TheSharedLookupsLiveFromLoadToLibExitEvenWhenOneIsOpen)
 {
-    ASSERT_NE(F_PesquisaGlobal, nullptr);
-    ASSERT_NE(F_PesquisaGlobal2, nullptr);
-    ASSERT_NE(F_PesquisaGlobal5, nullptr);
+    ASSERT_NE(forms::F_PesquisaGlobal, nullptr);
+    ASSERT_NE(forms::F_PesquisaGlobal2, nullptr);
+    ASSERT_NE(forms::F_PesquisaGlobal5, nullptr);
     library::DBSync(handle());
     // The host's last call may come while a lookup is still open.
     talvo::test::ModalHelper helper([](QWidget *) { library::LibExit(); });
     const QVariant result =
-        F_PesquisaGlobal5->Open(QStringLiteral("select 1 codigo from dual"), 1, 1, 1, pgWordSearch, QString());
+        forms::F_PesquisaGlobal5->Open(QStringLiteral("select 1 codigo from dual"), 1, 1, 1, forms::pgWordSearch, QString());
     EXPECT_TRUE(helper.fired());
     EXPECT_FALSE(result.isValid());
-    EXPECT_EQ(F_PesquisaGlobal, nullptr);
-    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
-    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(forms::F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(forms::F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(forms::F_PesquisaGlobal5, nullptr);
 }
 
 } // namespace
@@ -180,7 +180,7 @@ TEST_F(HandOverTest, ReportFormsSpeakTheHostsLanguage)
 {
     addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("2"));
     library::DBSync(handle());
-    TF_Print_Form5 form;
+    forms::TF_Print_Form5 form;
     EXPECT_EQ(form.B_Visualiza->caption(), QStringLiteral("&Ver"));
     frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
     EXPECT_EQ(form.B_Sair->caption(), QStringLiteral("E&xit"));

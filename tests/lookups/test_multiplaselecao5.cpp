@@ -17,7 +17,7 @@ protected:
                                       const QString &sql = suppliers)
     {
         return whileModal(std::move(action), [&] {
-            return dialog.Open(sql, resultField, 2, 3, pgWordSearchMultiplaSelecao, QStringLiteral("CODIGO"));
+            return dialog.Open(sql, resultField, 2, 3, forms::pgWordSearchMultiplaSelecao, QStringLiteral("CODIGO"));
         });
     }
 
@@ -28,7 +28,7 @@ protected:
         keyTo(dialog.Word_Search, Qt::Key_Return);
     }
 
-    TF_PesquisaMultiplaSelecao5 dialog;
+    forms::TF_PesquisaMultiplaSelecao5 dialog;
 };
 
 TEST_F(MultiplaSelecao5Test, CancelReturnsNothingAndOkWithoutSelectionAnEmptyList)
@@ -152,7 +152,7 @@ TEST_F(MultiplaSelecao5Test, ANullCellGivesAnEmptyItem)
 TEST_F(MultiplaSelecao5Test, AResultFieldOutsideTheColumnsFailsAfterClosing)
 {
     talvo::test::ModalHelper helper([&](QWidget *) { dialog.B_OK->click(); });
-    EXPECT_ANY_THROW(dialog.Open(suppliers, 9, 2, 3, pgWordSearchMultiplaSelecao, {}));
+    EXPECT_ANY_THROW(dialog.Open(suppliers, 9, 2, 3, forms::pgWordSearchMultiplaSelecao, {}));
     EXPECT_FALSE(dialog.isVisible());
 }
 

@@ -47,7 +47,7 @@ TEST(SqlSortedByColumnTest, ReplacesOnlyTheStatementsOwnOrderClause)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        EXPECT_EQ(sqlSortedByColumn(row.text, QStringLiteral("CODIGO")), row.expected);
+        EXPECT_EQ(forms::sqlSortedByColumn(row.text, QStringLiteral("CODIGO")), row.expected);
     }
 }
 
@@ -62,7 +62,7 @@ protected:
         return values;
     }
 
-    TF_PesquisaGlobal dialog;
+    forms::TF_PesquisaGlobal dialog;
 };
 
 TEST_F(PesquisaGlobalTest, WordSearchFillsTheParameterAndOkFillsResults)

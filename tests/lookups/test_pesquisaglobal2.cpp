@@ -16,7 +16,7 @@ namespace {
 class PesquisaGlobal2Test : public LookupsTest
 {
 protected:
-    TF_PesquisaGlobal2 dialog;
+    forms::TF_PesquisaGlobal2 dialog;
 };
 
 TEST_F(PesquisaGlobal2Test, EnterInThePanelSearchesAndEnterInTheGridAccepts)
@@ -36,7 +36,7 @@ TEST_F(PesquisaGlobal2Test, EnterInThePanelSearchesAndEnterInTheGridAccepts)
             EXPECT_TRUE(dialog.isVisible());
             keyTo(dialog.DBGrid1, Qt::Key_Return);
         },
-        [&] { return dialog.Open(suppliers, 2, 2, 1, pgWordSearch); });
+        [&] { return dialog.Open(suppliers, 2, 2, 1, forms::pgWordSearch); });
     EXPECT_EQ(result, QVariant(QStringLiteral("TRANSPORTES RECIFE")));
     EXPECT_FALSE(dialog.Query->isActive());
 }

@@ -22,7 +22,7 @@ protected:
                   const QString &sql = suppliers, const QString &orderField = QStringLiteral("CODIGO"))
     {
         return whileModal(std::move(action), [&] {
-            return dialog.Open(sql, 1, defaultField, defaultOperator, pgWordSearch, orderField);
+            return dialog.Open(sql, 1, defaultField, defaultOperator, forms::pgWordSearch, orderField);
         });
     }
 
@@ -43,16 +43,16 @@ protected:
         return values;
     }
 
-    TF_PesquisaGlobal5 dialog;
+    forms::TF_PesquisaGlobal5 dialog;
 };
 
 TEST_F(PesquisaGlobal5Test, CancelEscAndClosingReturnNull)
 {
-    const std::pair<const char *, std::function<void(TF_PesquisaGlobal5 &)>> ways[] = {
-        {"Cancel", [](TF_PesquisaGlobal5 &d) { d.B_Cancela->click(); }},
-        {"Esc in the grid", [](TF_PesquisaGlobal5 &d) { keyTo(d.DBGrid1, Qt::Key_Escape); }},
-        {"Esc in the search text", [](TF_PesquisaGlobal5 &d) { keyTo(d.Word_Search, Qt::Key_Escape); }},
-        {"closing the window", [](TF_PesquisaGlobal5 &d) { d.close(); }},
+    const std::pair<const char *, std::function<void(forms::TF_PesquisaGlobal5 &)>> ways[] = {
+        {"Cancel", [](forms::TF_PesquisaGlobal5 &d) { d.B_Cancela->click(); }},
+        {"Esc in the grid", [](forms::TF_PesquisaGlobal5 &d) { keyTo(d.DBGrid1, Qt::Key_Escape); }},
+        {"Esc in the search text", [](forms::TF_PesquisaGlobal5 &d) { keyTo(d.Word_Search, Qt::Key_Escape); }},
+        {"closing the window", [](forms::TF_PesquisaGlobal5 &d) { d.close(); }},
     };
     for (const auto &[label, way] : ways) {
         SCOPED_TRACE(label);
@@ -198,7 +198,7 @@ TEST_F(PesquisaGlobal5Test, ColumnsShowTheirContentsWithinTheWindow)
 
 TEST_F(PesquisaGlobal5Test, OrderFieldOfBlanksFailsBeforeTheDialogShows)
 {
-    EXPECT_ANY_THROW(dialog.Open(suppliers, 1, 1, 1, pgWordSearch, QStringLiteral("   ")));
+    EXPECT_ANY_THROW(dialog.Open(suppliers, 1, 1, 1, forms::pgWordSearch, QStringLiteral("   ")));
     EXPECT_EQ(dialog.Query->sql().last(), QStringLiteral("ORDER BY \"\""));
     EXPECT_FALSE(dialog.isVisible());
 }
@@ -278,7 +278,7 @@ TEST_F(PesquisaGlobal5Test, WithoutTheSearchOnlyTheGridIsOffered)
             EXPECT_EQ(rows(), 6);
             doubleClickRow(dialog.DBGrid1, 3);
         },
-        [&] { return dialog.Open(suppliers, 2, 1, 1, pgSingle, QStringLiteral("CODIGO")); });
+        [&] { return dialog.Open(suppliers, 2, 1, 1, forms::pgSingle, QStringLiteral("CODIGO")); });
     EXPECT_EQ(result, QVariant(QStringLiteral("PAPEL 100% RECICLADO")));
 }
 

@@ -72,18 +72,18 @@ protected:
         typeInto(dialog.Word_Search, text);
         keyTo(dialog.Word_Search, Qt::Key_Return);
     }
-    static void expectReset(const TParametrosPesquisa &p)
+    static void expectReset(const forms::TParametrosPesquisa &p)
     {
         EXPECT_TRUE(p.Sql.isEmpty());
         EXPECT_EQ(p.ResultField.toInt(), 1);
         EXPECT_EQ(p.DefaultField.toInt(), 2);
         EXPECT_EQ(p.DefaultOperator.toInt(), 3);
         EXPECT_TRUE(p.nomeCampoAtivo.isEmpty());
-        EXPECT_EQ(p.Style, pgWordSearch);
+        EXPECT_EQ(p.Style, forms::pgWordSearch);
         EXPECT_FALSE(p.utilizaMultiplasSelecao);
     }
 
-    TF_PesquisaGlobal5Report dialog;
+    forms::TF_PesquisaGlobal5Report dialog;
 };
 
 TEST_F(PesquisaGlobal5ReportTest, TheActiveFilterFollowsTheTwoCheckBoxes)

@@ -31,7 +31,7 @@ std::unique_ptr<TF_DIRF> dirfForm()
 
 bool previewReady()
 {
-    auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+    auto *preview = qobject_cast<forms::TF_Preview *>(QApplication::activeModalWidget());
     return preview && preview->ppViewer1->pageCount() > 0;
 }
 

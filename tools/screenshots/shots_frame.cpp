@@ -41,7 +41,7 @@ void execSql(const QString &sql)
 
 // A consultation as descendants build them: a grid of the demo companies,
 // with a number and a date column.
-class DemoConsult : public TF_Consult_Form5
+class DemoConsult : public forms::TF_Consult_Form5
 {
 public:
     DemoConsult()
@@ -64,7 +64,7 @@ public:
 };
 
 // A working form with an edit and a memo in the client area.
-class DemoSingle : public TF_Single_Form5
+class DemoSingle : public forms::TF_Single_Form5
 {
 public:
     DemoSingle()
@@ -102,7 +102,7 @@ void closeErrorDialog(QWidget *)
 
 void shotBaseForms(Camera &camera)
 {
-    TF_Global_Form5 global;
+    forms::TF_Global_Form5 global;
     camera.take(&global, QStringLiteral("global_form5"));
     DemoSingle single;
     camera.take(&single, QStringLiteral("single_form5"));
@@ -145,7 +145,7 @@ void shotInconsistencies(Camera &camera)
             if (!form)
                 throw talvo::Error(QStringLiteral("the inconsistency form did not show"));
             // Its report in the preview, then the print dialog of the print button.
-            TF_Preview preview;
+            forms::TF_Preview preview;
             form->Relatorio->setDeviceType(report::DeviceType::Screen);
             camera.takeModal(QStringLiteral("inconsistencies_report"), [&] { preview.Execute(*form->Relatorio); },
                              {}, [&] { return preview.ppViewer1->pageCount() > 0; });

@@ -22,7 +22,7 @@ namespace {
 
 // A parameter form as descendants build them: a company, a year, an amount
 // and branches, with the export button shown.
-class DemoParameters : public TF_Print_Form5
+class DemoParameters : public forms::TF_Print_Form5
 {
 public:
     DemoParameters()
@@ -49,7 +49,7 @@ void shotReportForms(Camera &camera)
     DemoParameters parameters;
     camera.take(&parameters, QStringLiteral("report_base_form"));
 
-    TF_Print_Form older;
+    forms::TF_Print_Form older;
     older.setWindowTitle(QStringLiteral("Relatório Conferência"));
     camera.take(&older, QStringLiteral("older_report_base_form"));
 
@@ -59,7 +59,7 @@ void shotReportForms(Camera &camera)
     report::Report report;
     camera.takeModal(QStringLiteral("export_dialog"),
                      [&] { parameters.exportar_relatorio(query, report, 0); }, {},
-                     [] { return F_RelatorioExportar && F_RelatorioExportar->isVisible(); });
+                     [] { return forms::F_RelatorioExportar && forms::F_RelatorioExportar->isVisible(); });
     parameters.close();
     older.close();
 }
