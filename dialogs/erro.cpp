@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+namespace dialogs {
+
 TF_Erro *F_Erro = nullptr;
 
 namespace {
@@ -203,3 +205,5 @@ void TF_Erro::Copiarinformaestcnicas1Click()
         text += line + QStringLiteral("\r\n");
     ui::Clipboard::setAsText(text);
 }
+
+} // namespace dialogs

@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace dialogs {
+
 QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
 
 namespace {
@@ -170,3 +172,5 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
     Relatorio->setDeviceType(report::DeviceType::Printer);
     Relatorio->print();
 }
+
+} // namespace dialogs

@@ -18,6 +18,8 @@ class DataSource;
 class TableGrid;
 }
 
+namespace dialogs {
+
 /// The list of the accounting inconsistencies that the host's database
 /// recorded for an on-line accounting error, with its printed report.
 /// Created by the error dialog for one error.
@@ -52,3 +54,5 @@ private:
 
 /// The form while the error dialog shows it.
 extern QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
+
+} // namespace dialogs

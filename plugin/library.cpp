@@ -90,8 +90,8 @@ void LibInit()
     application.own(forms::F_PesquisaGlobal5);
     forms::F_PesquisaGlobal5Report = new forms::TF_PesquisaGlobal5Report;
     application.own(forms::F_PesquisaGlobal5Report);
-    F_Erro = new TF_Erro;
-    application.own(F_Erro);
+    dialogs::F_Erro = new dialogs::TF_Erro;
+    application.own(dialogs::F_Erro);
     frame::DataModule_Library = new frame::TDataModule_Library;
     application.own(frame::DataModule_Library);
     frame::libraryFormat().shortDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -101,7 +101,7 @@ void DBSync(quint32 handle)
 {
     ui::Application &application = ui::Application::instance();
     application.createHandle();
-    application.setExceptionHook([](const std::exception &error) { F_Erro->Translate(nullptr, error); });
+    application.setExceptionHook([](const std::exception &error) { dialogs::F_Erro->Translate(nullptr, error); });
     frame::DataModule_Library->HandOver(handle);
 }
 
@@ -112,7 +112,7 @@ void LibExit()
     freeGlobal(forms::F_PesquisaGlobal2);
     freeGlobal(forms::F_PesquisaGlobal5);
     freeGlobal(forms::F_PesquisaGlobal5Report);
-    freeGlobal(F_Erro);
+    freeGlobal(dialogs::F_Erro);
     freeGlobal(frame::DataModule_Library);
     ui::ComponentPack::finalize();
 }

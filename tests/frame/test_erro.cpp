@@ -111,35 +111,35 @@ TEST_F(ErroTest, ErrorInAFormEventShowsTheDatabaseMessageAndKeepsTheTechnicalTex
     QString shown;
     bool visibleInLoop = false;
     ModalHelper helper([&](QWidget *modal) {
-        visibleInLoop = modal == F_Erro && F_Erro->isVisible();
-        shown = F_Erro->Memo1->toPlainText();
-        F_Erro->SpeedButton1->click();
+        visibleInLoop = modal == dialogs::F_Erro && dialogs::F_Erro->isVisible();
+        shown = dialogs::F_Erro->Memo1->toPlainText();
+        dialogs::F_Erro->SpeedButton1->click();
     });
     raiseInFormEvent(db::DatabaseError(technical, QStringLiteral("insert into talvo_fis.empresa ...")));
 
     EXPECT_TRUE(helper.fired());
     EXPECT_TRUE(visibleInLoop);
     EXPECT_EQ(shown, QStringLiteral("Registro já cadastrado!"));
-    EXPECT_EQ(F_Erro->mensagemTecnica(), technical);
-    EXPECT_EQ(F_Erro->modalResult(), ui::Form::mrOk);
-    EXPECT_FALSE(F_Erro->isVisible());
+    EXPECT_EQ(dialogs::F_Erro->mensagemTecnica(), technical);
+    EXPECT_EQ(dialogs::F_Erro->modalResult(), ui::Form::mrOk);
+    EXPECT_FALSE(dialogs::F_Erro->isVisible());
 }
 
 TEST_F(ErroTest, OtherExceptionsAreTranslatedFromTheirWhatText)
 {
-    ModalHelper helper([](QWidget *) { F_Erro->SpeedButton1Click(); });
+    ModalHelper helper([](QWidget *) { dialogs::F_Erro->SpeedButton1Click(); });
     raiseInFormEvent(std::runtime_error("ORA-01400: cannot insert NULL"));
     EXPECT_TRUE(helper.fired());
-    EXPECT_EQ(F_Erro->Memo1->toPlainText(), QStringLiteral("Campo obrigatório não informado!"));
-    EXPECT_EQ(F_Erro->mensagemTecnica(), QStringLiteral("ORA-01400: cannot insert NULL"));
+    EXPECT_EQ(dialogs::F_Erro->Memo1->toPlainText(), QStringLiteral("Campo obrigatório não informado!"));
+    EXPECT_EQ(dialogs::F_Erro->mensagemTecnica(), QStringLiteral("ORA-01400: cannot insert NULL"));
 }
 
 TEST_F(ErroTest, CopyYieldsTheFiveLinesInOrder)
 {
     const QString technical = QStringLiteral("ORA-20999: Vencimento anterior à emissão");
     ModalHelper helper([](QWidget *) {
-        F_Erro->Copiarinformaestcnicas1->trigger();
-        F_Erro->SpeedButton1Click();
+        dialogs::F_Erro->Copiarinformaestcnicas1->trigger();
+        dialogs::F_Erro->SpeedButton1Click();
     });
     raiseInFormEvent(talvo::Error(technical));
     ASSERT_TRUE(helper.fired());
@@ -158,15 +158,15 @@ TEST_F(ErroTest, EnterThroughFechar1ClosesTheDialog)
         SCOPED_TRACE(row.label);
         bool focused = false;
         ModalHelper helper([&](QWidget *) {
-            focused = focus(F_Erro->Memo1);
-            QTest::keyClick(F_Erro->Memo1, row.key, row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            focused = focus(dialogs::F_Erro->Memo1);
+            QTest::keyClick(dialogs::F_Erro->Memo1, row.key, row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         });
         raiseInFormEvent(talvo::Error(QStringLiteral("qualquer erro")));
         EXPECT_TRUE(helper.fired());
         EXPECT_FALSE(helper.leftOpen());
         EXPECT_TRUE(focused);
-        EXPECT_EQ(F_Erro->modalResult(), ui::Form::mrOk);
-        EXPECT_EQ(F_Erro->Memo1->toPlainText(), QStringLiteral("qualquer erro"));
+        EXPECT_EQ(dialogs::F_Erro->modalResult(), ui::Form::mrOk);
+        EXPECT_EQ(dialogs::F_Erro->Memo1->toPlainText(), QStringLiteral("qualquer erro"));
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
@@ -178,9 +178,9 @@ TEST_F(ErroTest, ScreenshotOfATwoLineMessage)
     QImage picture;
     int lines = 0;
     ModalHelper helper([&](QWidget *) {
-        picture = F_Erro->grab().toImage();
-        lines = F_Erro->Memo1->document()->firstBlock().layout()->lineCount();
-        F_Erro->SpeedButton1Click();
+        picture = dialogs::F_Erro->grab().toImage();
+        lines = dialogs::F_Erro->Memo1->document()->firstBlock().layout()->lineCount();
+        dialogs::F_Erro->SpeedButton1Click();
     });
     raiseInFormEvent(talvo::Error(text));
     ASSERT_TRUE(helper.fired());
@@ -205,7 +205,7 @@ TEST_F(ErroTest, BeforeDBSyncTheDefaultBoxShowsTheErrorAndLibExitRemovesTheHook)
     EXPECT_TRUE(ui::Application::instance().hasExceptionHook());
     library::LibExit();
     EXPECT_FALSE(ui::Application::instance().hasExceptionHook());
-    EXPECT_EQ(F_Erro, nullptr);
+    EXPECT_EQ(dialogs::F_Erro, nullptr);
     library::LibUnload();
     library::LibEntryPoint();
 }
@@ -222,7 +222,7 @@ TEST_F(ErroTest, FailingMessageLookupFallsBackToTheDefaultBoxWithBothTexts)
     EXPECT_EQ(shown.kind, ui::MessageKind::Error);
     EXPECT_TRUE(shown.text.startsWith(QStringLiteral("ORA-00001: unique constraint violated\n\n"))) << shown.text.toStdString();
     EXPECT_TRUE(shown.text.contains(QStringLiteral("mensagem_erro"))) << shown.text.toStdString();
-    EXPECT_FALSE(F_Erro->isVisible());
+    EXPECT_FALSE(dialogs::F_Erro->isVisible());
 }
 
 TEST_F(ErroTest, MarkerInTheMiddleTakesTheAccountingPath)
@@ -234,7 +234,7 @@ TEST_F(ErroTest, MarkerInTheMiddleTakesTheAccountingPath)
     QString footer;
     QString caption;
     ModalHelper helper([&](QWidget *modal) {
-        auto *form = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(modal);
+        auto *form = qobject_cast<dialogs::TF_ProcessarContabilizacaoInconsistencia *>(modal);
         ASSERT_NE(form, nullptr);
         caption = form->windowTitle();
         rows = form->cxGrid1->view()->model()->rowCount();
@@ -251,23 +251,23 @@ TEST_F(ErroTest, MarkerInTheMiddleTakesTheAccountingPath)
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(footer, QStringLiteral("Total:2"));
     EXPECT_TRUE(messages.shown().isEmpty());
-    EXPECT_FALSE(F_Erro->isVisible());
-    EXPECT_TRUE(F_Erro->mensagemTecnica().isEmpty());
+    EXPECT_FALSE(dialogs::F_Erro->isVisible());
+    EXPECT_TRUE(dialogs::F_Erro->mensagemTecnica().isEmpty());
     EXPECT_EQ(recorded(), 0);
     EXPECT_EQ(clears(), 1);
     processDeferredDeletes();
-    EXPECT_TRUE(F_ProcessarContabilizacaoInconsistencia.isNull());
+    EXPECT_TRUE(dialogs::F_ProcessarContabilizacaoInconsistencia.isNull());
 }
 
 TEST_F(ErroTest, NothingRecordedShowsNoFormAndStillClears)
 {
     // A form shown would be modal inside Translate, and the helper would see it.
     ModalHelper helper([](QWidget *modal) { modal->close(); });
-    F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE")));
+    dialogs::F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE")));
     EXPECT_FALSE(helper.fired());
     EXPECT_EQ(clears(), 1);
     processDeferredDeletes();
-    EXPECT_TRUE(F_ProcessarContabilizacaoInconsistencia.isNull());
+    EXPECT_TRUE(dialogs::F_ProcessarContabilizacaoInconsistencia.isNull());
 }
 
 TEST_F(ErroTest, FailingFormStillClearsAndTheFailureLeavesTheHandler)
@@ -275,7 +275,7 @@ TEST_F(ErroTest, FailingFormStillClearsAndTheFailureLeavesTheHandler)
     addPending(901, QStringLiteral("NFE"));
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(901); "
                              "alter table talvo_fis.empresa rename column razao_social to razao_social_x"));
-    EXPECT_THROW(F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("x CTB_ONLINE y"))), db::DatabaseError);
+    EXPECT_THROW(dialogs::F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("x CTB_ONLINE y"))), db::DatabaseError);
     db().exec(QStringLiteral("alter table talvo_fis.empresa rename column razao_social_x to razao_social; "
                              "select talvo.pkg_talvo__set_empresa(null)"));
     EXPECT_EQ(clears(), 1);
@@ -286,7 +286,7 @@ TEST_F(ErroTest, FailingRecordingClearsNothing)
 {
     db().exec(QStringLiteral("alter function talvo_fis.pkg_inconsistencia_contabil__grava_inconsistencia() "
                              "rename to grava_fora"));
-    EXPECT_THROW(F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("CTB_ONLINE"))), db::DatabaseError);
+    EXPECT_THROW(dialogs::F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("CTB_ONLINE"))), db::DatabaseError);
     db().exec(QStringLiteral("alter function talvo_fis.grava_fora() rename to pkg_inconsistencia_contabil__grava_inconsistencia"));
     EXPECT_EQ(clears(), 0);
 }
@@ -297,11 +297,11 @@ TEST_F(ErroTest, LowerCaseMarkerTakesTheOrdinaryPath)
     QWidget *shownModal = nullptr;
     ModalHelper helper([&](QWidget *modal) {
         shownModal = modal;
-        F_Erro->SpeedButton1Click();
+        dialogs::F_Erro->SpeedButton1Click();
     });
     raiseInFormEvent(talvo::Error(QStringLiteral("ORA-20100: ctb_online falhou")));
-    EXPECT_EQ(shownModal, F_Erro);
-    EXPECT_EQ(F_Erro->Memo1->toPlainText(), QStringLiteral("ctb_online falhou"));
+    EXPECT_EQ(shownModal, dialogs::F_Erro);
+    EXPECT_EQ(dialogs::F_Erro->Memo1->toPlainText(), QStringLiteral("ctb_online falhou"));
     EXPECT_EQ(clears(), 0);
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from talvo_fis.inconsistencia_contabil_pendente")).toInt(), 1);
 }
@@ -317,7 +317,7 @@ TEST_F(ErroTest, InconsistencyReportListsTheRowsUnderCompanyAndPeriodAndPrints)
                   .arg(longText));
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 
-    TF_ProcessarContabilizacaoInconsistencia form;
+    dialogs::TF_ProcessarContabilizacaoInconsistencia form;
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(null)"));
     EXPECT_EQ(form.sEmpresaContabil, QStringLiteral("CONTABIL TESTE"));
     EXPECT_EQ(form.sPeriodoContabil, today + QStringLiteral(" a ") + today);
@@ -354,17 +354,17 @@ TEST_F(ErroTest, InconsistencyReportListsTheRowsUnderCompanyAndPeriodAndPrints)
 
 TEST_F(ErroTest, MessageShowsNoCaretAndTheMenuNamesEnter)
 {
-    EXPECT_FALSE(F_Erro->Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    EXPECT_TRUE(F_Erro->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);
-    EXPECT_EQ(F_Erro->Fechar1->text(), QStringLiteral("Fechar\tEnter"));
-    EXPECT_EQ(F_Erro->Copiarinformaestcnicas1->text(), QStringLiteral("Copiar informações técnicas"));
+    EXPECT_FALSE(dialogs::F_Erro->Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_TRUE(dialogs::F_Erro->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(dialogs::F_Erro->Fechar1->text(), QStringLiteral("Fechar\tEnter"));
+    EXPECT_EQ(dialogs::F_Erro->Copiarinformaestcnicas1->text(), QStringLiteral("Copiar informações técnicas"));
 }
 
 // Every value of a usual kind fits its column, and the page number stands
 // right after its label.
 TEST_F(ErroTest, InconsistencyReportColumnsHoldTheirValues)
 {
-    TF_ProcessarContabilizacaoInconsistencia form;
+    dialogs::TF_ProcessarContabilizacaoInconsistencia form;
     const report::TextMeasure measure;
     const auto &especie = form.Relatorio->component<report::Component>(QStringLiteral("ppDBESPECIE"));
     EXPECT_LE(measure.width(especie.font(), QStringLiteral("DUPLICATA A PAGAR")), especie.rect().width());

@@ -173,7 +173,7 @@ TEST(UnloadTest, SkippedLibExitIsReportedAndTheRestStillShutsDown)
     EXPECT_NE(printed.find("Need call dxFinalize before free library!"), std::string::npos);
     EXPECT_FALSE(ui::Application::exists());
     frame::DataModule_Library = nullptr;
-    F_Erro = nullptr;
+    dialogs::F_Erro = nullptr;
 }
 
 TEST_F(HandOverTest, ReportFormsSpeakTheHostsLanguage)

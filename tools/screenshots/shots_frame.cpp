@@ -95,7 +95,7 @@ void takePage(Camera &camera, report::Report &report, const QString &name)
 
 void closeErrorDialog(QWidget *)
 {
-    F_Erro->SpeedButton1Click();
+    dialogs::F_Erro->SpeedButton1Click();
 }
 
 } // namespace
@@ -113,15 +113,15 @@ void shotBaseForms(Camera &camera)
 void shotErrorDialog(Camera &camera)
 {
     const talvo::Error error(QStringLiteral("ORA-20999: Vencimento anterior à emissão"));
-    camera.takeModal(QStringLiteral("error_dialog"), [&] { F_Erro->Translate(nullptr, error); }, closeErrorDialog);
+    camera.takeModal(QStringLiteral("error_dialog"), [&] { dialogs::F_Erro->Translate(nullptr, error); }, closeErrorDialog);
     // Its context menu, as a right click opens it: over the dialog, and alone.
-    camera.takeModal(QString(), [&] { F_Erro->Translate(nullptr, error); },
+    camera.takeModal(QString(), [&] { dialogs::F_Erro->Translate(nullptr, error); },
                      [&camera](QWidget *dialog) {
-                         F_Erro->PopupMenu1->popup(F_Erro->mapToGlobal(QPoint(150, 60)));
-                         camera.takeWithPopup(dialog, F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu"));
-                         camera.take(F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu_items"));
-                         F_Erro->PopupMenu1->hide();
-                         F_Erro->SpeedButton1Click();
+                         dialogs::F_Erro->PopupMenu1->popup(dialogs::F_Erro->mapToGlobal(QPoint(150, 60)));
+                         camera.takeWithPopup(dialog, dialogs::F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu"));
+                         camera.take(dialogs::F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu_items"));
+                         dialogs::F_Erro->PopupMenu1->hide();
+                         dialogs::F_Erro->SpeedButton1Click();
                      });
 }
 
@@ -139,9 +139,9 @@ void shotInconsistencies(Camera &camera)
     // The error dialog's accounting path shows the form modally.
     camera.takeModal(
         QStringLiteral("inconsistencies"),
-        [] { F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE Lançamento recusado"))); },
+        [] { dialogs::F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE Lançamento recusado"))); },
         [&camera](QWidget *modal) {
-            auto *form = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(modal);
+            auto *form = qobject_cast<dialogs::TF_ProcessarContabilizacaoInconsistencia *>(modal);
             if (!form)
                 throw talvo::Error(QStringLiteral("the inconsistency form did not show"));
             // Its report in the preview, then the print dialog of the print button.
