@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace talvo {
+namespace dirf {
 
 namespace {
 
@@ -33,7 +33,7 @@ AnsiTextFile::AnsiTextFile(const QString &codePage)
 {
     m_converter = iconv_open(m_codePage.toLatin1().constData(), "UTF-8");
     if (m_converter == reinterpret_cast<iconv_t>(-1))
-        throw Error(QStringLiteral("Código de página \"%1\" desconhecido.").arg(m_codePage));
+        throw talvo::Error(QStringLiteral("Código de página \"%1\" desconhecido.").arg(m_codePage));
 }
 
 AnsiTextFile::~AnsiTextFile()
@@ -145,9 +145,9 @@ QByteArray AnsiTextFile::encode(const QString &text)
 
 void AnsiTextFile::fail(const QString &action, int error) const
 {
-    throw IoError(QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
+    throw talvo::IoError(QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
                       .arg(action, m_path, QString::fromLocal8Bit(std::strerror(error))),
                   QStringLiteral("errno %1").arg(error));
 }
 
-} // namespace talvo
+} // namespace dirf

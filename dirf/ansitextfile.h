@@ -7,7 +7,7 @@
 
 #include <iconv.h>
 
-namespace talvo {
+namespace dirf {
 
 /// A text file written in the Windows ANSI code page the revenue service's
 /// program reads: text is converted as it is written, a character the code
@@ -63,4 +63,4 @@ private:
     QByteArray m_line;
 };
 
-} // namespace talvo
+} // namespace dirf

@@ -8,6 +8,8 @@
 #include <report/report.h>
 #include <report/systemvalue.h>
 
+namespace dirf {
+
 namespace conferencianota {
 
 QStringList sql()
@@ -102,3 +104,5 @@ void layOut(report::Report &relatorio)
 }
 
 } // namespace conferencianota
+
+} // namespace dirf

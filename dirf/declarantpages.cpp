@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace dirf {
+
 namespace {
 
 // One label and its control per row; the control's row keeps its natural
@@ -213,3 +215,5 @@ void LegalEntityPage::RdG_Situacao_EspecialClick()
 {
     enableWithLabel(Edt_DataEventoPessoaJuridica, Lbl_DataEventoPessoaJuridica, isSim(RdG_Situacao_Especial));
 }
+
+} // namespace dirf

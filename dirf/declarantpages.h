@@ -13,6 +13,8 @@ class MaskEdit;
 class RadioGroup;
 }
 
+namespace dirf {
+
 /// The DIRF form's natural-person declarant page (tab `TbS_PessoaFisica`):
 /// the particulars of the DECPF record and the rules that enable the event
 /// and death fields.
@@ -75,3 +77,5 @@ public:
     /// The event date is enabled only with "Sim".
     void RdG_Situacao_EspecialClick();
 };
+
+} // namespace dirf

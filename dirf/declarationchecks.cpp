@@ -9,6 +9,8 @@
 #include <functional>
 #include <span>
 
+namespace dirf {
+
 namespace {
 
 using Kind = ui::MessageKind;
@@ -195,7 +197,7 @@ std::optional<Refusal> natureRefusal(const QString &entidadeDetemMaioriaCapital,
                                      qint64 natureza)
 {
     // Trimmed as the writer trims what it writes.
-    const auto yes = [](const QString &answer) { return talvo::trimBlanks(answer) == u"S"; };
+    const auto yes = [](const QString &answer) { return trimBlanks(answer) == u"S"; };
     if (yes(entidadeDetemMaioriaCapital) && natureza != 0 && natureza != 1 && natureza != 3 && natureza != 8)
         return Refusal{Kind::Error,
                        QStringLiteral("Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" "
@@ -215,3 +217,5 @@ QString responsibleCpfMissingMessage()
 {
     return QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!");
 }
+
+} // namespace dirf

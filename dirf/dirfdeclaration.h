@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace dirf {
+
 /// A date of the declaration as it was entered: nothing, a whole date, or
 /// something that forms no whole date (a date typed halfway, or one that
 /// does not exist).
@@ -74,3 +76,5 @@ struct DirfDeclaration {
     /// The natural-person particulars apply ("F"); else the legal entity's.
     bool isNaturalPerson() const { return Tipo_Pessoa == u"F"; }
 };
+
+} // namespace dirf

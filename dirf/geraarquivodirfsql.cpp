@@ -1,6 +1,8 @@
 #include "geraarquivodirfsql.h"
 
-namespace dirfsql {
+namespace dirf {
+
+namespace sql {
 
 namespace {
 
@@ -457,4 +459,6 @@ QStringList valores()
     return sql;
 }
 
-} // namespace dirfsql
+} // namespace sql
+
+} // namespace dirf

@@ -5,6 +5,8 @@
 #include <base/error.h>
 #include <db/query.h>
 
+namespace dirf {
+
 namespace {
 
 const QString fimMarker = QStringLiteral("#FIM#");
@@ -23,7 +25,7 @@ QString withoutBreaks(QString text)
 } // namespace
 
 // Blanks and control characters go, as the host platform trims.
-QString talvo::trimBlanks(const QString &text)
+QString trimBlanks(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -35,7 +37,7 @@ QString talvo::trimBlanks(const QString &text)
 }
 
 void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador,
-                     talvo::AnsiTextFile &arquivo, int tipoSeparador)
+                     AnsiTextFile &arquivo, int tipoSeparador)
 {
     const bool ateFim = qtdeCampos <= 0;
     const bool apara = !separador.trimmed().isEmpty() && (tipoSeparador == 1 || tipoSeparador == 9);
@@ -56,7 +58,7 @@ void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &s
             break;
         valor = withoutBreaks(valor);
         if (apara)
-            valor = talvo::trimBlanks(valor);
+            valor = trimBlanks(valor);
         linha += valor;
         const bool ultima = !ateFim && i == qtdeCampos - 1;
         if (tipoSeparador != 0 || ateFim || !ultima)
@@ -64,3 +66,5 @@ void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &s
     }
     arquivo.writeLine(linha);
 }
+
+} // namespace dirf

@@ -14,6 +14,8 @@
 #include <report/sumfield.h>
 #include <report/systemvalue.h>
 
+namespace dirf {
+
 QPointer<TF_RConferenciaDIRF> F_RConferenciaDIRF;
 
 namespace {
@@ -251,3 +253,5 @@ void TF_RConferenciaDIRF::RB_RelatorioBeforePrint()
     if (const auto logo = frame::LogotipoEmpresa())
         ppImage1->setImage(*logo);
 }
+
+} // namespace dirf

@@ -17,6 +17,8 @@ class QueryPipeline;
 class Report;
 }
 
+namespace dirf {
+
 /// The checking report "Relatório Conferência DIRF" (FIS004): the withheld
 /// taxes of supplier invoices of a period for the companies of scratch key 1,
 /// grouped by tax, company and retention code. The DIRF form creates it for
@@ -49,3 +51,5 @@ public:
 
 /// The report form during the DIRF form's click.
 extern QPointer<TF_RConferenciaDIRF> F_RConferenciaDIRF;
+
+} // namespace dirf

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace talvo {
+namespace dirf {
 
 namespace {
 
@@ -92,9 +92,9 @@ void ReplacementFile::putInPlace()
 
 void ReplacementFile::fail(const QString &action, int error)
 {
-    throw IoError(QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
+    throw talvo::IoError(QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
                       .arg(action, m_target, QString::fromLocal8Bit(std::strerror(error))),
                   QStringLiteral("errno %1").arg(error));
 }
 
-} // namespace talvo
+} // namespace dirf

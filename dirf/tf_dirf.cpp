@@ -39,6 +39,8 @@
 
 #include <climits>
 
+namespace dirf {
+
 TF_DIRF *F_DIRF = nullptr;
 
 namespace {
@@ -541,10 +543,10 @@ void TF_DIRF::SpdB_ResponsavelClick()
     const QStringList sql{
         QStringLiteral("select r.codigo_funcionario \"Código\", r.nome \"Descrição\", r.cpf \"CPF\","),
         QStringLiteral("       %1 \"DDD\", %2 \"Telefone\"")
-            .arg(dirfsql::dddFone(QStringLiteral("r.fone")), dirfsql::numeroFone(QStringLiteral("r.fone"), 3)),
+            .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
         QStringLiteral("  from (select f.codigo_funcionario, f.nome, %1 cpf, %2 fone")
-            .arg(dirfsql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
-                 dirfsql::limpaFone(QStringLiteral("e.fone"))),
+            .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
+                 sql::limpaFone(QStringLiteral("e.fone"))),
         QStringLiteral("          from talvo_rh.funcionario f, talvo_ven.entidade e"),
         QStringLiteral("         where e.id_entidade = f.id_entidade"),
         QStringLiteral("           and e.tipo_entidade = 'F'"),
@@ -628,11 +630,11 @@ void TF_DIRF::Edt_ResponsavelExit()
     query.setSql({
         QStringLiteral("select r.codigo_funcionario, r.nome, r.situacao, r.tipo_entidade, r.cpf,"),
         QStringLiteral("       %1 ddd, %2 telefone")
-            .arg(dirfsql::dddFone(QStringLiteral("r.fone")), dirfsql::numeroFone(QStringLiteral("r.fone"), 3)),
+            .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
         QStringLiteral("  from (select f.codigo_empresa, f.codigo_funcionario, f.nome, f.situacao, e.tipo_entidade,"),
         QStringLiteral("               %1 cpf, %2 fone")
-            .arg(dirfsql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
-                 dirfsql::limpaFone(QStringLiteral("e.fone"))),
+            .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
+                 sql::limpaFone(QStringLiteral("e.fone"))),
         QStringLiteral("          from talvo_rh.funcionario f"),
         QStringLiteral("          left join talvo_ven.entidade e on e.id_entidade = f.id_entidade"),
         QStringLiteral("         where f.codigo_funcionario = :codigo_funcionario) r"),
@@ -745,3 +747,5 @@ void TF_DIRF::refuse(const Refusal &refusal, bool naturalPerson, bool onlyWhenFo
         control->setFocus(Qt::OtherFocusReason);
     throw talvo::SilentAbort();
 }
+
+} // namespace dirf

@@ -33,6 +33,8 @@ class TableGrid;
 class ToolButton;
 }
 
+namespace dirf {
+
 class LegalEntityPage;
 class NaturalPersonPage;
 struct DirfDeclaration;
@@ -190,3 +192,5 @@ private:
 
 /// The DIRF form created by the latest Ex_F_DIRF.
 extern TF_DIRF *F_DIRF;
+
+} // namespace dirf

@@ -44,6 +44,8 @@
 
 #include <optional>
 
+namespace dirf {
+
 namespace {
 
 const QString dataVazia = QStringLiteral("/  /");
@@ -395,3 +397,5 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     const auto liberaPreview = liberacao(preview);
     preview->Execute(rb);
 }
+
+} // namespace dirf

@@ -101,10 +101,10 @@ int recordWriter(const std::uint8_t *data, std::size_t size)
 
     bool written = true;
     {
-        talvo::AnsiTextFile file;
+        dirf::AnsiTextFile file;
         file.rewrite(outputPath());
         try {
-            GravaLinhaQuery(row, fields, separator, file, kind);
+            dirf::GravaLinhaQuery(row, fields, separator, file, kind);
         } catch (const talvo::Error &) {
             written = false; // past the last column
         }

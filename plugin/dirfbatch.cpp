@@ -20,6 +20,9 @@ namespace library {
 
 namespace {
 
+using dirf::DirfDeclaration;
+using dirf::EnteredDate;
+
 void printError(const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -94,7 +97,7 @@ bool wholeNumberFits(const Property &property, double number)
 {
     if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) >= 1e15)
         return false;
-    return !property.year || (number >= 1 && number <= maximumYear);
+    return !property.year || (number >= 1 && number <= dirf::maximumYear);
 }
 
 // Sets the field of `property` from its text; false when the text is no
@@ -149,14 +152,14 @@ BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<dou
         for (const QString &assignment : assignments)
             assign(declaration, assignment);
         // The form's checks, but those the generator makes again itself.
-        if (const std::optional<Refusal> refusal = checkDeclaration(declaration, CheckScope::NotRepeatedByGenerator)) {
+        if (const std::optional<dirf::Refusal> refusal = dirf::checkDeclaration(declaration, dirf::CheckScope::NotRepeatedByGenerator)) {
             ui::showMessage(refusal->kind, refusal->message);
             return BatchResult::CheckFailed;
         }
         frame::LimpaClausulaIn(2);
         for (double company : companies)
             frame::InsereClausulaIn(2, talvo::Variant(company));
-        TF_GeraArquivoDirf generator(std::move(declaration));
+        dirf::TF_GeraArquivoDirf generator(std::move(declaration));
         generator.Pr_GerarArquivo();
         return BatchResult::Generated;
     } catch (const talvo::SilentAbort &) {

@@ -25,9 +25,9 @@ void setLocalClock(std::function<QDateTime()> clock)
 
 void Ex_F_DIRF(bool modal)
 {
-    F_DIRF = new TF_DIRF;
-    ui::Application::instance().createForm(F_DIRF);
-    ExibeForm(F_DIRF, modal);
+    dirf::F_DIRF = new dirf::TF_DIRF;
+    ui::Application::instance().createForm(dirf::F_DIRF);
+    ExibeForm(dirf::F_DIRF, modal);
 }
 
 void ExibeForm(ui::Form *form, bool modal)
@@ -39,8 +39,8 @@ void ExibeForm(ui::Form *form, bool modal)
         return;
     }
     const auto release = talvo::finally([form] {
-        if (form == F_DIRF)
-            F_DIRF = nullptr;
+        if (form == dirf::F_DIRF)
+            dirf::F_DIRF = nullptr;
         delete form;
     });
     // Both comparisons strict: exactly three hours apart passes.

@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     dataBase.attach(handle);
 
     ui::ScriptedMessages messages;
-    DirfDeclaration declaracao;
+    dirf::DirfDeclaration declaracao;
     declaracao.Ano_base = year.toDouble();
     declaracao.AnoReferencia = year.toDouble() + 1;
     declaracao.Indicador_Retificadora = QStringLiteral("N");
@@ -67,12 +67,12 @@ int main(int argc, char **argv)
     declaracao.Cpf_Responsavel = QStringLiteral("529.982.247-25");
     declaracao.Tipo_Evento = 9;
     declaracao.Situacao_Espolio = 9;
-    TF_GeraArquivoDirf gerador(declaracao);
+    dirf::TF_GeraArquivoDirf gerador(declaracao);
 
     // Generation and floor back to back, several rounds: the floor is one
     // run of the all-codes value query, the least a generation must do.
     db::Query floor;
-    floor.setSql(dirfsql::valores());
+    floor.setSql(dirf::sql::valores());
     const auto median = [](std::vector<double> times) {
         std::sort(times.begin(), times.end());
         return times[times.size() / 2];

@@ -28,9 +28,9 @@ protected:
         db::Query q;
         q.setSql(sql);
         q.open();
-        talvo::AnsiTextFile arquivo;
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(m_path);
-        GravaLinhaQuery(q, qtdeCampos, separador, arquivo, tipoSeparador);
+        dirf::GravaLinhaQuery(q, qtdeCampos, separador, arquivo, tipoSeparador);
         arquivo.close();
         return readBytes(m_path);
     }
@@ -86,9 +86,9 @@ TEST_F(GravaLinhaQueryTest, FimModeWithoutMarkerFailsAfterWritingTheValues)
     q.setSql(QStringLiteral("SELECT 'a' c1, 'b' c2"));
     q.open();
     {
-        talvo::AnsiTextFile arquivo;
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(m_path);
-        EXPECT_THROW(GravaLinhaQuery(q, 0, QStringLiteral("|"), arquivo, 9), talvo::Error);
+        EXPECT_THROW(dirf::GravaLinhaQuery(q, 0, QStringLiteral("|"), arquivo, 9), talvo::Error);
     }
     EXPECT_EQ(readBytes(m_path), QByteArray("a|b|"));
 }
@@ -96,11 +96,11 @@ TEST_F(GravaLinhaQueryTest, FimModeWithoutMarkerFailsAfterWritingTheValues)
 TEST_F(GravaLinhaQueryTest, AnExistingFileIsReplaced)
 {
     {
-        talvo::AnsiTextFile arquivo;
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(m_path);
         arquivo.writeLine(QStringLiteral("uma linha bem mais longa"));
     }
-    talvo::AnsiTextFile arquivo;
+    dirf::AnsiTextFile arquivo;
     arquivo.rewrite(m_path);
     arquivo.writeLine(QStringLiteral("curta"));
     arquivo.close();
@@ -109,7 +109,7 @@ TEST_F(GravaLinhaQueryTest, AnExistingFileIsReplaced)
 
 TEST_F(GravaLinhaQueryTest, PathsThatCannotBeCreatedRaiseIoError)
 {
-    talvo::AnsiTextFile arquivo;
+    dirf::AnsiTextFile arquivo;
     EXPECT_THROW(arquivo.rewrite(outputPath(QStringLiteral("nao/existe/DIRF.txt"))), talvo::IoError);
     const QString longo = outputPath(QString(260, u'x'));
     EXPECT_THROW(arquivo.rewrite(longo), talvo::IoError);
@@ -121,7 +121,7 @@ TEST_F(GravaLinhaQueryTest, AFailingWriteRaisesAtThatLineAndKeepsTheLinesBefore)
     // Room for nothing of the second line, and for part of it: neither leaves any of it.
     for (const rlim_t bytes : {rlim_t(8), rlim_t(11)}) {
         SCOPED_TRACE(bytes);
-        talvo::AnsiTextFile arquivo;
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(m_path);
         {
             talvo::test::FileSizeLimit limite(bytes);
@@ -149,8 +149,8 @@ TEST_F(GravaLinhaQueryTest, AReplacementKeepsWhatTheTargetIs)
         f.write(bytes);
     };
     auto substitui = [](const QString &alvo) {
-        talvo::ReplacementFile destino(alvo);
-        talvo::AnsiTextFile arquivo;
+        dirf::ReplacementFile destino(alvo);
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(destino.temporaryPath());
         arquivo.writeLine(QStringLiteral("novo"));
         arquivo.close();

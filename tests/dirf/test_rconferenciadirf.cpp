@@ -29,7 +29,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         load(QStringLiteral("correcao.sql"));
         db().exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (1, 71), (1, 72)"));
-        m_form = new TF_RConferenciaDIRF;
+        m_form = new dirf::TF_RConferenciaDIRF;
     }
     void TearDown() override
     {
@@ -60,7 +60,7 @@ protected:
         return result;
     }
 
-    TF_RConferenciaDIRF *m_form = nullptr;
+    dirf::TF_RConferenciaDIRF *m_form = nullptr;
     QLocale m_savedLocale;
 };
 
@@ -136,7 +136,7 @@ TEST_F(RConferenciaTest, LogoIsFetchedOnceAndAFailureLeavesTheImageEmpty)
     m_form->RB_RelatorioBeforePrint();
     EXPECT_EQ(m_form->ppImage1->image().size(), QSize(20, 10));
 
-    TF_RConferenciaDIRF other;
+    dirf::TF_RConferenciaDIRF other;
     other.RB_RelatorioBeforePrint();
     EXPECT_EQ(other.ppImage1->tag(), 1);
     EXPECT_TRUE(other.ppImage1->image().isNull());

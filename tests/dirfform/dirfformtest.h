@@ -42,7 +42,7 @@ protected:
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        F_DIRF = nullptr;
+        dirf::F_DIRF = nullptr;
         library::LibExit();
         library::LibUnload();
     }
@@ -65,9 +65,9 @@ protected:
     }
 
     /// A DIRF form shown, active, after its show handling.
-    TF_DIRF *showForm()
+    dirf::TF_DIRF *showForm()
     {
-        auto *form = new TF_DIRF;
+        auto *form = new dirf::TF_DIRF;
         ui::Application::instance().createForm(form);
         EXPECT_TRUE(talvo::test::makeActive(form));
         return form;

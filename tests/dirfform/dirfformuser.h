@@ -38,7 +38,7 @@ Control *control(const QWidget *form, const QString &name)
 inline QWidget *openForm()
 {
     library::Ex_F_DIRF(false);
-    QWidget *form = F_DIRF;
+    QWidget *form = dirf::F_DIRF;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
     return form;
 }

@@ -36,7 +36,7 @@ void clickItem(ui::RadioGroup *group, int index)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-bool tabVisible(const TF_DIRF *form, QWidget *page)
+bool tabVisible(const dirf::TF_DIRF *form, QWidget *page)
 {
     return form->PgC_IdentificadorPessoa->isTabVisible(form->PgC_IdentificadorPessoa->indexOf(page));
 }
@@ -47,7 +47,7 @@ class FormShowTest : public DirfFormTest
 
 TEST_F(FormShowTest, ProposesTheYearsBeforeTheServerDate)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     EXPECT_EQ(form->SpnEdt_Ano_Calendario->value(), 2024);
     EXPECT_EQ(form->SpEdt_AnoReferencia->value(), 2025);
 
@@ -62,7 +62,7 @@ TEST_F(FormShowTest, LoadsTheHeadCompanyOfTheSessionsCompanyWithItsActiveBranche
 {
     // Company 2 is a branch of 1.
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(2)"));
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     EXPECT_EQ(form->chosenCompany(), 1);
     EXPECT_EQ(form->DBLkCEmpresa->currentText(), QStringLiteral("( 01) Alfa Comercial Ltda"));
     // Only head companies are offered.
@@ -87,7 +87,7 @@ TEST_F(FormShowTest, LoadsTheHeadCompanyOfTheSessionsCompanyWithItsActiveBranche
 TEST_F(FormShowTest, ACurrentCompanyThatIsNoCompanyLeavesTheKeyAtZero)
 {
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(99)"));
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     EXPECT_EQ(form->DBLkCEmpresa->keyValueAsInteger(), 0);
     EXPECT_EQ(form->DBLkCEmpresa->currentIndex(), -1);
     EXPECT_TRUE(form->MemoFilial->toPlainText().isEmpty());
@@ -107,7 +107,7 @@ TEST_F(FormShowTest, ThePageThatFitsTheCompanysPersonType)
     for (const Case c : {Case{5, true, false}, Case{1, false, true}, Case{7, false, false}}) {
         SCOPED_TRACE(c.company);
         db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(%1)").arg(c.company));
-        TF_DIRF *form = showForm();
+        dirf::TF_DIRF *form = showForm();
         EXPECT_EQ(tabVisible(form, form->TbS_PessoaFisica), c.fisica);
         EXPECT_EQ(tabVisible(form, form->TbS_PessoaJuridica), c.juridica);
         EXPECT_TRUE(tabVisible(form, form->TbS_ImpostoSemRetencao));
@@ -146,7 +146,7 @@ TEST_F(FormShowTest, EveryChoiceOfACompanyReloadsWhatDependsOnIt)
 {
     for (const bool mouse : {false, true}) {
         SCOPED_TRACE(mouse ? "mouse" : "keyboard");
-        TF_DIRF *form = showForm();
+        dirf::TF_DIRF *form = showForm();
         ASSERT_EQ(form->chosenCompany(), 1);
         QTabBar *tabs = form->PgC_IdentificadorPessoa->tabBar();
         const int correcao = form->PgC_IdentificadorPessoa->indexOf(form->TbS_ImpostoSemRetencao);
@@ -180,7 +180,7 @@ TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
 {
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled" : "closed");
-        TF_DIRF *form = showForm();
+        dirf::TF_DIRF *form = showForm();
         form->MemoFilial->setPlainText(QStringLiteral("2"));
         QString sql;
         ModalHelper helper([&](QWidget *modal) {
@@ -204,7 +204,7 @@ TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
 
 TEST_F(BranchTest, ChosenBranchesGoToTheMemoAndKeyTen)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     ModalHelper helper([](QWidget *modal) {
         auto *dialog = qobject_cast<forms::TF_PesquisaMultiplaSelecao5 *>(modal);
         ASSERT_NE(dialog, nullptr);
@@ -219,7 +219,7 @@ TEST_F(BranchTest, ChosenBranchesGoToTheMemoAndKeyTen)
 
 TEST_F(BranchTest, AMemoLineThatIsNoIntegerFailsAndWritesNothing)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     form->MemoFilial->setPlainText(QStringLiteral("2\nabc"));
     ModalHelper helper([](QWidget *modal) { modal->close(); }, 300);
     form->SpdB_Filial->click();
@@ -235,7 +235,7 @@ class LookupTest : public DirfFormTest
 
 TEST_F(LookupTest, F3PicksATaxTypeAndRunsTheExitCheck)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     focus(form->Edt_TipoImposto);
     QStringList rows;
     ModalHelper helper([&](QWidget *modal) {
@@ -274,7 +274,7 @@ bool typeAndLeave(forms::TNumEdit *edit, int code)
 
 TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     struct Edit {
         forms::TNumEdit *edit;
         QLabel *label;
@@ -333,7 +333,7 @@ TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
 TEST_F(LookupTest, SaveDialogProposesDirfTxt)
 {
     ui::ScriptedFileDialog dialogs;
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     dialogs.setAnswer(QStringLiteral("/tmp/saida/DIRF2025.txt"));
     form->SpeedButton2->click();
     EXPECT_EQ(dialogs.calls(), 1);
@@ -351,7 +351,7 @@ TEST_F(LookupTest, SaveDialogProposesDirfTxt)
 
 TEST_F(LookupTest, RetificadoraEnablesTheReceipt)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     clickItem(form->RdG_FinalidadeArquivo, 1);
     EXPECT_TRUE(form->Edt_Recibo->isEnabled());
     EXPECT_EQ(form->Edt_Recibo->palette().color(QPalette::Base), QColor(Qt::white));
@@ -366,8 +366,8 @@ class DeclarantPageTest : public DirfFormTest
 
 TEST_F(DeclarantPageTest, NatureEnablesTheQuestionsItAllows)
 {
-    TF_DIRF *form = showForm();
-    LegalEntityPage *pj = form->TbS_PessoaJuridica;
+    dirf::TF_DIRF *form = showForm();
+    dirf::LegalEntityPage *pj = form->TbS_PessoaJuridica;
     struct Case {
         int nature;
         bool entidade;
@@ -390,8 +390,8 @@ TEST_F(DeclarantPageTest, NatureEnablesTheQuestionsItAllows)
 TEST_F(DeclarantPageTest, SpecialSituationEnablesItsDateAndKeepsIt)
 {
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(5)"));
-    TF_DIRF *form = showForm();
-    NaturalPersonPage *pf = form->TbS_PessoaFisica;
+    dirf::TF_DIRF *form = showForm();
+    dirf::NaturalPersonPage *pf = form->TbS_PessoaFisica;
     EXPECT_FALSE(pf->Edt_DataEvento->isEnabled());
     EXPECT_FALSE(pf->Lbl_TipoEvento->isEnabled());
     EXPECT_EQ(pf->RdG_TipoEvento->itemIndex(), -1);
@@ -414,7 +414,7 @@ TEST_F(DeclarantPageTest, SpecialSituationEnablesItsDateAndKeepsIt)
     EXPECT_TRUE(pf->Edt_DataObito->isEnabled());
     EXPECT_TRUE(pf->Lbl_DataObito->isEnabled());
 
-    LegalEntityPage *pj = form->TbS_PessoaJuridica;
+    dirf::LegalEntityPage *pj = form->TbS_PessoaJuridica;
     pj->RdG_Situacao_Especial->setItemIndex(0);
     EXPECT_TRUE(pj->Edt_DataEventoPessoaJuridica->isEnabled());
     EXPECT_TRUE(pj->Lbl_DataEventoPessoaJuridica->isEnabled());
@@ -439,7 +439,7 @@ TEST_F(DeclarantPageTest, CpfExitChecks)
     };
     for (const int company : {1, 5}) {
         db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(%1)").arg(company));
-        TF_DIRF *form = showForm();
+        dirf::TF_DIRF *form = showForm();
         ui::MaskEdit *edit = company == 1 ? form->TbS_PessoaJuridica->Edt_CPF_Responsavel
                                           : form->TbS_PessoaFisica->Edt_CpfInvesntariante;
         const QString message = company == 1 ? QStringLiteral("\"CPF do responsável perante o CNPJ\" inválido  !")

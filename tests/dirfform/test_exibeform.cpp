@@ -30,11 +30,11 @@ protected:
     }
 };
 
-QList<TF_DIRF *> dirfForms()
+QList<dirf::TF_DIRF *> dirfForms()
 {
-    QList<TF_DIRF *> forms;
+    QList<dirf::TF_DIRF *> forms;
     for (QWidget *form : ui::Application::instance().ownedForms()) {
-        if (auto *dirf = qobject_cast<TF_DIRF *>(form))
+        if (auto *dirf = qobject_cast<dirf::TF_DIRF *>(form))
             forms << dirf;
     }
     return forms;
@@ -58,9 +58,9 @@ TEST_F(ExibeFormTest, ModalFormOpensOnlyWithinThreeHoursOfTheServer)
         SCOPED_TRACE(c.name);
         m_messages.clear();
         localClockAt(c.localOffset);
-        QPointer<TF_DIRF> shown;
+        QPointer<dirf::TF_DIRF> shown;
         ModalHelper helper([&](QWidget *modal) {
-            shown = qobject_cast<TF_DIRF *>(modal);
+            shown = qobject_cast<dirf::TF_DIRF *>(modal);
             modal->close();
         });
         library::Ex_F_DIRF(true);
@@ -72,7 +72,7 @@ TEST_F(ExibeFormTest, ModalFormOpensOnlyWithinThreeHoursOfTheServer)
         // Freed in both cases.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(shown.isNull());
-        EXPECT_EQ(F_DIRF, nullptr);
+        EXPECT_EQ(dirf::F_DIRF, nullptr);
         EXPECT_TRUE(dirfForms().isEmpty());
     }
 }
@@ -81,13 +81,13 @@ TEST_F(ExibeFormTest, ModelessFormsOpenWithoutClockCheckAndStay)
 {
     localClockAt(-5 * 24 * 3600);
     library::Ex_F_DIRF(false);
-    TF_DIRF *first = F_DIRF;
+    dirf::TF_DIRF *first = dirf::F_DIRF;
     library::Ex_F_DIRF(false);
-    TF_DIRF *second = F_DIRF;
+    dirf::TF_DIRF *second = dirf::F_DIRF;
 
     EXPECT_TRUE(m_messages.texts().isEmpty());
     ASSERT_NE(first, second);
-    EXPECT_EQ(dirfForms(), (QList<TF_DIRF *>{first, second}));
+    EXPECT_EQ(dirfForms(), (QList<dirf::TF_DIRF *>{first, second}));
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
 
@@ -109,10 +109,10 @@ TEST_F(ExibeFormTest, FailingClockQueryStopsTheCallBeforeTheFormShows)
     for (const bool modal : {false, true}) {
         SCOPED_TRACE(modal ? "modal" : "modeless");
         EXPECT_THROW(library::Ex_F_DIRF(modal), std::exception);
-        ASSERT_NE(F_DIRF, nullptr);
-        EXPECT_FALSE(F_DIRF->isVisible());
+        ASSERT_NE(dirf::F_DIRF, nullptr);
+        EXPECT_FALSE(dirf::F_DIRF->isVisible());
         // It stays with the application until unload.
-        EXPECT_TRUE(dirfForms().contains(F_DIRF));
+        EXPECT_TRUE(dirfForms().contains(dirf::F_DIRF));
     }
 }
 

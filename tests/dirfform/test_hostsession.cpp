@@ -46,7 +46,7 @@ TEST_F(HostSessionTest, TheFormOpensOnTheCompanyTheHostMadeCurrent)
         SCOPED_TRACE(c.company);
         logIn(c.company);
         library::Ex_F_DIRF(false);
-        TF_DIRF *form = F_DIRF;
+        dirf::TF_DIRF *form = dirf::F_DIRF;
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->chosenCompany(), c.proposed);
         EXPECT_EQ(form->MemoFilial->toPlainText(), c.branches);

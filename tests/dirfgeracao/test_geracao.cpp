@@ -106,7 +106,7 @@ protected:
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        F_DIRF = nullptr;
+        dirf::F_DIRF = nullptr;
         library::LibExit();
         library::LibUnload();
     }
@@ -129,9 +129,9 @@ protected:
     // The form shown on the demo's head company 1 with its branches, the
     // calendar year `ano`, the person responsible, the file and the
     // responsible CPF of the legal-entity page.
-    TF_DIRF *formulario(int ano, const QString &caminho)
+    dirf::TF_DIRF *formulario(int ano, const QString &caminho)
     {
-        auto *form = new TF_DIRF;
+        auto *form = new dirf::TF_DIRF;
         ui::Application::instance().createForm(form);
         form->show();
         form->activateWindow();
@@ -144,7 +144,7 @@ protected:
         return form;
     }
 
-    void gera(TF_DIRF *form) { QTest::mouseClick(form->SpeedButton1, Qt::LeftButton); }
+    void gera(dirf::TF_DIRF *form) { QTest::mouseClick(form->SpeedButton1, Qt::LeftButton); }
 
     ui::ScriptedMessages m_messages;
     QStringList m_errors;
@@ -152,7 +152,7 @@ protected:
 
 TEST_F(GeracaoTest, StopsWhileARowOfTheYearLacksItsRetentionCode)
 {
-    TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("parado.txt")));
+    dirf::TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("parado.txt")));
     gera(form);
 
     EXPECT_EQ(m_messages.texts(), QStringList{semRetencao});
@@ -171,7 +171,7 @@ TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
 {
     // The INSS filter lists no row of 2025, but IRRF invoices still lack
     // their retention type.
-    TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("cancelado.txt")));
+    dirf::TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("cancelado.txt")));
     form->Edt_TipoImposto->setValue(7);
     const QString pergunta = QStringLiteral(
         "Atenção! Existem Notas de Entrada, sem o Código Retenção IRRF informado!\r"
@@ -229,8 +229,8 @@ TEST_F(GeracaoTest, LegalEntityNatureChecks)
         {"nature 3, foundation Sim", 3, "N", "S", fundacao},
         {"nature 2, exempt entities Sim", 2, "S", "N", imunes},
     };
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("natureza.txt")));
-    LegalEntityPage &pj = *form->TbS_PessoaJuridica;
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("natureza.txt")));
+    dirf::LegalEntityPage &pj = *form->TbS_PessoaJuridica;
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         m_messages.clear();
@@ -249,7 +249,7 @@ TEST_F(GeracaoTest, LegalEntityNatureChecks)
 
 TEST_F(GeracaoTest, MissingResponsibleCpfShowsTheLegalEntityPage)
 {
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("cpf.txt")));
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("cpf.txt")));
     form->TbS_PessoaJuridica->Edt_CPF_Responsavel->clear();
     form->PgC_IdentificadorPessoa->setCurrentWidget(form->TbS_ImpostoSemRetencao);
     gera(form);
@@ -261,10 +261,10 @@ TEST_F(GeracaoTest, MissingResponsibleCpfShowsTheLegalEntityPage)
 
 TEST_F(GeracaoTest, NaturalPersonChecks)
 {
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("pessoafisica.txt")));
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("pessoafisica.txt")));
     form->DBLkCEmpresa->setKeyValue(5);
     form->MemoFilial->clear();
-    NaturalPersonPage &pf = *form->TbS_PessoaFisica;
+    dirf::NaturalPersonPage &pf = *form->TbS_PessoaFisica;
     ASSERT_TRUE(form->PgC_IdentificadorPessoa->isTabVisible(form->PgC_IdentificadorPessoa->indexOf(&pf)));
 
     // Without a special situation neither the event's date nor its type is
@@ -292,7 +292,7 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
         {2030, "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 2031 e Ano Calendário 2030 escolhidos!"},
         {0, "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário 0 escolhidos!"},
     };
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("leiaute.txt")));
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("leiaute.txt")));
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.ano);
         m_messages.clear();
@@ -318,7 +318,7 @@ TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
 {
     const QString doFormulario = arquivo(QStringLiteral("formulario.txt"));
     const QString doLote = arquivo(QStringLiteral("lote.txt"));
-    TF_DIRF *form = formulario(2024, doFormulario);
+    dirf::TF_DIRF *form = formulario(2024, doFormulario);
     gera(form);
     ASSERT_EQ(m_messages.texts(), QStringList{concluido});
 
@@ -345,7 +345,7 @@ TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
 
 TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
 {
-    TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("correcao.txt")));
+    dirf::TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("correcao.txt")));
     QTabWidget *paginas = form->PgC_IdentificadorPessoa;
     QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {},
                       paginas->tabBar()->tabRect(paginas->indexOf(form->TbS_ImpostoSemRetencao)).center());
@@ -434,7 +434,7 @@ public:
 // messages under the normal cursor.
 TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
 {
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("ampulheta.txt")));
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("ampulheta.txt")));
     QList<Qt::CursorShape> aoAbrir;
     for (db::Query *consulta : {form->Qr_ImpostoSemRetencao, form->Q_ConferenciaNotaEntrada})
         QObject::connect(consulta, &db::Query::opened, form, [&aoAbrir] { aoAbrir << formaDoCursor(); });
@@ -456,7 +456,7 @@ TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
 
 TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
 {
-    TF_DIRF *form = formulario(2024, QString());
+    dirf::TF_DIRF *form = formulario(2024, QString());
     form->MemoFilial->setPlainText(QStringLiteral("2\n3"));
 
     QStringList previsto;
@@ -466,7 +466,7 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
         if (!preview)
             return;
         previsto << paginasDe(preview);
-        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        filiais = dirf::F_RConferenciaDIRF->ppLbl_Filiais->text();
         retrata(preview, QStringLiteral("dirf_conferencia_preview.png"));
         preview->close();
     });
@@ -477,7 +477,7 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
     ASSERT_GT(previsto.size(), 1);
     EXPECT_TRUE(previsto.front().contains(QStringLiteral("01/01/2024 à 31/12/2024")));
     EXPECT_TRUE(previsto.front().contains(QStringLiteral("0 - <Todos>")));
-    QTRY_VERIFY(F_RConferenciaDIRF.isNull());
+    QTRY_VERIFY(dirf::F_RConferenciaDIRF.isNull());
 
     const QString pdf = arquivo(QStringLiteral("conferencia.pdf"));
     report::ScriptedPrintDialog impressora;
@@ -497,7 +497,7 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
 
 TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
 {
-    TF_DIRF *form = formulario(2024, QString());
+    dirf::TF_DIRF *form = formulario(2024, QString());
     QString filiais;
     // Company 5 with branches 7 and 9: key 1 holds all three; nothing to print.
     form->DBLkCEmpresa->setKeyValue(5);
@@ -507,7 +507,7 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral(
                                       "Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!.")});
     EXPECT_EQ(m_messages.shown().last().kind, ui::MessageKind::Information);
-    QTRY_VERIFY(F_RConferenciaDIRF.isNull());
+    QTRY_VERIFY(dirf::F_RConferenciaDIRF.isNull());
 
     // The header shows the branches as typed and the codes as their edits
     // show them.
@@ -516,8 +516,8 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     form->Edt_Fornecedor->setValue(1001);
     QString fornecedor;
     talvo::test::ModalHelper cabecalho([&](QWidget *modal) {
-        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
-        fornecedor = F_RConferenciaDIRF->ppLbFornecedor->text();
+        filiais = dirf::F_RConferenciaDIRF->ppLbl_Filiais->text();
+        fornecedor = dirf::F_RConferenciaDIRF->ppLbFornecedor->text();
         modal->close();
     });
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
@@ -537,7 +537,7 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
         if (!preview)
             return;
         textos += paginasDe(preview).join(QString());
-        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        filiais = dirf::F_RConferenciaDIRF->ppLbl_Filiais->text();
         preview->close();
     });
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);

@@ -21,9 +21,9 @@ namespace {
 
 // The form as the host shows it, on the demo's head company and its
 // branches.
-std::unique_ptr<TF_DIRF> dirfForm()
+std::unique_ptr<dirf::TF_DIRF> dirfForm()
 {
-    auto form = std::make_unique<TF_DIRF>();
+    auto form = std::make_unique<dirf::TF_DIRF>();
     form->show();
     form->DBLkCEmpresa->setKeyValue(1);
     return form;
