@@ -2,6 +2,8 @@
 
 #include <base/unitsequence.h>
 
+namespace boleto {
+
 talvo::TStringList *ListaCamposBoleto = nullptr;
 talvo::TStringList *ListaCamposImpressao = nullptr;
 talvo::TStringList *ListaCamposCedente = nullptr;
@@ -200,3 +202,5 @@ void registerUnit_UDeDadosParaJSON(talvo::UnitSequence &sequence)
     sequence.add({QString::fromUtf16(unitNameDeDadosParaJSON), {}, &CriarListasDeDadosParaJSON,
                   &LiberarListasDeDadosParaJSON});
 }
+
+} // namespace boleto

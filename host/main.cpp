@@ -71,10 +71,10 @@ int main(int argc, char **argv)
     qlonglong currentCompany = 0;
     QList<double> codes;
     try {
-        currentCompany = hostsession::companyCode(parser.value(company), QStringLiteral("--company"));
+        currentCompany = host::companyCode(parser.value(company), QStringLiteral("--company"));
         if (parser.isSet(batch))
-            codes = hostsession::companyList(parser.value(companies));
-    } catch (const hostsession::Failure &refused) {
+            codes = host::companyList(parser.value(companies));
+    } catch (const host::Failure &refused) {
         fail(QString::fromStdString(refused.what()));
     }
 
@@ -95,19 +95,19 @@ int main(int argc, char **argv)
     // As the real host after logging in: its parameters for the library,
     // and the session's current company.
     try {
-        hostsession::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
+        host::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
                                                    {QStringLiteral("USER NAME"), connection.userName()},
                                                    {QStringLiteral("LANGUAGE"), parser.value(language)},
                                                    {QStringLiteral("DEFAULT COMPANY"), QString::number(currentCompany)}});
-        hostsession::makeCurrentCompany(connection, currentCompany);
-    } catch (const hostsession::Failure &failure) {
+        host::makeCurrentCompany(connection, currentCompany);
+    } catch (const host::Failure &failure) {
         fail(QString::fromStdString(failure.what()));
     }
     say(QStringLiteral("session rows written, current company %1").arg(currentCompany));
 
     int status = 0;
     try {
-        PluginLoader plugin(parser.value(library));
+        host::PluginLoader plugin(parser.value(library));
         say(QStringLiteral("library loaded: ") + parser.value(library));
         plugin.DBSync(handle);
         say(QStringLiteral("session handed over"));

@@ -16,7 +16,7 @@
 #include <optional>
 #include <variant>
 
-namespace library {
+namespace plugin {
 
 namespace {
 
@@ -174,4 +174,4 @@ BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<dou
     return BatchResult::Error;
 }
 
-} // namespace library
+} // namespace plugin

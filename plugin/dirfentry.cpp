@@ -7,7 +7,7 @@
 #include <ui/application.h>
 #include <ui/messageservice.h>
 
-namespace library {
+namespace plugin {
 
 namespace {
 
@@ -52,4 +52,4 @@ void ExibeForm(ui::Form *form, bool modal)
         form->showModal();
 }
 
-} // namespace library
+} // namespace plugin

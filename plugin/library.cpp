@@ -18,7 +18,7 @@
 
 #include <cstdio>
 
-namespace library {
+namespace plugin {
 
 namespace {
 
@@ -117,4 +117,4 @@ void LibExit()
     ui::ComponentPack::finalize();
 }
 
-} // namespace library
+} // namespace plugin

@@ -130,12 +130,12 @@ int inside(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const double start = nowMs();
-    library::units().startupAll();
+    plugin::units().startupAll();
     const double units = nowMs();
-    library::LibInit();
+    plugin::LibInit();
     const double libInit = nowMs();
-    library::LibExit();
-    library::LibUnload();
+    plugin::LibExit();
+    plugin::LibUnload();
     std::printf("units=%.3f libinit=%.3f\n", units - start, libInit - units);
     return 0;
 }

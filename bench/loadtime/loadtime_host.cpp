@@ -51,13 +51,13 @@ int main(int argc, char **argv)
     const quint32 handle = db::HandleRegistry::instance().registerConnection(name);
     int status = 0;
     try {
-        hostsession::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
+        host::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
                                                    {QStringLiteral("USER NAME"), connection.userName()},
                                                    {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
                                                    {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")}});
-        hostsession::makeCurrentCompany(connection, 1);
+        host::makeCurrentCompany(connection, 1);
         const double before = nowMs();
-        PluginLoader plugin(QString::fromLocal8Bit(library));
+        host::PluginLoader plugin(QString::fromLocal8Bit(library));
         const double loaded = nowMs();
         plugin.DBSync(handle);
         const double handedOver = nowMs();

@@ -30,9 +30,9 @@ class DirfFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        library::LibEntryPoint();
+        plugin::LibEntryPoint();
         loadRows();
-        library::DBSync(db().hostHandle());
+        plugin::DBSync(db().hostHandle());
         ui::Application::instance().setExceptionHook([this](const std::exception &error) {
             const auto *own = dynamic_cast<const talvo::Error *>(&error);
             m_errors << (own ? own->message() : QString::fromLocal8Bit(error.what()));
@@ -43,8 +43,8 @@ protected:
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dirf::F_DIRF = nullptr;
-        library::LibExit();
-        library::LibUnload();
+        plugin::LibExit();
+        plugin::LibUnload();
     }
 
     static talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); }

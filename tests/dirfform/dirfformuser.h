@@ -37,7 +37,7 @@ Control *control(const QWidget *form, const QString &name)
 /// Opens the DIRF form as the host does (modeless) and waits until it shows.
 inline QWidget *openForm()
 {
-    library::Ex_F_DIRF(false);
+    plugin::Ex_F_DIRF(false);
     QWidget *form = dirf::F_DIRF;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
     return form;

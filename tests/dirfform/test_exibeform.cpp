@@ -20,13 +20,13 @@ class ExibeFormTest : public DirfFormTest
 protected:
     void TearDown() override
     {
-        library::setLocalClock({});
+        plugin::setLocalClock({});
         DirfFormTest::TearDown();
     }
 
     static void localClockAt(qint64 secondsFromServer)
     {
-        library::setLocalClock([secondsFromServer] { return serverClock.addSecs(secondsFromServer); });
+        plugin::setLocalClock([secondsFromServer] { return serverClock.addSecs(secondsFromServer); });
     }
 };
 
@@ -63,7 +63,7 @@ TEST_F(ExibeFormTest, ModalFormOpensOnlyWithinThreeHoursOfTheServer)
             shown = qobject_cast<dirf::TF_DIRF *>(modal);
             modal->close();
         });
-        library::Ex_F_DIRF(true);
+        plugin::Ex_F_DIRF(true);
         EXPECT_EQ(helper.fired(), c.opens);
         EXPECT_EQ(m_messages.texts(), c.opens ? QStringList{} : QStringList{clockWarning});
         if (!c.opens) {
@@ -80,9 +80,9 @@ TEST_F(ExibeFormTest, ModalFormOpensOnlyWithinThreeHoursOfTheServer)
 TEST_F(ExibeFormTest, ModelessFormsOpenWithoutClockCheckAndStay)
 {
     localClockAt(-5 * 24 * 3600);
-    library::Ex_F_DIRF(false);
+    plugin::Ex_F_DIRF(false);
     dirf::TF_DIRF *first = dirf::F_DIRF;
-    library::Ex_F_DIRF(false);
+    plugin::Ex_F_DIRF(false);
     dirf::TF_DIRF *second = dirf::F_DIRF;
 
     EXPECT_TRUE(m_messages.texts().isEmpty());
@@ -108,7 +108,7 @@ TEST_F(ExibeFormTest, FailingClockQueryStopsTheCallBeforeTheFormShows)
     const auto restore = talvo::finally([] { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); });
     for (const bool modal : {false, true}) {
         SCOPED_TRACE(modal ? "modal" : "modeless");
-        EXPECT_THROW(library::Ex_F_DIRF(modal), std::exception);
+        EXPECT_THROW(plugin::Ex_F_DIRF(modal), std::exception);
         ASSERT_NE(dirf::F_DIRF, nullptr);
         EXPECT_FALSE(dirf::F_DIRF->isVisible());
         // It stays with the application until unload.

@@ -94,8 +94,8 @@ protected:
     {
         carregaDemo();
         db().exec(QStringLiteral("SELECT talvo.pkg_talvo__set_empresa(1)"));
-        library::LibEntryPoint();
-        library::DBSync(db().hostHandle());
+        plugin::LibEntryPoint();
+        plugin::DBSync(db().hostHandle());
         ui::Application::instance().setExceptionHook([this](const std::exception &error) {
             const auto *own = dynamic_cast<const talvo::Error *>(&error);
             m_errors << (own ? own->message() : QString::fromLocal8Bit(error.what()));
@@ -107,8 +107,8 @@ protected:
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dirf::F_DIRF = nullptr;
-        library::LibExit();
-        library::LibUnload();
+        plugin::LibExit();
+        plugin::LibUnload();
     }
 
     static QString saida() { return QDir::temp().filePath(QStringLiteral("dirfgeracao-%1").arg(QCoreApplication::applicationPid())); }
@@ -333,7 +333,7 @@ TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
         QStringLiteral("Plano_Privado_Assistencia=N"), QStringLiteral("Entidade_Detem_Maioria_Capital=N"),
         QStringLiteral("Fundacao_Publica_Direito=N"), QStringLiteral("Situacao_Especial=N"),
     };
-    ASSERT_EQ(library::GeraArquivoDirfBatch(entradas, {1, 1, 2, 3}), library::BatchResult::Generated);
+    ASSERT_EQ(plugin::GeraArquivoDirfBatch(entradas, {1, 1, 2, 3}), plugin::BatchResult::Generated);
 
     QFile a(doFormulario), b(doLote);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));

@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         LoadedLibrary::SetUp();
-        library::DBSync(handle());
+        plugin::DBSync(handle());
         // The clearing block leaves a trace, so a test sees that it ran.
         db().exec(QStringLiteral(
             "create table if not exists public.zera_log (n serial); delete from public.zera_log; "
@@ -192,22 +192,22 @@ TEST_F(ErroTest, ScreenshotOfATwoLineMessage)
 
 TEST_F(ErroTest, BeforeDBSyncTheDefaultBoxShowsTheErrorAndLibExitRemovesTheHook)
 {
-    library::LibExit();
-    library::LibUnload();
-    library::LibEntryPoint();
+    plugin::LibExit();
+    plugin::LibUnload();
+    plugin::LibEntryPoint();
     ui::ScriptedMessages messages;
     EXPECT_FALSE(ui::Application::instance().hasExceptionHook());
     raiseInFormEvent(talvo::Error(QStringLiteral("antes do DBSync")));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("antes do DBSync")});
 
-    library::DBSync(handle());
-    library::DBSync(handle());
+    plugin::DBSync(handle());
+    plugin::DBSync(handle());
     EXPECT_TRUE(ui::Application::instance().hasExceptionHook());
-    library::LibExit();
+    plugin::LibExit();
     EXPECT_FALSE(ui::Application::instance().hasExceptionHook());
     EXPECT_EQ(dialogs::F_Erro, nullptr);
-    library::LibUnload();
-    library::LibEntryPoint();
+    plugin::LibUnload();
+    plugin::LibEntryPoint();
 }
 
 TEST_F(ErroTest, FailingMessageLookupFallsBackToTheDefaultBoxWithBothTexts)

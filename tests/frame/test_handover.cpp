@@ -25,7 +25,7 @@ TEST_F(HandOverTest, TwoRowsBecomeParametersInOrderAndAreDeleted)
     addSessionRow(QStringLiteral("*BDE*SERVER NAME"), 1, QStringLiteral("TALVOPRD"));
     addSessionRow(QStringLiteral("APP*BDE*LATER"), 3, QStringLiteral("kept"));
 
-    library::DBSync(handle());
+    plugin::DBSync(handle());
 
     db::Database *database = frame::DataModule_Library->Database1;
     EXPECT_EQ(database->params(),
@@ -41,7 +41,7 @@ TEST_F(HandOverTest, TwoRowsBecomeParametersInOrderAndAreDeleted)
 TEST_F(HandOverTest, DoubledMarkerLeavesTheLettersAlone)
 {
     addSessionRow(QStringLiteral("*BDE*A*BDE*B"), 1, QStringLiteral("x"));
-    library::DBSync(handle());
+    plugin::DBSync(handle());
     EXPECT_EQ(frame::DataModule_Library->Database1->params(), QStringList{QStringLiteral("AB=x")});
 }
 
@@ -58,7 +58,7 @@ TEST_F(HandOverTest, LanguageFallsBackToPortuguese)
         frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
         if (row.present)
             addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, row.value);
-        library::DBSync(handle());
+        plugin::DBSync(handle());
         EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
     }
 }
@@ -66,8 +66,8 @@ TEST_F(HandOverTest, LanguageFallsBackToPortuguese)
 TEST_F(HandOverTest, SecondCallWithoutNewRowsEmptiesTheParameters)
 {
     addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("3"));
-    library::DBSync(handle());
-    library::DBSync(handle());
+    plugin::DBSync(handle());
+    plugin::DBSync(handle());
     EXPECT_TRUE(frame::DataModule_Library->Database1->params().isEmpty());
     EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
     EXPECT_TRUE(frame::DataModule_Library->Database1->isAttached());
@@ -76,10 +76,10 @@ TEST_F(HandOverTest, SecondCallWithoutNewRowsEmptiesTheParameters)
 TEST_F(HandOverTest, WrongHandleIsRefusedAndTheEarlierStateKept)
 {
     addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("2"));
-    library::DBSync(handle());
+    plugin::DBSync(handle());
     const QStringList before = frame::DataModule_Library->Database1->params();
 
-    EXPECT_THROW(library::DBSync(0x7FFFFFFF), db::DatabaseError);
+    EXPECT_THROW(plugin::DBSync(0x7FFFFFFF), db::DatabaseError);
     EXPECT_EQ(frame::DataModule_Library->Database1->params(), before);
     EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
 }
@@ -114,14 +114,14 @@ TEST_F(HandOverTest, MissingTranslationFileKeepsThePackTexts)
 
 TEST_F(HandOverTest, LibExitFreesTheDataModuleAndUnloadTheApplication)
 {
-    library::DBSync(handle());
-    library::LibExit();
+    plugin::DBSync(handle());
+    plugin::LibExit();
     EXPECT_EQ(frame::DataModule_Library, nullptr);
     EXPECT_FALSE(ui::Application::instance().hasExceptionHook());
-    library::LibUnload();
+    plugin::LibUnload();
     EXPECT_FALSE(ui::Application::exists());
     // TearDown runs them again: both must be harmless after unload.
-    library::LibEntryPoint();
+    plugin::LibEntryPoint();
 }
 
 TEST_F(HandOverTest, TheSharedLookupsLiveFromLoadToLibExitEvenWhenOneIsOpen)
@@ -129,9 +129,9 @@ TEST_F(HandOverTest, TheSharedLookupsLiveFromLoadToLibExitEvenWhenOneIsOpen)
     ASSERT_NE(forms::F_PesquisaGlobal, nullptr);
     ASSERT_NE(forms::F_PesquisaGlobal2, nullptr);
     ASSERT_NE(forms::F_PesquisaGlobal5, nullptr);
-    library::DBSync(handle());
+    plugin::DBSync(handle());
     // The host's last call may come while a lookup is still open.
-    talvo::test::ModalHelper helper([](QWidget *) { library::LibExit(); });
+    talvo::test::ModalHelper helper([](QWidget *) { plugin::LibExit(); });
     const QVariant result =
         forms::F_PesquisaGlobal5->Open(QStringLiteral("select 1 codigo from dual"), 1, 1, 1, forms::pgWordSearch, QString());
     EXPECT_TRUE(helper.fired());
@@ -166,9 +166,9 @@ namespace {
 
 TEST(UnloadTest, SkippedLibExitIsReportedAndTheRestStillShutsDown)
 {
-    library::LibEntryPoint();
+    plugin::LibEntryPoint();
     testing::internal::CaptureStderr();
-    library::LibUnload();
+    plugin::LibUnload();
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("Need call dxFinalize before free library!"), std::string::npos);
     EXPECT_FALSE(ui::Application::exists());
@@ -179,7 +179,7 @@ TEST(UnloadTest, SkippedLibExitIsReportedAndTheRestStillShutsDown)
 TEST_F(HandOverTest, ReportFormsSpeakTheHostsLanguage)
 {
     addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("2"));
-    library::DBSync(handle());
+    plugin::DBSync(handle());
     forms::TF_Print_Form5 form;
     EXPECT_EQ(form.B_Visualiza->caption(), QStringLiteral("&Ver"));
     frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         LoadedLibrary::SetUp();
-        library::DBSync(handle());
+        plugin::DBSync(handle());
         db().exec(QStringLiteral(
             "delete from talvo_fis.filial; delete from talvo_fis.empresa; "
             "insert into talvo_fis.empresa (codigo_empresa, razao_social) values "

@@ -79,7 +79,7 @@ TEST(LibraryRegistrations, LoadRegistersEveryBindingInStartUpOrderAndUnloadFrees
     soap::freeRegistries();
     fixNamespaceSettings();
     {
-        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
         const std::vector<soap::RegistrationCall> journal = soap::registrationJournal();
 
         QStringList ports;

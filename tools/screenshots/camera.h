@@ -8,6 +8,8 @@
 class QImage;
 class QWidget;
 
+namespace screenshots {
+
 /// Takes the pictures: each one a PNG named after the shot, in one folder.
 class Camera
 {
@@ -40,3 +42,5 @@ private:
     QDir m_folder;
     int m_taken = 0;
 };
+
+} // namespace screenshots

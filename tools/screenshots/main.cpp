@@ -64,10 +64,10 @@ int main(int argc, char **argv)
 
     int status = 0;
     try {
-        Camera camera(arguments.first());
-        library::LibEntryPoint();
-        library::DBSync(handle);
-        for (const Shot &shot : shots()) {
+        screenshots::Camera camera(arguments.first());
+        plugin::LibEntryPoint();
+        plugin::DBSync(handle);
+        for (const screenshots::Shot &shot : screenshots::shots()) {
             const QString name = QString::fromLatin1(shot.name);
             if (!wanted.isEmpty() && !wanted.contains(name))
                 continue;
@@ -79,8 +79,8 @@ int main(int argc, char **argv)
                 status = 1;
             }
         }
-        library::LibExit();
-        library::LibUnload();
+        plugin::LibExit();
+        plugin::LibUnload();
         say(QStringLiteral("%1 pictures in %2").arg(camera.taken()).arg(arguments.first()));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", textOf(error).toLocal8Bit().constData());

@@ -6,13 +6,15 @@
 #include <frame/datamodulelibrary.h>
 #include <plugin/dirfentry.h>
 
+namespace screenshots {
+
 namespace {
 
 // The form of the session's company `company`, opened as the host opens it.
 void takeDirf(Camera &camera, int company, const QString &name)
 {
     frame::DataModule_Library->SetEmpresa(company);
-    camera.takeModal(name, [] { library::Ex_F_DIRF(true); });
+    camera.takeModal(name, [] { plugin::Ex_F_DIRF(true); });
 }
 
 } // namespace
@@ -23,3 +25,5 @@ void shotDirfForm(Camera &camera)
     takeDirf(camera, 5, QStringLiteral("dirf_pessoa_fisica"));
     frame::DataModule_Library->SetEmpresa(1);
 }
+
+} // namespace screenshots

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace screenshots {
+
 namespace {
 
 // The form as the host shows it, on the demo's head company and its
@@ -52,3 +54,5 @@ void shotDirfCheckingReport(Camera &camera)
     camera.takeModal(QStringLiteral("dirf_checking_report"), [&form] { form->B_Visualiza->runClick(); }, {},
                      previewReady);
 }
+
+} // namespace screenshots

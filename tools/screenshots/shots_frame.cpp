@@ -30,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+namespace screenshots {
+
 namespace {
 
 void execSql(const QString &sql)
@@ -154,3 +156,5 @@ void shotInconsistencies(Camera &camera)
             form->close();
         });
 }
+
+} // namespace screenshots

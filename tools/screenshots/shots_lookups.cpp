@@ -23,6 +23,8 @@
 
 #include <functional>
 
+namespace screenshots {
+
 namespace {
 
 const QString companies = QStringLiteral(
@@ -123,3 +125,5 @@ void shotLookups(Camera &camera)
     forms::F_PesquisaGlobal->WordSearch = true;
     camera.takeModal(QStringLiteral("lookup_pesquisaglobal"), [] { forms::F_PesquisaGlobal->Open(); });
 }
+
+} // namespace screenshots

@@ -18,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+namespace screenshots {
+
 namespace {
 
 // A parameter form as descendants build them: a company, a year, an amount
@@ -63,3 +65,5 @@ void shotReportForms(Camera &camera)
     parameters.close();
     older.close();
 }
+
+} // namespace screenshots
