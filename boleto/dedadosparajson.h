@@ -21,8 +21,7 @@ enum class TJSONTipoCampo : std::uint8_t { tpString, tpNumeric, tpInteger, tpBoo
 class TDeDadosParaJSON : public talvo::TObject
 {
 public:
-    TDeDadosParaJSON(const QString &ANomeColunaDataSet, const QString &ANomeColunaAPI,
-                     TJSONTipoCampo ATipoDoCampoJSon);
+    TDeDadosParaJSON(const QString &ANomeColunaDataSet, const QString &ANomeColunaAPI, TJSONTipoCampo ATipoDoCampoJSon);
 
     const QString &NomeColunaDataSet() const { return FNomeColunaDataSet; }
     void SetNomeColunaDataSet(const QString &Value) { FNomeColunaDataSet = Value; }

@@ -12,11 +12,11 @@ class Query;
 namespace report {
 class QueryPipeline;
 class Report;
-}
+} // namespace report
 namespace ui {
 class DataSource;
 class TableGrid;
-}
+} // namespace ui
 
 namespace dialogs {
 

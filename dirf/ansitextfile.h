@@ -3,9 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include <sys/types.h>
-
 #include <iconv.h>
+#include <sys/types.h>
 
 namespace dirf {
 

@@ -193,9 +193,8 @@ LegalEntityPage::LegalEntityPage(QWidget *parent) : QWidget(parent)
     RdG_Situacao_Especial = simNao(this, QStringLiteral("RdG_Situacao_Especial"));
     rows.add(QStringLiteral("Declaração de situação especial"), RdG_Situacao_Especial);
     Edt_DataEventoPessoaJuridica = dateEdit(this, QStringLiteral("Edt_DataEventoPessoaJuridica"));
-    Lbl_DataEventoPessoaJuridica =
-        named(rows.add(QStringLiteral("Data Evento"), Edt_DataEventoPessoaJuridica),
-              QStringLiteral("Lbl_DataEventoPessoaJuridica"));
+    Lbl_DataEventoPessoaJuridica = named(rows.add(QStringLiteral("Data Evento"), Edt_DataEventoPessoaJuridica),
+                                         QStringLiteral("Lbl_DataEventoPessoaJuridica"));
 
     enableWithLabel(RdG_Entidade_Detem_Maioria_Capital, Lbl_Entidade_Detem_Maioria_Capital, false);
     enableWithLabel(RdG_Fundacao_Publica_Direito, Lbl_Fundacao_Publica_Direito, false);

@@ -11,7 +11,7 @@ class DBLookupComboBox;
 class DateEdit;
 class MaskEdit;
 class RadioGroup;
-}
+} // namespace ui
 
 namespace dirf {
 

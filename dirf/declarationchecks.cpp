@@ -57,7 +57,8 @@ const InputCheck parameterChecks[] = {
      }},
     {Field::CalendarYear, Kind::Warning, false,
      [](const DirfDeclaration &d) {
-         return when(d.Ano_base > maximumYear, QStringLiteral("Atenção! O Ano Calendário deve ter no máximo 4 dígitos!"));
+         return when(d.Ano_base > maximumYear,
+                     QStringLiteral("Atenção! O Ano Calendário deve ter no máximo 4 dígitos!"));
      }},
     {Field::ReferenceYear, Kind::Warning, false,
      [](const DirfDeclaration &d) {
@@ -87,7 +88,9 @@ const InputCheck parameterChecks[] = {
 const InputCheck naturalPersonChecks[] = {
     // A special situation needs its event: a whole date and a type.
     {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) { return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing); }},
+     [](const DirfDeclaration &d) {
+         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing);
+     }},
     {Field::EventDate, Kind::Warning, false,
      [](const DirfDeclaration &d) {
          return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);
@@ -106,7 +109,8 @@ const InputCheck naturalPersonChecks[] = {
      }},
     {Field::InventoryTakerCpf, Kind::Error, false,
      [](const DirfDeclaration &d) {
-         return cpfTyped(d.CPF_Inventariante) ? messageOf(cpfRefusal(d.CPF_Inventariante, true)) : std::optional<QString>();
+         return cpfTyped(d.CPF_Inventariante) ? messageOf(cpfRefusal(d.CPF_Inventariante, true))
+                                              : std::optional<QString>();
      }},
 };
 
@@ -125,7 +129,9 @@ const InputCheck legalEntityChecks[] = {
          return messageOf(natureRefusal(QString(), d.Fundacao_Publica_Direito, d.Natureza_Declarante));
      }},
     {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) { return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing); }},
+     [](const DirfDeclaration &d) {
+         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing);
+     }},
     {Field::EventDate, Kind::Warning, false,
      [](const DirfDeclaration &d) {
          return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);

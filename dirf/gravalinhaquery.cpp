@@ -36,8 +36,8 @@ QString trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador,
-                     AnsiTextFile &arquivo, int tipoSeparador)
+void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador, AnsiTextFile &arquivo,
+                     int tipoSeparador)
 {
     const bool ateFim = qtdeCampos <= 0;
     const bool apara = !separador.trimmed().isEmpty() && (tipoSeparador == 1 || tipoSeparador == 9);

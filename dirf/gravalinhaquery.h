@@ -2,7 +2,9 @@
 
 #include <QString>
 
-namespace db { class Query; }
+namespace db {
+class Query;
+}
 
 namespace dirf {
 
@@ -23,8 +25,8 @@ class AnsiTextFile;
 /// Throws talvo::IoError when the line cannot be written (the lines before it
 /// stay in the file), and talvo::Error when the "#FIM#" mode runs past the
 /// last column.
-void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador,
-                     AnsiTextFile &arquivo, int tipoSeparador);
+void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador, AnsiTextFile &arquivo,
+                     int tipoSeparador);
 
 /// `text` without its leading and trailing blanks and control characters
 /// (up to U+0020), the trim the writer applies to every value.

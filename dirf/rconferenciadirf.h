@@ -15,7 +15,7 @@ class ImageBox;
 class Label;
 class QueryPipeline;
 class Report;
-}
+} // namespace report
 
 namespace dirf {
 

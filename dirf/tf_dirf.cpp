@@ -4,7 +4,6 @@
 #include <dirf/declarantpages.h>
 #include <dirf/declarationchecks.h>
 #include <dirf/geraarquivodirfsql.h>
-
 #include <forms/numedit.h>
 #include <forms/pesquisaglobal5.h>
 #include <forms/pesquisamultiplaselecao5.h>
@@ -216,7 +215,8 @@ void TF_DIRF::buildPanel()
     grid->addLayout(filial, 1, 1, 2, 1);
 
     SpnEdt_Ano_Calendario = yearEdit(Panel3, QStringLiteral("SpnEdt_Ano_Calendario"));
-    connect(SpnEdt_Ano_Calendario, &QSpinBox::valueChanged, this, ui::guarded([this] { SpnEdt_Ano_CalendarioChange(); }));
+    connect(SpnEdt_Ano_Calendario, &QSpinBox::valueChanged, this,
+            ui::guarded([this] { SpnEdt_Ano_CalendarioChange(); }));
     label(QStringLiteral("Ano Calendário"), 1, 2, SpnEdt_Ano_Calendario);
     grid->addLayout(line({SpnEdt_Ano_Calendario}), 1, 3);
     SpEdt_AnoReferencia = yearEdit(Panel3, QStringLiteral("SpEdt_AnoReferencia"));
@@ -251,7 +251,7 @@ void TF_DIRF::buildPanel()
                                     QStringLiteral("Pesquisar (F3)"));
         lookup.description = new QLabel(lookup.initial, Panel3);
         lookup.description->setObjectName(lookup.name == u"TipoImposto" ? QStringLiteral("Lbl_DescricaoTipoImposto")
-                                                                       : QStringLiteral("Lbl_") + lookup.name);
+                                                                        : QStringLiteral("Lbl_") + lookup.name);
         lookup.description->setMinimumWidth(330);
         const auto click = lookup.click;
         const auto exit = lookup.exit;
@@ -290,9 +290,8 @@ void TF_DIRF::buildPanel()
     grid->addLayout(line({Edt_SalvarEm, SpeedButton2}), row, 1, 1, 3);
     grid->setColumnStretch(3, 1);
 
-    QWidget *order[] = {DBLkCEmpresa,    MemoFilial,      SpnEdt_Ano_Calendario, SpEdt_AnoReferencia,
-                        Edt_TipoImposto, Edt_Responsavel, Edt_Fornecedor,        RdG_FinalidadeArquivo,
-                        Edt_Recibo,      Edt_SalvarEm};
+    QWidget *order[] = {DBLkCEmpresa,    MemoFilial,     SpnEdt_Ano_Calendario, SpEdt_AnoReferencia, Edt_TipoImposto,
+                        Edt_Responsavel, Edt_Fornecedor, RdG_FinalidadeArquivo, Edt_Recibo,          Edt_SalvarEm};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -396,7 +395,8 @@ void TF_DIRF::showDeclarantPage(const QString &tipoPessoa)
 void TF_DIRF::Qr_NaturezaDeclarenteAfterScroll()
 {
     if (Qr_NaturezaDeclarente->isActive() && !Qr_NaturezaDeclarente->eof())
-        TbS_PessoaJuridica->enableForNature(int(Qr_NaturezaDeclarente->fieldByName(QStringLiteral("CODIGO")).asInteger()));
+        TbS_PessoaJuridica->enableForNature(
+            int(Qr_NaturezaDeclarente->fieldByName(QStringLiteral("CODIGO")).asInteger()));
 }
 
 void TF_DIRF::DBLkCEmpresaCloseUp()
@@ -721,20 +721,32 @@ QWidget *TF_DIRF::controlOf(DeclarationField field, bool naturalPerson) const
     const NaturalPersonPage &pf = *TbS_PessoaFisica;
     const LegalEntityPage &pj = *TbS_PessoaJuridica;
     switch (field) {
-    case DeclarationField::Company: return DBLkCEmpresa;
-    case DeclarationField::CalendarYear: return SpnEdt_Ano_Calendario;
-    case DeclarationField::ReferenceYear: return SpEdt_AnoReferencia;
-    case DeclarationField::Responsible: return Edt_Responsavel;
-    case DeclarationField::Receipt: return Edt_Recibo;
-    case DeclarationField::Path: return Edt_SalvarEm;
+    case DeclarationField::Company:
+        return DBLkCEmpresa;
+    case DeclarationField::CalendarYear:
+        return SpnEdt_Ano_Calendario;
+    case DeclarationField::ReferenceYear:
+        return SpEdt_AnoReferencia;
+    case DeclarationField::Responsible:
+        return Edt_Responsavel;
+    case DeclarationField::Receipt:
+        return Edt_Recibo;
+    case DeclarationField::Path:
+        return Edt_SalvarEm;
     case DeclarationField::EventDate:
         return naturalPerson ? static_cast<QWidget *>(pf.Edt_DataEvento) : pj.Edt_DataEventoPessoaJuridica;
-    case DeclarationField::EventType: return pf.RdG_TipoEvento;
-    case DeclarationField::DeathDate: return pf.Edt_DataObito;
-    case DeclarationField::InventoryTakerCpf: return pf.Edt_CpfInvesntariante;
-    case DeclarationField::ResponsibleCpf: return pj.Edt_CPF_Responsavel;
-    case DeclarationField::ExemptEntities: return pj.RdG_Entidade_Detem_Maioria_Capital;
-    case DeclarationField::PublicFoundation: return pj.RdG_Fundacao_Publica_Direito;
+    case DeclarationField::EventType:
+        return pf.RdG_TipoEvento;
+    case DeclarationField::DeathDate:
+        return pf.Edt_DataObito;
+    case DeclarationField::InventoryTakerCpf:
+        return pf.Edt_CpfInvesntariante;
+    case DeclarationField::ResponsibleCpf:
+        return pj.Edt_CPF_Responsavel;
+    case DeclarationField::ExemptEntities:
+        return pj.RdG_Entidade_Detem_Maioria_Capital;
+    case DeclarationField::PublicFoundation:
+        return pj.RdG_Fundacao_Publica_Direito;
     }
     return nullptr;
 }

@@ -24,14 +24,14 @@ class TNumEdit;
 namespace report {
 class QueryPipeline;
 class Report;
-}
+} // namespace report
 namespace ui {
 class DBLookupComboBox;
 class RadioGroup;
 class SaveDialog;
 class TableGrid;
 class ToolButton;
-}
+} // namespace ui
 
 namespace dirf {
 

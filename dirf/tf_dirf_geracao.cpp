@@ -10,14 +10,13 @@
 #include <dirf/dirfdeclaration.h>
 #include <dirf/rconferenciadirf.h>
 #include <dirf/tf_geraarquivodirf.h>
-
+#include <forms/numedit.h>
 #include <forms/preview.h>
 #include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <base/finally.h>
 #include <db/query.h>
-#include <forms/numedit.h>
 #include <report/checkbox.h>
 #include <report/displayformat.h>
 #include <report/label.h>
@@ -158,9 +157,8 @@ void TF_DIRF::setUpGenerationParts()
         Grid_RetidoFonte->setColumnFormatter(campo, [](const QVariant &valor) {
             return valor.isNull() ? QString() : report::formatFloat(QStringLiteral("#,0.00"), valor.toDouble());
         });
-        Grid_RetidoFonte->addFooterSum(campo, [](double soma) {
-            return report::formatFloat(QStringLiteral(" ,0.00;- ,0.00"), soma);
-        });
+        Grid_RetidoFonte->addFooterSum(
+            campo, [](double soma) { return report::formatFloat(QStringLiteral(" ,0.00;- ,0.00"), soma); });
     }
     Grid_RetidoFonte->setDataSource(linhas);
     auto *layout = new QVBoxLayout(TbS_ImpostoSemRetencao);
@@ -261,8 +259,9 @@ void TF_DIRF::SpeedButton1Click()
     // Withheld taxes of the year still without a retention code.
     reloadCorrectionList(int(declaration.Ano_base), supplierCode, declaration.Codigo_Tipo_Imposto);
     if (correcao::qtdeSemRetencao(*Qr_ImpostoSemRetencao) > 0)
-        para(QStringLiteral("Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "
-                            "Por favor, faça a correção na aba \"Relação de Impostos Retidos na Fonte\" para continuar!"),
+        para(QStringLiteral(
+                 "Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "
+                 "Por favor, faça a correção na aba \"Relação de Impostos Retidos na Fonte\" para continuar!"),
              nullptr);
 
     // Entry invoices without their income-tax retention type.
@@ -379,8 +378,8 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     relatorio.ppLbl_Filiais->setText(filiais.join(u','));
     relatorio.ppLbPeriodo->setText(period.text);
     // The codes as their edits show them.
-    relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->formattedText() + QStringLiteral(" - ")
-                                       + Lbl_DescricaoTipoImposto->text());
+    relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->formattedText() + QStringLiteral(" - ") +
+                                       Lbl_DescricaoTipoImposto->text());
     relatorio.ppLbFornecedor->setText(Edt_Fornecedor->formattedText() + QStringLiteral(" - ") + Lbl_Fornecedor->text());
     relatorio.myCheckBox1->setChecked(totalizaMesAno == 1);
 

@@ -5,11 +5,11 @@
 #include <dirf/geraarquivodirfsql.h>
 #include <dirf/gravalinhaquery.h>
 #include <dirf/replacementfile.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <base/finally.h>
 #include <db/query.h>
-#include <frame/rotinas.h>
 #include <ui/messageservice.h>
 
 namespace dirf {
@@ -51,13 +51,9 @@ double numero(const QString &valor)
 } // namespace
 
 TF_GeraArquivoDirf::TF_GeraArquivoDirf(DirfDeclaration declaration, QWidget *owner)
-    : ui::Form(owner),
-      m_declaration(std::move(declaration)),
-      m_qDirf(novaQuery(this, "Q_DIRF", sql::dirf())),
-      m_qRespo(novaQuery(this, "Q_RESPO", sql::respo())),
-      m_qDecpj(novaQuery(this, "Q_DECPJ", sql::decpj())),
-      m_qDecpf(novaQuery(this, "Q_DECPF", sql::decpf())),
-      m_qIdrec(novaQuery(this, "Q_IDREC", sql::idrec())),
+    : ui::Form(owner), m_declaration(std::move(declaration)), m_qDirf(novaQuery(this, "Q_DIRF", sql::dirf())),
+      m_qRespo(novaQuery(this, "Q_RESPO", sql::respo())), m_qDecpj(novaQuery(this, "Q_DECPJ", sql::decpj())),
+      m_qDecpf(novaQuery(this, "Q_DECPF", sql::decpf())), m_qIdrec(novaQuery(this, "Q_IDREC", sql::idrec())),
       m_qBeneficiarios(novaQuery(this, "Q_BPFDEC_BPJDEC", sql::beneficiarios())),
       m_qBeneficiariosPJ(novaQuery(this, "Q_BPJDEC", sql::beneficiarios())),
       m_qValores(novaQuery(this, "Q_RTRT_RTPO_RTIRF", sql::valores()))

@@ -4,15 +4,16 @@
 
 #include <ui/form.h>
 
-#include <QString>
-
 #include <QHash>
 #include <QSet>
+#include <QString>
 
 #include <memory>
 #include <utility>
 
-namespace db { class Query; }
+namespace db {
+class Query;
+}
 
 namespace dirf {
 

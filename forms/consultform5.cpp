@@ -1,5 +1,6 @@
 #include "consultform5.h"
 
+#include <db/query.h>
 #include <ui/application.h>
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
@@ -7,8 +8,6 @@
 #include <ui/pictures.h>
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
-
-#include <db/query.h>
 
 #include <QStyle>
 

@@ -1,7 +1,6 @@
 #include "lookupdialog.h"
 
 #include <forms/consultform5.h>
-
 #include <frame/libraryformat.h>
 
 #include <base/error.h>
@@ -68,10 +67,9 @@ makeLookupGrid(QWidget *owner, QBoxLayout *layout, std::function<void()> doubleC
     // the window holds them.
     grid->setFitColumnsToWidth(true);
     QObject::connect(grid, &QAbstractItemView::doubleClicked, owner, ui::guarded(std::move(doubleClick)));
-    QObject::connect(grid, &ui::DBGrid::titleClick, owner,
-                     [titleClick = std::move(titleClick)](ui::DBGridColumn &column) {
-                         ui::dispatch([&] { titleClick(column); });
-                     });
+    QObject::connect(
+        grid, &ui::DBGrid::titleClick, owner,
+        [titleClick = std::move(titleClick)](ui::DBGridColumn &column) { ui::dispatch([&] { titleClick(column); }); });
     return {query, source, grid};
 }
 
@@ -83,15 +81,14 @@ makeLookupMenu(QWidget *owner, std::function<void()> pesquisar, std::function<vo
     QAction *pesquisar1 = menu->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
                                         QKeySequence(Qt::Key_F3), std::move(pesquisar));
     menu->addSeparator();
-    QAction *ok1 = menu->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
-                                 std::move(ok));
+    QAction *ok1 =
+        menu->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return), std::move(ok));
     QAction *cancela1 = menu->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
                                       QKeySequence(Qt::Key_Escape), std::move(cancela));
     return {menu, pesquisar1, ok1, cancela1};
 }
 
-LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QWidget *parent)
-    : TF_Global_Form5(parent)
+LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QWidget *parent) : TF_Global_Form5(parent)
 {
     setObjectName(name);
     setWindowTitle(QStringLiteral("Pesquisa "));
@@ -101,7 +98,7 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     B_OK = lookupToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
     B_OK->setOnClick([this] { B_OKClick(); });
     B_Cancela = lookupToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
-                           QStyle::SP_DialogCancelButton);
+                                 QStyle::SP_DialogCancelButton);
     B_Cancela->setOnClick([this] { B_CancelaClick(); });
 
     // The search panel: column, operator, text, case options.
@@ -132,12 +129,12 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     m_searchRow->addWidget(RadioIdentico);
     clientLayout()->addWidget(Panel1);
 
-    std::tie(Query, DataSource1, DBGrid1) =
-        makeLookupGrid(this, clientLayout(), [this] { DBGrid1DblClick(); },
-                       [this](ui::DBGridColumn &column) { DBGrid1TitleClick(column); });
+    std::tie(Query, DataSource1, DBGrid1) = makeLookupGrid(
+        this, clientLayout(), [this] { DBGrid1DblClick(); },
+        [this](ui::DBGridColumn &column) { DBGrid1TitleClick(column); });
 
-    std::tie(PopupMenu1, Pesquisar1, OK1, Cancela1) =
-        makeLookupMenu(this, [this] { Pesquisar1Click(); }, [this] { OK1Click(); }, [this] { Cancela1Click(); });
+    std::tie(PopupMenu1, Pesquisar1, OK1, Cancela1) = makeLookupMenu(
+        this, [this] { Pesquisar1Click(); }, [this] { OK1Click(); }, [this] { Cancela1Click(); });
     PopupMenu1->attachTo(this);
     PopupMenu1->attachTo(DBGrid1);
 
@@ -153,11 +150,10 @@ LookupDialog::~LookupDialog() = default;
 
 const QStringList &LookupDialog::localizaOperators()
 {
-    static const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                                       QStringLiteral("Contendo"), QStringLiteral("="),
-                                       QStringLiteral("<"),        QStringLiteral("<="),
-                                       QStringLiteral(">"),        QStringLiteral(">="),
-                                       QStringLiteral("<>")};
+    static const QStringList operators{
+        QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+        QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+        QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
     return operators;
 }
 
@@ -255,7 +251,7 @@ void LookupDialog::prepareSearch(pgStyle style, int defaultField, int defaultOpe
         }
     }
     ComboBox2->setCurrentIndex(defaultOperator >= 1 && defaultOperator <= ComboBox2->count() ? defaultOperator - 1
-                                                                                            : -1);
+                                                                                             : -1);
 }
 
 lookupsql::CaseMode LookupDialog::caseMode() const
@@ -295,9 +291,9 @@ void LookupDialog::acceptSingleRow()
 void LookupDialog::makeCurrent(int row)
 {
     const QModelIndex index = DataSource1->index(row, DBGrid1->selectedIndex());
-    DBGrid1->selectionModel()->setCurrentIndex(
-        index, DBGrid1->multiSelect() ? QItemSelectionModel::NoUpdate
-                                      : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DBGrid1->selectionModel()->setCurrentIndex(index, DBGrid1->multiSelect() ? QItemSelectionModel::NoUpdate
+                                                                             : QItemSelectionModel::ClearAndSelect |
+                                                                                   QItemSelectionModel::Rows);
 }
 
 QVariant LookupDialog::currentValue(int column) const

@@ -33,7 +33,7 @@ class FormKeyboard;
 class PopupMenu;
 class ToolBar;
 class ToolButton;
-}
+} // namespace ui
 
 namespace forms {
 
@@ -159,8 +159,10 @@ makeLookupGrid(QWidget *owner, QBoxLayout *layout, std::function<void()> doubleC
 
 /// A lookup's context menu `PopupMenu1` and its items: "&Pesquisar" (F3), a
 /// separator, "OK" (Enter) and "Cancela" (Esc), each running its handler.
-std::tuple<ui::PopupMenu *, QAction *, QAction *, QAction *>
-makeLookupMenu(QWidget *owner, std::function<void()> pesquisar, std::function<void()> ok, std::function<void()> cancela);
+std::tuple<ui::PopupMenu *, QAction *, QAction *, QAction *> makeLookupMenu(QWidget *owner,
+                                                                            std::function<void()> pesquisar,
+                                                                            std::function<void()> ok,
+                                                                            std::function<void()> cancela);
 
 /// A Null result (an invalid QVariant).
 inline bool isNull(const QVariant &value)

@@ -24,7 +24,7 @@ class DBGridColumn;
 class FormKeyboard;
 class PopupMenu;
 class ToolButton;
-}
+} // namespace ui
 
 namespace forms {
 

@@ -58,8 +58,8 @@ public:
     {
         const bool selected = option.state & QStyle::State_Selected;
         const QColor background = selected ? QColor(10, 36, 106) : option.palette.color(QPalette::Base);
-        const QColor text = selected ? QColor(Qt::white)
-                                     : (m_dialog->rowInactive(index.row()) ? QColor(Qt::red) : QColor(Qt::black));
+        const QColor text =
+            selected ? QColor(Qt::white) : (m_dialog->rowInactive(index.row()) ? QColor(Qt::red) : QColor(Qt::black));
         painter->fillRect(option.rect, background);
         if (isSelColumn(index)) {
             QStyleOptionViewItem box = option;
@@ -92,8 +92,8 @@ public:
 private:
     bool isSelColumn(const QModelIndex &index) const
     {
-        return m_dialog->parametrosPesquisa.utilizaMultiplasSelecao
-            && m_dialog->DataSource1->fieldNames().value(index.column()).toUpper() == selField;
+        return m_dialog->parametrosPesquisa.utilizaMultiplasSelecao &&
+               m_dialog->DataSource1->fieldNames().value(index.column()).toUpper() == selField;
     }
     static bool isMarked(const QModelIndex &index) { return index.data(Qt::DisplayRole).toString() == u"1"; }
     static QRect checkRect(const QStyleOptionViewItem &option)

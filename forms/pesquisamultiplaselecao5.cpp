@@ -23,8 +23,8 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
     QueryConsulta->setObjectName(QStringLiteral("QueryConsulta"));
     DBGrid1->setMultiSelect(true);
 
-    B_SelecionarTudo = lookupToolButton(ToolBar1, QStringLiteral("B_SelecionarTudo"), QStringLiteral("Selecionar &Tudo"),
-                                  QStyle::SP_DialogApplyButton);
+    B_SelecionarTudo = lookupToolButton(ToolBar1, QStringLiteral("B_SelecionarTudo"),
+                                        QStringLiteral("Selecionar &Tudo"), QStyle::SP_DialogApplyButton);
     B_SelecionarTudo->setFixedWidth(B_SelecionarTudo->sizeHint().width());
     B_SelecionarTudo->setOnClick([this] { B_SelecionarTudoClick(); });
     B_Localiza = addLocalizaButton();
@@ -43,14 +43,13 @@ QWidget *TF_PesquisaMultiplaSelecao5::searchButton() const
 }
 
 std::unique_ptr<QStringList> TF_PesquisaMultiplaSelecao5::Open(const QString &SQL, int ResultField, int DefaultField,
-                                                                int DefaultOperator, pgStyleMultiplaSelecao Style,
-                                                                const QString &OrderField)
+                                                               int DefaultOperator, pgStyleMultiplaSelecao Style,
+                                                               const QString &OrderField)
 {
     const auto closer = closingAtEnd(QueryConsulta);
     writeFrame(SQL, OrderField);
     QueryConsulta->open();
-    prepareSearch(Style == pgWordSearchMultiplaSelecao ? pgWordSearch : pgSingle, DefaultField, DefaultOperator,
-                  true);
+    prepareSearch(Style == pgWordSearchMultiplaSelecao ? pgWordSearch : pgSingle, DefaultField, DefaultOperator, true);
     if (showModal() != mrOk)
         return nullptr;
 

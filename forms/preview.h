@@ -13,13 +13,13 @@ class QLabel;
 namespace report {
 class Report;
 class Viewer;
-}
+} // namespace report
 namespace ui {
 class FormKeyboard;
 class PopupMenu;
 class ToolBar;
 class ToolButton;
-}
+} // namespace ui
 
 namespace forms {
 

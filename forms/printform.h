@@ -8,7 +8,7 @@ class QObject;
 namespace ui {
 class PopupMenu;
 class ToolButton;
-}
+} // namespace ui
 
 namespace forms {
 

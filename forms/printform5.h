@@ -15,7 +15,7 @@ class Report;
 namespace ui {
 class ToolButton;
 class Translation;
-}
+} // namespace ui
 
 namespace forms {
 

@@ -4,7 +4,6 @@
 #include "printform5.h"
 
 #include <forms/relatorioexportar.h>
-
 #include <frame/libraryformat.h>
 
 #include <automation/excelapplication.h>
@@ -34,9 +33,9 @@ const QString exportedMessage = QStringLiteral("Relatório exportado com sucesso
 // False when the user does not want the existing file replaced.
 bool mayWrite(const QString &fileName)
 {
-    return !QFileInfo::exists(fileName)
-           || ui::showMessage(ui::MessageKind::Warning, overwriteQuestion, ui::MessageButton::Yes | ui::MessageButton::No)
-                  == ui::MessageButton::Yes;
+    return !QFileInfo::exists(fileName) ||
+           ui::showMessage(ui::MessageKind::Warning, overwriteQuestion,
+                           ui::MessageButton::Yes | ui::MessageButton::No) == ui::MessageButton::Yes;
 }
 
 // The field's text as the host's data layer gives it, under the library's
@@ -142,8 +141,8 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &arqui
 
         if (ui::showMessage(ui::MessageKind::Confirmation,
                             QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
-                            ui::MessageButton::Yes | ui::MessageButton::No, QStringLiteral(".:: Processo Concluído ::."))
-            == ui::MessageButton::Yes)
+                            ui::MessageButton::Yes | ui::MessageButton::No,
+                            QStringLiteral(".:: Processo Concluído ::.")) == ui::MessageButton::Yes)
             AbrirPlanilha(arquivo);
     } catch (const talvo::SilentAbort &) {
         throw;
@@ -177,8 +176,8 @@ void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &arquiv
         sheet = &excel->workbook(1).addWorksheetAfterLast();
 
     // More columns than the query has would only end in an index error.
-    const int columns = NumeroTotalColunas == 0 ? Q_Registro.fieldCount()
-                                                : std::min(NumeroTotalColunas, Q_Registro.fieldCount());
+    const int columns =
+        NumeroTotalColunas == 0 ? Q_Registro.fieldCount() : std::min(NumeroTotalColunas, Q_Registro.fieldCount());
     Q_Registro.first();
     setCursor(Qt::WaitCursor);
     const auto reset = talvo::finally([this] { unsetCursor(); });

@@ -25,8 +25,7 @@ PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint
     ToolBar1->setButtonSize(buttonSize);
     B_Visualiza = addToolButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"), previewHint,
                                 ui::standardPicture(style(), QStyle::SP_FileDialogContentsView));
-    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), printHint,
-                              ui::printerPicture());
+    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), printHint, ui::printerPicture());
 
     m_keyboard = new ui::FormKeyboard(this);
     m_keyboard->setKeyPreview(true);

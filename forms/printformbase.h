@@ -12,7 +12,7 @@ class QObject;
 namespace ui {
 class FormKeyboard;
 class ToolButton;
-}
+} // namespace ui
 
 namespace forms {
 

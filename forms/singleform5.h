@@ -8,7 +8,7 @@ namespace ui {
 class FormKeyboard;
 class PopupMenu;
 class ToolButton;
-}
+} // namespace ui
 
 namespace forms {
 

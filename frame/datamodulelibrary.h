@@ -9,7 +9,7 @@ class Database;
 namespace ui {
 class LanguageDispatcher;
 class Localizer;
-}
+} // namespace ui
 
 namespace frame {
 

@@ -2,10 +2,11 @@
 
 #include <bindgen/parser.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace talvo::fuzz {
 

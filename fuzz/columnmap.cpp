@@ -17,8 +17,8 @@ namespace talvo::fuzz {
 int columnMap(const std::uint8_t *data, std::size_t size)
 {
     boleto::CriarListasDeDadosParaJSON();
-    talvo::TStringList *lists[] = {boleto::ListaCamposBoleto, boleto::ListaCamposImpressao, boleto::ListaCamposCedente, boleto::ListaCamposConta,
-                                   boleto::ListaCamposConvenio};
+    talvo::TStringList *lists[] = {boleto::ListaCamposBoleto, boleto::ListaCamposImpressao, boleto::ListaCamposCedente,
+                                   boleto::ListaCamposConta, boleto::ListaCamposConvenio};
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     for (const QByteArray &part : bytes.split('\x1f')) {
         const QString key = QString::fromUtf8(part);

@@ -11,10 +11,11 @@
 #include <QFile>
 #include <QStringList>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace talvo::fuzz {
 

@@ -42,17 +42,20 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption dbname(QStringLiteral("dbname"), QStringLiteral("Database name (default PGDATABASE)."),
                                     QStringLiteral("name"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host or socket folder (default PGHOST)."),
+    const QCommandLineOption host(QStringLiteral("host"),
+                                  QStringLiteral("Server host or socket folder (default PGHOST)."),
                                   QStringLiteral("host"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port (default PGPORT)."),
                                   QStringLiteral("port"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Account (default PGUSER; password from PGPASSWORD)."),
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("Account (default PGUSER; password from PGPASSWORD)."),
                                   QStringLiteral("user"));
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("The library's shared object."),
                                      QStringLiteral("path"));
     const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("LANGUAGE session parameter (1-3)."),
                                       QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("The session's current company (also its DEFAULT COMPANY)."),
+    const QCommandLineOption company(QStringLiteral("company"),
+                                     QStringLiteral("The session's current company (also its DEFAULT COMPANY)."),
                                      QStringLiteral("code"), QStringLiteral("1"));
     const QCommandLineOption batch(QStringLiteral("dirf-batch"),
                                    QStringLiteral("Generate a DIRF file without the form, then exit."));
@@ -96,9 +99,9 @@ int main(int argc, char **argv)
     // and the session's current company.
     try {
         host::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
-                                                   {QStringLiteral("USER NAME"), connection.userName()},
-                                                   {QStringLiteral("LANGUAGE"), parser.value(language)},
-                                                   {QStringLiteral("DEFAULT COMPANY"), QString::number(currentCompany)}});
+                                            {QStringLiteral("USER NAME"), connection.userName()},
+                                            {QStringLiteral("LANGUAGE"), parser.value(language)},
+                                            {QStringLiteral("DEFAULT COMPANY"), QString::number(currentCompany)}});
         host::makeCurrentCompany(connection, currentCompany);
     } catch (const host::Failure &failure) {
         fail(QString::fromStdString(failure.what()));

@@ -1,8 +1,8 @@
 #include "dirfbatch.h"
 
 #include <dirf/declarationchecks.h>
-#include <frame/rotinas.h>
 #include <dirf/tf_geraarquivodirf.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <ui/messageservice.h>
@@ -152,7 +152,8 @@ BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<dou
         for (const QString &assignment : assignments)
             assign(declaration, assignment);
         // The form's checks, but those the generator makes again itself.
-        if (const std::optional<dirf::Refusal> refusal = dirf::checkDeclaration(declaration, dirf::CheckScope::NotRepeatedByGenerator)) {
+        if (const std::optional<dirf::Refusal> refusal =
+                dirf::checkDeclaration(declaration, dirf::CheckScope::NotRepeatedByGenerator)) {
             ui::showMessage(refusal->kind, refusal->message);
             return BatchResult::CheckFailed;
         }

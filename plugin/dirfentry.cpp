@@ -1,7 +1,7 @@
 #include "dirfentry.h"
 
-#include <frame/rotinas.h>
 #include <dirf/tf_dirf.h>
+#include <frame/rotinas.h>
 
 #include <base/finally.h>
 #include <ui/application.h>

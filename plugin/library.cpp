@@ -2,13 +2,13 @@
 
 #include "bindingunits.h"
 
-#include <frame/datamodulelibrary.h>
 #include <dialogs/erro.h>
-#include <frame/libraryformat.h>
 #include <forms/pesquisaglobal.h>
 #include <forms/pesquisaglobal2.h>
 #include <forms/pesquisaglobal5.h>
 #include <forms/pesquisaglobal5report.h>
+#include <frame/datamodulelibrary.h>
+#include <frame/libraryformat.h>
 #include <frame/rotinas.h>
 
 #include <base/error.h>
@@ -34,7 +34,9 @@ void freeGlobal(T *&global)
 void declareUnits(talvo::UnitSequence &sequence)
 {
     sequence.add({QStringLiteral("Forms"), {}, {}, [] { ui::Application::destroyInstance(); }});
-    sequence.add({QStringLiteral("dxCore"), {QStringLiteral("Forms")}, [] { ui::ComponentPack::reset(); },
+    sequence.add({QStringLiteral("dxCore"),
+                  {QStringLiteral("Forms")},
+                  [] { ui::ComponentPack::reset(); },
                   [] { ui::ComponentPack::checkFinalizedAtUnload(); }});
     sequence.add({QStringLiteral("Rotinas"), {QStringLiteral("Forms")}, {}, [] { frame::NomeFormAtual().clear(); }});
     // The SOAP runtime starts after the forms so that it shuts down before

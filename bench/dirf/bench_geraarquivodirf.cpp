@@ -12,12 +12,12 @@
 // the floor that they take.
 
 #include <dirf/geraarquivodirfsql.h>
-#include <frame/rotinas.h>
 #include <dirf/tf_geraarquivodirf.h>
+#include <frame/rotinas.h>
 
 #include <db/database.h>
-#include <db/query.h>
 #include <db/handleregistry.h>
+#include <db/query.h>
 #include <ui/messageservice.h>
 
 #include <QApplication>
@@ -118,8 +118,7 @@ int main(int argc, char **argv)
     const double f = median(floorTimes);
     const double i = median(insertTimes);
     std::printf("%lld lines, generation %.3f s, floor %.3f s, ratio %.2f (medians of %d), %s\n",
-                static_cast<long long>(lines), g, f, g / f, rounds,
-                qPrintable(messages.texts().last()));
+                static_cast<long long>(lines), g, f, g / f, rounds, qPrintable(messages.texts().last()));
     std::printf("scratch inserts %.3f s (keys 10 and 20), %.0f%% of the generation beyond the floor\n", i,
                 g > f ? 100 * i / (g - f) : 0.0);
     dataBase.detach();

@@ -16,10 +16,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
-
-#include <time.h>
 
 namespace {
 
@@ -52,9 +52,9 @@ int main(int argc, char **argv)
     int status = 0;
     try {
         host::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
-                                                   {QStringLiteral("USER NAME"), connection.userName()},
-                                                   {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
-                                                   {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")}});
+                                            {QStringLiteral("USER NAME"), connection.userName()},
+                                            {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
+                                            {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")}});
         host::makeCurrentCompany(connection, 1);
         const double before = nowMs();
         host::PluginLoader plugin(QString::fromLocal8Bit(library));
@@ -65,8 +65,8 @@ int main(int argc, char **argv)
         const double exited = nowMs();
         plugin.unload();
         if (steps) {
-            std::printf("before=%.3f load=%.3f dbsync=%.3f libexit=%.3f unload=%.3f\n", before - start,
-                        loaded - before, handedOver - loaded, exited - handedOver, nowMs() - exited);
+            std::printf("before=%.3f load=%.3f dbsync=%.3f libexit=%.3f unload=%.3f\n", before - start, loaded - before,
+                        handedOver - loaded, exited - handedOver, nowMs() - exited);
         }
     } catch (const std::exception &) {
         // Expected on the side without the library.

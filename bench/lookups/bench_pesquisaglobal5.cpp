@@ -58,7 +58,6 @@ private:
     QElapsedTimer &m_timer;
 };
 
-
 // psql's own timing of `sql` cut to 100 rows in the server, milliseconds.
 double psqlLimit100(const QString &database, const QString &sql)
 {
@@ -141,7 +140,8 @@ int main(int argc, char **argv)
     };
     std::printf("OrderField %s, %d runs of each side, both warm (medians, min-max):\n",
                 orderField.isEmpty() ? "(none)" : qPrintable(orderField), runs);
-    std::printf("  TF_PesquisaGlobal5, first painted rows  %7.1f ms (%s)\n", median(dialog), qPrintable(spread(dialog)));
+    std::printf("  TF_PesquisaGlobal5, first painted rows  %7.1f ms (%s)\n", median(dialog),
+                qPrintable(spread(dialog)));
     std::printf("  psql, the statement with LIMIT 100      %7.1f ms (%s)\n", median(limit), qPrintable(spread(limit)));
     std::printf("  ratio dialog/LIMIT 100: %.2f (median of the paired runs %.2f, %s)\n", median(dialog) / median(limit),
                 median(ratios), qPrintable(spread(ratios)));

@@ -1,8 +1,9 @@
 #include "database.h"
 
+#include "pgconnection.h"
+
 #include <db/databaseerror.h>
 #include <db/handleregistry.h>
-#include "pgconnection.h"
 #include <db/query.h>
 
 #include <QSqlDriver>
@@ -48,8 +49,7 @@ void applyServerName(QSqlDatabase &connection, const QString &serverName)
 
 } // namespace
 
-Database::Database(const QString &databaseName, QObject *parent)
-    : QObject(parent), m_databaseName(databaseName)
+Database::Database(const QString &databaseName, QObject *parent) : QObject(parent), m_databaseName(databaseName)
 {
     components().append(this);
 }

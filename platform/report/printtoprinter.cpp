@@ -1,6 +1,7 @@
 // Apart from the rest of the report: it needs Qt's print support, which the
 // library itself reaches only through the print module.
 #include "qprinterport.h"
+
 #include <report/report.h>
 
 namespace report {

@@ -109,8 +109,8 @@ bool Report::showsPageCount() const
     const auto look = [&shows](const Band &band) {
         for (const auto &component : band.components()) {
             if (const auto *value = dynamic_cast<const SystemValue *>(component.get())) {
-                shows = shows || value->kind() == SystemValue::Kind::PageCount
-                        || value->kind() == SystemValue::Kind::PageSetDescription;
+                shows = shows || value->kind() == SystemValue::Kind::PageCount ||
+                        value->kind() == SystemValue::Kind::PageSetDescription;
             }
         }
     };
@@ -201,8 +201,7 @@ void Report::printToPdf(const QString &fileName)
     // only when complete: a failure leaves the target as it was.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName),
-                             file.errorString());
+        throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName), file.errorString());
     WholeWrites checked(file);
     {
         QPdfWriter writer(&checked);
@@ -221,8 +220,7 @@ void Report::printToPdf(const QString &fileName)
         painter.end();
     }
     if (!checked.finish() || !file.commit())
-        throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName),
-                             file.errorString());
+        throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName), file.errorString());
 }
 
 } // namespace report

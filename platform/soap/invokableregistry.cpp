@@ -70,8 +70,7 @@ void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo &intf, const
 }
 
 void TInvokableClassRegistry::RegisterHeaderClass(const InterfaceInfo &intf, const TypeInfo &headerClass,
-                                                  const QString &name, const QString &nameSpace, int use,
-                                                  bool required)
+                                                  const QString &name, const QString &nameSpace, int use, bool required)
 {
     QMutexLocker lock(&m_mutex);
     m_journal.add(QStringLiteral("RegisterHeaderClass"),

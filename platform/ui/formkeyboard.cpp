@@ -1,9 +1,8 @@
 #include "formkeyboard.h"
 
+#include <base/error.h>
 #include <ui/application.h>
 #include <ui/popupmenu.h>
-
-#include <base/error.h>
 
 #include <QApplication>
 #include <QKeyEvent>

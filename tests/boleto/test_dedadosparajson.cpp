@@ -50,7 +50,8 @@ TEST_F(ColumnMapTest, ListsKeepTheirEntriesInOrderWithEmptyKeys)
     EXPECT_EQ(emptyKeys.back(), 57);
 
     // The last three lists carry only a key and a kind.
-    for (const talvo::TStringList *list : {boleto::ListaCamposCedente, boleto::ListaCamposConta, boleto::ListaCamposConvenio}) {
+    for (const talvo::TStringList *list :
+         {boleto::ListaCamposCedente, boleto::ListaCamposConta, boleto::ListaCamposConvenio}) {
         for (int i = 0; i < list->Count(); ++i) {
             EXPECT_FALSE(list->Strings(i).isEmpty());
             EXPECT_TRUE(entry(*list, i).NomeColunaDataSet().isEmpty());
@@ -91,7 +92,8 @@ TEST_F(ColumnMapTest, OnlyTheListedEntriesAreMoneyIntegerOrBoolean)
 {
     std::map<boleto::TJSONTipoCampo, std::set<QString>> byKind;
     for (const talvo::TStringList *list :
-         {boleto::ListaCamposBoleto, boleto::ListaCamposImpressao, boleto::ListaCamposCedente, boleto::ListaCamposConta, boleto::ListaCamposConvenio}) {
+         {boleto::ListaCamposBoleto, boleto::ListaCamposImpressao, boleto::ListaCamposCedente, boleto::ListaCamposConta,
+          boleto::ListaCamposConvenio}) {
         for (int i = 0; i < list->Count(); ++i) {
             const boleto::TJSONTipoCampo kind = entry(*list, i).TipoDoCampoJSON();
             if (kind != boleto::TJSONTipoCampo::tpString)
@@ -113,7 +115,8 @@ TEST_F(ColumnMapTest, UnloadEmptiesEveryListVariable)
 {
     m_load.shutdownAll();
     for (const talvo::TStringList *list :
-         {boleto::ListaCamposBoleto, boleto::ListaCamposImpressao, boleto::ListaCamposCedente, boleto::ListaCamposConta, boleto::ListaCamposConvenio})
+         {boleto::ListaCamposBoleto, boleto::ListaCamposImpressao, boleto::ListaCamposCedente, boleto::ListaCamposConta,
+          boleto::ListaCamposConvenio})
         EXPECT_EQ(list, nullptr);
     // A second free finds nothing to do.
     boleto::LiberarListasDeDadosParaJSON();
@@ -125,7 +128,8 @@ class CountedEntry : public boleto::TDeDadosParaJSON
 {
 public:
     CountedEntry(int &freed, bool fails)
-        : boleto::TDeDadosParaJSON(QString(), QString(), boleto::TJSONTipoCampo::tpString), m_freed(freed), m_fails(fails)
+        : boleto::TDeDadosParaJSON(QString(), QString(), boleto::TJSONTipoCampo::tpString), m_freed(freed),
+          m_fails(fails)
     {}
     ~CountedEntry() noexcept(false) override
     {

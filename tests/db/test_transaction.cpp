@@ -35,7 +35,8 @@ protected:
 
     static QString ids()
     {
-        return host().scalar(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from tr_items"))
+        return host()
+            .scalar(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from tr_items"))
             .toString();
     }
 

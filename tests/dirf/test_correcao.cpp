@@ -35,7 +35,8 @@ protected:
     {
         QStringList result;
         for (int row = 0; row < m_linhas.rowCount(); ++row)
-            result << QStringLiteral("%1/%2").arg(m_linhas.value(row, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt())
+            result << QStringLiteral("%1/%2")
+                          .arg(m_linhas.value(row, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt())
                           .arg(m_linhas.value(row, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt());
         return result;
     }
@@ -88,12 +89,9 @@ TEST_F(CorrecaoTest, FiltersOfZeroListEverything)
         int semRetencao;
     };
     const Caso casos[] = {
-        {"all", 2024, 0, 0, "3/5 7/6 2/5 1/5 1/6", 3},
-        {"tax type 6", 2024, 0, 6, "7/6 1/6", 1},
-        {"supplier 300", 2024, 300, 0, "3/5", 1},
-        {"supplier 100, tax type 5", 2024, 100, 5, "2/5 1/5", 1},
-        {"year 2023", 2023, 0, 0, "4/5", 0},
-        {"year 2026", 2026, 0, 0, "", 0},
+        {"all", 2024, 0, 0, "3/5 7/6 2/5 1/5 1/6", 3}, {"tax type 6", 2024, 0, 6, "7/6 1/6", 1},
+        {"supplier 300", 2024, 300, 0, "3/5", 1},      {"supplier 100, tax type 5", 2024, 100, 5, "2/5 1/5", 1},
+        {"year 2023", 2023, 0, 0, "4/5", 0},           {"year 2026", 2026, 0, 0, "", 0},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -192,9 +190,8 @@ TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
         grid.view()->setCurrentIndex(cell);
         QTest::keyClick(grid.view(), Qt::Key_F2);
         QComboBox *list = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return (list = grid.view()->findChild<QComboBox *>(QStringLiteral("LookupList"))) != nullptr;
-        }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (list = grid.view()->findChild<QComboBox *>(QStringLiteral("LookupList"))) != nullptr; }));
         return list;
     };
     QComboBox *list = abreLista();

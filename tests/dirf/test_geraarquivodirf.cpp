@@ -10,9 +10,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using talvo::test::matchesGolden;
 using talvo::test::outputPath;
@@ -42,11 +43,10 @@ protected:
         g.Tipo_Pessoa = QStringLiteral("J");
         g.Cpf_Responsavel = QStringLiteral("987.654.321-00");
         g.Natureza_Declarante = 0;
-        for (QString *flag : {&g.Socio_Ostensivo, &g.Depositario_Credito, &g.Instituicao_Administradora,
-                              &g.Rendimentos_Residentes, &g.Plano_Privado_Assistencia,
-                              &g.Entidade_Detem_Maioria_Capital, &g.Fundacao_Publica_Direito,
-                              &g.Situacao_Especial, &g.Declarante_Rendimentos, &g.Titular_Servicos,
-                              &g.Declarante_Falecido})
+        for (QString *flag :
+             {&g.Socio_Ostensivo, &g.Depositario_Credito, &g.Instituicao_Administradora, &g.Rendimentos_Residentes,
+              &g.Plano_Privado_Assistencia, &g.Entidade_Detem_Maioria_Capital, &g.Fundacao_Publica_Direito,
+              &g.Situacao_Especial, &g.Declarante_Rendimentos, &g.Titular_Servicos, &g.Declarante_Falecido})
             *flag = QStringLiteral("N");
         g.Tipo_Evento = 9;
         g.Situacao_Espolio = 9;
@@ -100,21 +100,26 @@ TEST_F(GeraArquivoDirfTest, WholeFilesMatchTheirReferences)
         {"ano_vazio.txt", {}, {}},
         {"folha_2024.txt", {QStringLiteral("folha.sql")}, {}},
         // 2007 to 2009: no RTPO from payroll; income and tax unchanged.
-        {"folha_2008.txt", {QStringLiteral("folha.sql")},
-         [](dirf::DirfDeclaration &g) { g.Ano_base = 2008; g.AnoReferencia = 2009; }},
-        {"notas.txt", {QStringLiteral("notas.sql")},
+        {"folha_2008.txt",
+         {QStringLiteral("folha.sql")},
+         [](dirf::DirfDeclaration &g) {
+             g.Ano_base = 2008;
+             g.AnoReferencia = 2009;
+         }},
+        {"notas.txt",
+         {QStringLiteral("notas.sql")},
          [](dirf::DirfDeclaration &g) {
              g.Indicador_Retificadora = QStringLiteral("S");
              g.Numero_Recibo = QStringLiteral("1234567890");
          }},
         // The tax-type filter narrows invoice rows and suppliers, not payroll.
-        {"notas_tipo5.txt", {QStringLiteral("notas.sql")},
-         [](dirf::DirfDeclaration &g) { g.Codigo_Tipo_Imposto = 5; }},
+        {"notas_tipo5.txt", {QStringLiteral("notas.sql")}, [](dirf::DirfDeclaration &g) { g.Codigo_Tipo_Imposto = 5; }},
         {"func_fornecedor.txt", {QStringLiteral("func_fornecedor.sql")}, {}},
         {"outro_tipo.txt", {QStringLiteral("outro_tipo.sql")}, {}},
         // A declarant that is a natural person: DECPF, never DECPJ. Special
         // situation "N" with a deceased declarant keeps the date of death.
-        {"decpf_falecido.txt", {},
+        {"decpf_falecido.txt",
+         {},
          [](dirf::DirfDeclaration &g) {
              g.Tipo_Pessoa = QStringLiteral("F");
              g.Declarante_Falecido = QStringLiteral("S");
@@ -122,7 +127,8 @@ TEST_F(GeraArquivoDirfTest, WholeFilesMatchTheirReferences)
              g.Data_Evento = dirf::EnteredDate::whole(QDate(2024, 9, 30));
              g.Situacao_Espolio = 0;
          }},
-        {"decpf_especial.txt", {},
+        {"decpf_especial.txt",
+         {},
          [](dirf::DirfDeclaration &g) {
              g.Tipo_Pessoa = QStringLiteral("F");
              g.Situacao_Especial = QStringLiteral("S");
@@ -133,11 +139,13 @@ TEST_F(GeraArquivoDirfTest, WholeFilesMatchTheirReferences)
              g.Situacao_Espolio = 1;
              g.Declarante_Rendimentos = QString();
              g.CPF_Inventariante = QStringLiteral("321.654.987-00");
-             g.Nome_Inventariante = QStringLiteral("Inventariante Com Um Nome Que Passa Dos Cento E Cinquenta Caracteres ").repeated(3);
+             g.Nome_Inventariante =
+                 QStringLiteral("Inventariante Com Um Nome Que Passa Dos Cento E Cinquenta Caracteres ").repeated(3);
          }},
         // Any person type but "F", an empty one included, declares as DECPJ;
         // with immune entities and nature 3 the check passes.
-        {"decpj_imunes.txt", {},
+        {"decpj_imunes.txt",
+         {},
          [](dirf::DirfDeclaration &g) {
              g.Tipo_Pessoa = QString();
              g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
@@ -196,35 +204,58 @@ TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndLeavesNoFile)
         "Distrito Federal\" com a opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a \"1\", "
         "\"2\" ou \"8\" !");
     const std::vector<Verificacao> casos = {
-        {"rectifying without receipt, before the layout check", {},
-         [](dirf::DirfDeclaration &g) { g.Indicador_Retificadora = QStringLiteral("S"); g.Identificador_Estrutura.clear(); },
+        {"rectifying without receipt, before the layout check",
+         {},
+         [](dirf::DirfDeclaration &g) {
+             g.Indicador_Retificadora = QStringLiteral("S");
+             g.Identificador_Estrutura.clear();
+         },
          QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!")},
-        {"no layout", {}, [](dirf::DirfDeclaration &g) { g.Identificador_Estrutura.clear(); },
+        {"no layout",
+         {},
+         [](dirf::DirfDeclaration &g) { g.Identificador_Estrutura.clear(); },
          QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!")},
-        {"responsible not an employee of a key-2 company", {},
+        {"responsible not an employee of a key-2 company",
+         {},
          [](dirf::DirfDeclaration &g) { g.Codigo_Responsavel = 99; },
          QStringLiteral("Atenção! O CPF do Responsável \"\" Não foi Informado!")},
-        {"responsible without entity", QStringLiteral("UPDATE talvo_rh.funcionario SET id_entidade = NULL"), {},
+        {"responsible without entity",
+         QStringLiteral("UPDATE talvo_rh.funcionario SET id_entidade = NULL"),
+         {},
          QStringLiteral("Atenção! O CPF do Responsável \"Maria Responsável\" Não foi Informado!")},
-        {"phone of 8 characters: no area code", QStringLiteral("UPDATE talvo_ven.entidade SET fone = '3234-5678'"), {},
+        {"phone of 8 characters: no area code",
+         QStringLiteral("UPDATE talvo_ven.entidade SET fone = '3234-5678'"),
+         {},
          QStringLiteral("Atenção! O DDD do Responsável \"Maria Responsável\" Não foi Informado!")},
-        {"phone without number", QStringLiteral("UPDATE talvo_ven.entidade SET fone = '12///////'"), {},
+        {"phone without number",
+         QStringLiteral("UPDATE talvo_ven.entidade SET fone = '12///////'"),
+         {},
          QStringLiteral("Atenção! O Telefone do Responsável \"Maria Responsável\" Não foi Informado!")},
-        {"no CPF of the responsible before the CNPJ", {},
-         [](dirf::DirfDeclaration &g) { g.Cpf_Responsavel = QStringLiteral("  "); }, QStringLiteral(
-             "Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!")},
-        {"immune entities with nature 2", {},
-         [](dirf::DirfDeclaration &g) { g.Entidade_Detem_Maioria_Capital = QStringLiteral("S"); g.Natureza_Declarante = 2; },
+        {"no CPF of the responsible before the CNPJ",
+         {},
+         [](dirf::DirfDeclaration &g) { g.Cpf_Responsavel = QStringLiteral("  "); },
+         QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!")},
+        {"immune entities with nature 2",
+         {},
+         [](dirf::DirfDeclaration &g) {
+             g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
+             g.Natureza_Declarante = 2;
+         },
          naturezas},
-        {"both nature checks fail: the first one speaks", {},
+        {"both nature checks fail: the first one speaks",
+         {},
          [](dirf::DirfDeclaration &g) {
              g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
              g.Fundacao_Publica_Direito = QStringLiteral("S");
              g.Natureza_Declarante = 5;
          },
          naturezas},
-        {"public foundation with nature 3", {},
-         [](dirf::DirfDeclaration &g) { g.Fundacao_Publica_Direito = QStringLiteral("S"); g.Natureza_Declarante = 3; },
+        {"public foundation with nature 3",
+         {},
+         [](dirf::DirfDeclaration &g) {
+             g.Fundacao_Publica_Direito = QStringLiteral("S");
+             g.Natureza_Declarante = 3;
+         },
          fundacao},
     };
     for (const Verificacao &caso : casos) {
@@ -282,10 +313,10 @@ private:
 
 struct Falha {
     const char *nome;
-    bool anterior;          // a good file of an earlier run is there
+    bool anterior; // a good file of an earlier run is there
     Ajuste ajuste;
-    qsizetype linhasCabem;  // lines the disk has room for (0: no limit)
-    bool erroDeArquivo;     // an IoError, else a failed check
+    qsizetype linhasCabem; // lines the disk has room for (0: no limit)
+    bool erroDeArquivo;    // an IoError, else a failed check
 };
 
 // A failed run, a check or a full disk, leaves the target exactly as it
@@ -362,7 +393,8 @@ TEST_F(GeraArquivoDirfTest, NeverShowsAWindow)
     declaracao.Natureza_Declarante = 1;
     dirf::TF_GeraArquivoDirf gerador(declaracao);
     EXPECT_EQ(gerador.objectName(), QStringLiteral("F_GeraArquivoDirf"));
-    for (const char *nome : {"Q_DIRF", "Q_RESPO", "Q_DECPJ", "Q_DECPF", "Q_IDREC", "Q_BPFDEC_BPJDEC", "Q_RTRT_RTPO_RTIRF"})
+    for (const char *nome :
+         {"Q_DIRF", "Q_RESPO", "Q_DECPJ", "Q_DECPF", "Q_IDREC", "Q_BPFDEC_BPJDEC", "Q_RTRT_RTPO_RTIRF"})
         EXPECT_NE(gerador.findChild<db::Query *>(QString::fromLatin1(nome)), nullptr) << nome;
     gerador.Pr_GerarArquivo();
     ASSERT_EQ(m_mensagens.shown().size(), 1);
@@ -402,8 +434,9 @@ TEST_F(GeraArquivoDirfTest, ResponsiblePhoneAndFaxCleaning)
     db::Query &q = *gerador.findChild<db::Query *>(QStringLiteral("Q_RESPO"));
     for (const Fone &caso : casos) {
         SCOPED_TRACE(caso.fone);
-        db().exec(QStringLiteral("UPDATE talvo_ven.entidade SET fone = '%1', fax = NULLIF('%2', '') WHERE id_entidade = 1001")
-                      .arg(QString::fromLatin1(caso.fone), QString::fromLatin1(caso.fax)));
+        db().exec(
+            QStringLiteral("UPDATE talvo_ven.entidade SET fone = '%1', fax = NULLIF('%2', '') WHERE id_entidade = 1001")
+                .arg(QString::fromLatin1(caso.fone), QString::fromLatin1(caso.fax)));
         q.close();
         q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(10);
         q.open();
@@ -424,13 +457,14 @@ struct Filtro {
 TEST_F(GeraArquivoDirfTest, ValueQueryFiltersByBeneficiaryAndRevenueCode)
 {
     load(QStringLiteral("notas.sql"));
-    const QStringList alfa = {QStringLiteral("RTRT 3001 1708"), QStringLiteral("RTPO 3001 1708"),
+    const QStringList alfa = {QStringLiteral("RTRT 3001 1708"),  QStringLiteral("RTPO 3001 1708"),
                               QStringLiteral("RTIRF 3001 1708"), QStringLiteral("ISS 3001 1708"),
-                              QStringLiteral("RTRT 3001 5952"), QStringLiteral("RTIRF 3001 5952")};
+                              QStringLiteral("RTRT 3001 5952"),  QStringLiteral("RTIRF 3001 5952")};
     const std::vector<Filtro> casos = {
         {3001, QStringLiteral("0"), alfa},
         {3001, QString(), alfa},
-        {0, QStringLiteral("0561"),
+        {0,
+         QStringLiteral("0561"),
          {QStringLiteral("RTRT 2001 0561"), QStringLiteral("RTRT 3003 0561"), QStringLiteral("RTIRF 3003 0561")}},
         {3002, QStringLiteral("5952"), {QStringLiteral("RTRT 3002 5952"), QStringLiteral("RTIRF 3002 5952")}},
         {2001, QStringLiteral("1708"), {}},

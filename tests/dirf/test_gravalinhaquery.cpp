@@ -1,12 +1,13 @@
 #include "dirftestsupport.h"
 
+#include <support/filesizelimit.h>
+
 #include <dirf/ansitextfile.h>
 #include <dirf/gravalinhaquery.h>
 #include <dirf/replacementfile.h>
 
 #include <base/error.h>
 #include <db/query.h>
-#include <support/filesizelimit.h>
 
 #include <QDir>
 #include <QFile>
@@ -58,8 +59,8 @@ TEST_F(GravaLinhaQueryTest, SeparatorKindsCountsAndTrimming)
         {"kind 0 separates without trimming", tresValores, 3, QStringLiteral("|"), 0, " a b ||x\r\n"},
         {"other kinds never trim", tresValores, 3, QStringLiteral("|"), 5, " a b ||x|\r\n"},
         {"a blank separator keeps blanks", tresValores, 3, QStringLiteral(" "), 9, " a b   x \r\n"},
-        {"#FIM# mode, kind 0", QStringLiteral("SELECT ' a ' c1, 'b' c2, '#FIM#' c3, 'z' c4"), 0,
-         QStringLiteral(";"), 0, " a ;b;\r\n"},
+        {"#FIM# mode, kind 0", QStringLiteral("SELECT ' a ' c1, 'b' c2, '#FIM#' c3, 'z' c4"), 0, QStringLiteral(";"), 0,
+         " a ;b;\r\n"},
         {"#FIM# must match exactly", QStringLiteral("SELECT 'a' c1, '#fim#' c2, ' #FIM#' c3, '#FIM#' c4, 'z' c5"), -1,
          QStringLiteral("|"), 9, "a|#fim#|#FIM#|\r\n"},
         {"numbers in plain notation", QStringLiteral("SELECT 3 n, CAST(1234.50 AS numeric(15,2)) m, 0.05 p"), 3,
@@ -163,7 +164,8 @@ TEST_F(GravaLinhaQueryTest, AReplacementKeepsWhatTheTargetIs)
     substitui(link);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readBytes(real), QByteArray("novo\r\n"));
-    struct stat info {};
+    struct stat info {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 

@@ -54,8 +54,8 @@ protected:
         QStringList result;
         db::Query &q = *m_form->Q_Relatorio;
         for (q.first(); !q.eof(); q.next())
-            result << q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asString() + u'/'
-                    + q.fieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).asString();
+            result << q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asString() + u'/' +
+                          q.fieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).asString();
         q.first();
         return result;
     }
@@ -81,7 +81,8 @@ TEST_F(RConferenciaTest, RowsOfTheYearOrderedByTaxCompanyCodeAndDate)
 
     abre(QDate(2024, 1, 1), QDate(2024, 12, 31));
     db::Query &q = *m_form->Q_Relatorio;
-    for (; !q.eof() && q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asInteger() != 101; q.next()) {}
+    for (; !q.eof() && q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asInteger() != 101; q.next()) {
+    }
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.fieldByName(QStringLiteral("VENCIMENTOS_NOTA")).asString(), QStringLiteral("05/04/2024 - 05/05/2024"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("ORDENACAO_QUEBRA")).asString(), QStringLiteral("2024/03"));
@@ -149,7 +150,8 @@ TEST_F(RConferenciaTest, PdfReadsAsTheReport)
     m_form->ppLbEmpresa->setText(QStringLiteral("(71) Talvo Indústria de Peças Ltda"));
     m_form->ppLbl_Filiais->setText(QStringLiteral("72"));
     m_form->ppLbPeriodo->setText(QStringLiteral("01/01/2024 à 31/12/2024"));
-    const QString file = QDir::temp().filePath(QStringLiteral("rconferenciadirf-%1.pdf").arg(QCoreApplication::applicationPid()));
+    const QString file =
+        QDir::temp().filePath(QStringLiteral("rconferenciadirf-%1.pdf").arg(QCoreApplication::applicationPid()));
     m_form->RB_Relatorio->printToPdf(file);
 
     QProcess pdftotext;
@@ -157,10 +159,10 @@ TEST_F(RConferenciaTest, PdfReadsAsTheReport)
     ASSERT_TRUE(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QFile::remove(file);
-    for (const char *expected : {"Relatório Conferência DIRF", "FIS004", "Empresa Contribuinte:", "Filiais:", "Período:",
-                                 "01/01/2024 à 31/12/2024", "Totalizar por Mês/Ano", "Venc. Parcelas Título",
-                                 "Pagamento Imposto", "SubTotal Retenção", "Total Imposto", "128,55",
-                                 "CORVANTA Software", "Usuário:", "Página 1 de 1"})
+    for (const char *expected :
+         {"Relatório Conferência DIRF", "FIS004", "Empresa Contribuinte:", "Filiais:", "Período:",
+          "01/01/2024 à 31/12/2024", "Totalizar por Mês/Ano", "Venc. Parcelas Título", "Pagamento Imposto",
+          "SubTotal Retenção", "Total Imposto", "128,55", "CORVANTA Software", "Usuário:", "Página 1 de 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 

@@ -3,9 +3,9 @@
 #include <support/activewindow.h>
 #include <support/testdatabase.h>
 
+#include <dirf/tf_dirf.h>
 #include <frame/datamodulelibrary.h>
 #include <plugin/library.h>
-#include <dirf/tf_dirf.h>
 
 #include <base/error.h>
 #include <ui/application.h>
@@ -19,8 +19,14 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList &texts, std::ostream *os) { *os << '[' << texts.join(u'|').toStdString() << ']'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << '[' << texts.join(u'|').toStdString() << ']';
+}
 
 /// The library loaded and bound to the fixture database with the form's
 /// fixture rows; errors that reach the hook are recorded, every message is

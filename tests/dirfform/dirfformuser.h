@@ -1,7 +1,7 @@
 #pragma once
 
-#include <plugin/dirfentry.h>
 #include <dirf/tf_dirf.h>
+#include <plugin/dirfentry.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,7 +1,8 @@
 #include "dirfformtest.h"
 
-#include <dirf/declarantpages.h>
 #include <support/modalhelper.h>
+
+#include <dirf/declarantpages.h>
 #include <forms/numedit.h>
 #include <forms/pesquisaglobal5.h>
 #include <forms/pesquisamultiplaselecao5.h>
@@ -69,7 +70,8 @@ TEST_F(FormShowTest, LoadsTheHeadCompanyOfTheSessionsCompanyWithItsActiveBranche
     QStringList offered;
     for (int i = 0; i < form->DBLkCEmpresa->count(); ++i)
         offered << form->DBLkCEmpresa->itemText(i);
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("( 01) Alfa Comercial Ltda"), QStringLiteral("( 05) Beatriz Souza")}));
+    EXPECT_EQ(offered,
+              (QStringList{QStringLiteral("( 01) Alfa Comercial Ltda"), QStringLiteral("( 05) Beatriz Souza")}));
     EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
     EXPECT_EQ(key(1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
@@ -281,30 +283,38 @@ TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
         std::vector<ExitCase> cases;
     };
     const Edit edits[] = {
-        {form->Edt_TipoImposto, form->Lbl_DescricaoTipoImposto,
+        {form->Edt_TipoImposto,
+         form->Lbl_DescricaoTipoImposto,
          {{"tax type found", 5, {}, QStringLiteral("IRRF")},
           {"tax type missing", 9, {QStringLiteral("Atenção! Tipo Imposto informado não foi encontrado!")}, {}},
           {"no retention", 1, {QStringLiteral("Atenção! Tipo Imposto \"ICMS\" não é do tipo Retenção na Fonte!")}, {}},
           {"tax type 0", 0, {}, QStringLiteral("<Todos>")}}},
-        {form->Edt_Fornecedor, form->Lbl_Fornecedor,
+        {form->Edt_Fornecedor,
+         form->Lbl_Fornecedor,
          {{"supplier found", 100, {}, QStringLiteral("Beta Serviços Ltda")},
           {"supplier missing", 102, {QStringLiteral("Atenção! Fornecedor informado não foi encontrado!")}, {}},
           {"supplier inactive", 101, {QStringLiteral("Atenção! Fornecedor \"Gama Transportes Ltda\" Inativo!")}, {}},
           {"supplier 0", 0, {}, QStringLiteral("<Todos>")}}},
-        {form->Edt_Responsavel, form->Lbl_Responsavel,
+        {form->Edt_Responsavel,
+         form->Lbl_Responsavel,
          {{"employee found", 10, {}, QStringLiteral("Helena Marques")},
           {"employee of a branch", 16, {}, QStringLiteral("Ana Norte")},
           {"employee missing", 99, {QStringLiteral("Atenção! Responsável informado não foi encontrado!")}, {}},
           {"employee inactive", 11, {QStringLiteral("Atenção! Responsável \"Rafael Antunes\" Inativo!")}, {}},
-          {"employee not a person", 12,
-           {QStringLiteral("Atenção! Responsável \"Contábil Alfa Ltda\" não é do Tipo de Entidade Funcionário!")}, {}},
-          {"no phone at all", 13,
+          {"employee not a person",
+           12,
+           {QStringLiteral("Atenção! Responsável \"Contábil Alfa Ltda\" não é do Tipo de Entidade Funcionário!")},
+           {}},
+          {"no phone at all",
+           13,
            {QStringLiteral("Atenção! O DDD do Responsável \"Marcos Prado\" Não foi Informado!")},
            QStringLiteral("Marcos Prado")},
-          {"no area code", 14,
+          {"no area code",
+           14,
            {QStringLiteral("Atenção! O DDD do Responsável \"Sílvia Nogueira\" Não foi Informado!")},
            QStringLiteral("Sílvia Nogueira")},
-          {"no phone number", 15,
+          {"no phone number",
+           15,
            {QStringLiteral("Atenção! O Telefone do Responsável \"Pedro Pontes\" Não foi Informado!")},
            QStringLiteral("Pedro Pontes")},
           {"employee 0", 0, {}, QStringLiteral("<Nenhum>")}}},
@@ -318,8 +328,8 @@ TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
             EXPECT_EQ(e.label->text(), c.label);
             EXPECT_EQ(e.edit->value(), c.code);
             // A warning sends the focus back; an information message does not.
-            const bool warned = !m_messages.shown().isEmpty()
-                                && m_messages.shown().constFirst().kind == ui::MessageKind::Warning;
+            const bool warned =
+                !m_messages.shown().isEmpty() && m_messages.shown().constFirst().kind == ui::MessageKind::Warning;
             EXPECT_EQ(focusBack, warned);
             if (!m_messages.shown().isEmpty()) {
                 EXPECT_EQ(m_messages.shown().constLast().kind,
@@ -345,8 +355,9 @@ TEST_F(LookupTest, SaveDialogProposesDirfTxt)
     dialogs.setAnswer(QString());
     form->SpeedButton2->click();
     EXPECT_EQ(form->Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
-    EXPECT_EQ(ui::SaveDialog::qtFilters(dialogs.proposedFilter()),
-              (QStringList{QStringLiteral("Arquivo Texto (*.txt) (*.TXT *.txt)"), QStringLiteral("Todos (*.*) (*.*)")}));
+    EXPECT_EQ(
+        ui::SaveDialog::qtFilters(dialogs.proposedFilter()),
+        (QStringList{QStringLiteral("Arquivo Texto (*.txt) (*.TXT *.txt)"), QStringLiteral("Todos (*.*) (*.*)")}));
 }
 
 TEST_F(LookupTest, RetificadoraEnablesTheReceipt)

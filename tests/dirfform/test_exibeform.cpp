@@ -1,7 +1,8 @@
 #include "dirfformtest.h"
 
-#include <plugin/dirfentry.h>
 #include <support/modalhelper.h>
+
+#include <plugin/dirfentry.h>
 
 #include <base/finally.h>
 #include <ui/toolbutton.h>

@@ -3,8 +3,8 @@
 #include "dirfformtest.h"
 
 #include <dirf/declarantpages.h>
-#include <plugin/dirfentry.h>
 #include <host/hostsession.h>
+#include <plugin/dirfentry.h>
 
 #include <ui/lookupcombo.h>
 
@@ -22,7 +22,7 @@ protected:
         db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(null)"));
         QSqlDatabase connection = db().hostConnection();
         host::writeSessionRows(connection, {{QStringLiteral("LANGUAGE"), QStringLiteral("1")},
-                                                   {QStringLiteral("DEFAULT COMPANY"), QString::number(company)}});
+                                            {QStringLiteral("DEFAULT COMPANY"), QString::number(company)}});
         host::makeCurrentCompany(connection, company);
         plugin::DBSync(db().hostHandle());
     }

@@ -1,20 +1,19 @@
 // The DIRF form's generation checks, correction tab and checking report,
 // driven through the shown form on the demo data, with the library loaded
 // and bound to the fixture database.
+#include <support/modalhelper.h>
 #include <support/testdatabase.h>
 
 #include <dirf/declarantpages.h>
-#include <plugin/dirfbatch.h>
-#include <plugin/library.h>
-#include <forms/preview.h>
 #include <dirf/rconferenciadirf.h>
 #include <dirf/tf_dirf.h>
-
-#include <support/modalhelper.h>
+#include <forms/numedit.h>
+#include <forms/preview.h>
+#include <plugin/dirfbatch.h>
+#include <plugin/library.h>
 
 #include <base/error.h>
 #include <db/query.h>
-#include <forms/numedit.h>
 #include <report/label.h>
 #include <report/printdialogservice.h>
 #include <report/report.h>
@@ -28,8 +27,8 @@
 #include <ui/tablegrid.h>
 #include <ui/toolbutton.h>
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -47,8 +46,14 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList &texts, std::ostream *os) { *os << '[' << texts.join(u'|').toStdString() << ']'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << '[' << texts.join(u'|').toStdString() << ']';
+}
 
 namespace {
 
@@ -57,7 +62,10 @@ const QString semRetencao = QStringLiteral(
     "\"Relação de Impostos Retidos na Fonte\" para continuar!");
 const QString concluido = QStringLiteral("Processamento Concluído!");
 
-talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); }
+talvo::test::TestDatabase &db()
+{
+    return talvo::test::TestDatabase::instance();
+}
 
 // The demo data, loaded once per binary as the demo script loads it.
 void carregaDemo()
@@ -111,7 +119,10 @@ protected:
         plugin::LibUnload();
     }
 
-    static QString saida() { return QDir::temp().filePath(QStringLiteral("dirfgeracao-%1").arg(QCoreApplication::applicationPid())); }
+    static QString saida()
+    {
+        return QDir::temp().filePath(QStringLiteral("dirfgeracao-%1").arg(QCoreApplication::applicationPid()));
+    }
     static QString arquivo(const QString &nome) { return QDir(saida()).filePath(nome); }
 
     static QStringList chave(int numero)
@@ -163,7 +174,8 @@ TEST_F(GeracaoTest, StopsWhileARowOfTheYearLacksItsRetentionCode)
     for (int row = 0; row < 3; ++row)
         EXPECT_TRUE(linhas->value(row, QStringLiteral("CODIGO_RETENCAO")).isNull()) << row;
     EXPECT_FALSE(linhas->value(3, QStringLiteral("CODIGO_RETENCAO")).isNull());
-    EXPECT_EQ(chave(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(chave(10),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
@@ -173,9 +185,9 @@ TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
     // their retention type.
     dirf::TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("cancelado.txt")));
     form->Edt_TipoImposto->setValue(7);
-    const QString pergunta = QStringLiteral(
-        "Atenção! Existem Notas de Entrada, sem o Código Retenção IRRF informado!\r"
-        "Deja gerar o Relatório com as Notas de Entrada que Precisam ser Ajustadas?");
+    const QString pergunta =
+        QStringLiteral("Atenção! Existem Notas de Entrada, sem o Código Retenção IRRF informado!\r"
+                       "Deja gerar o Relatório com as Notas de Entrada que Precisam ser Ajustadas?");
 
     m_messages.answerNext(ui::MessageButton::No);
     gera(form);
@@ -289,7 +301,8 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
         const char *mensagem;
     };
     const Caso casos[] = {
-        {2030, "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 2031 e Ano Calendário 2030 escolhidos!"},
+        {2030,
+         "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 2031 e Ano Calendário 2030 escolhidos!"},
         {0, "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário 0 escolhidos!"},
     };
     dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("leiaute.txt")));
@@ -301,7 +314,8 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
         EXPECT_EQ(m_messages.texts(), QStringList{QString::fromUtf8(caso.mensagem)});
         QTRY_COMPARE(QApplication::focusWidget(), form->SpnEdt_Ano_Calendario);
     }
-    EXPECT_EQ(chave(2), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(chave(2),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 
     // A year cleared with the keyboard is 0, never the year it held.
     m_messages.clear();
@@ -309,8 +323,10 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
     form->SpnEdt_Ano_Calendario->selectAll();
     QTest::keyClick(form->SpnEdt_Ano_Calendario, Qt::Key_Backspace);
     gera(form);
-    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral(
-        "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário  escolhidos!")});
+    EXPECT_EQ(
+        m_messages.texts(),
+        QStringList{QStringLiteral(
+            "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário  escolhidos!")});
     EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("leiaute.txt"))));
 }
 
@@ -323,15 +339,24 @@ TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
     ASSERT_EQ(m_messages.texts(), QStringList{concluido});
 
     const QStringList entradas{
-        QStringLiteral("Ano_base=2024"), QStringLiteral("AnoReferencia=2025"),
-        QStringLiteral("Indicador_Retificadora=N"), QStringLiteral("Identificador_Estrutura=R6GP3ZA"),
-        QStringLiteral("Caminho_Arquivo=") + doLote, QStringLiteral("Codigo_Empresa=1"),
-        QStringLiteral("Codigo_Responsavel=1"), QStringLiteral("Tipo_Pessoa=J"),
-        QStringLiteral("Cpf_Responsavel=529.982.247-25"), QStringLiteral("Natureza_Declarante=0"),
-        QStringLiteral("Socio_Ostensivo=N"), QStringLiteral("Depositario_Credito=N"),
-        QStringLiteral("Instituicao_Administradora=N"), QStringLiteral("Rendimentos_Residentes=N"),
-        QStringLiteral("Plano_Privado_Assistencia=N"), QStringLiteral("Entidade_Detem_Maioria_Capital=N"),
-        QStringLiteral("Fundacao_Publica_Direito=N"), QStringLiteral("Situacao_Especial=N"),
+        QStringLiteral("Ano_base=2024"),
+        QStringLiteral("AnoReferencia=2025"),
+        QStringLiteral("Indicador_Retificadora=N"),
+        QStringLiteral("Identificador_Estrutura=R6GP3ZA"),
+        QStringLiteral("Caminho_Arquivo=") + doLote,
+        QStringLiteral("Codigo_Empresa=1"),
+        QStringLiteral("Codigo_Responsavel=1"),
+        QStringLiteral("Tipo_Pessoa=J"),
+        QStringLiteral("Cpf_Responsavel=529.982.247-25"),
+        QStringLiteral("Natureza_Declarante=0"),
+        QStringLiteral("Socio_Ostensivo=N"),
+        QStringLiteral("Depositario_Credito=N"),
+        QStringLiteral("Instituicao_Administradora=N"),
+        QStringLiteral("Rendimentos_Residentes=N"),
+        QStringLiteral("Plano_Privado_Assistencia=N"),
+        QStringLiteral("Entidade_Detem_Maioria_Capital=N"),
+        QStringLiteral("Fundacao_Publica_Direito=N"),
+        QStringLiteral("Situacao_Especial=N"),
     };
     ASSERT_EQ(plugin::GeraArquivoDirfBatch(entradas, {1, 1, 2, 3}), plugin::BatchResult::Generated);
 
@@ -504,8 +529,9 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     form->MemoFilial->setPlainText(QStringLiteral("7\n9"));
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(chave(1), (QStringList{QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("9")}));
-    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral(
-                                      "Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!.")});
+    EXPECT_EQ(m_messages.texts(),
+              QStringList{QStringLiteral(
+                  "Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!.")});
     EXPECT_EQ(m_messages.shown().last().kind, ui::MessageKind::Information);
     QTRY_VERIFY(dirf::F_RConferenciaDIRF.isNull());
 

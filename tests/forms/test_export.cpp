@@ -2,16 +2,15 @@
 
 #include <support/filesizelimit.h>
 #include <support/modalhelper.h>
-#include <reportfixture.h>
 
 #include <forms/preview.h>
 #include <forms/printform5.h>
 #include <forms/relatorioexportar.h>
+#include <frame/libraryformat.h>
 
 #include <automation/spreadsheetopener.h>
 #include <base/error.h>
 #include <db/query.h>
-#include <frame/libraryformat.h>
 #include <ui/application.h>
 #include <ui/messageservice.h>
 #include <ui/savedialog.h>
@@ -24,6 +23,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <reportfixture.h>
 
 #include <memory>
 
@@ -158,10 +159,9 @@ TEST_F(ExportTest, WorkbookHoldsTheHeaderRowAndTypedCells)
     EXPECT_TRUE(book.secondSheetEmpty);
     // The null row leaves its cells empty.
     const QMap<QString, QString> expected{
-        {u"A1"_qs, u"s:TEXTO"_qs}, {u"B1"_qs, u"s:INTEIRO"_qs}, {u"C1"_qs, u"s:VALOR"_qs}, {u"D1"_qs, u"s:DATA"_qs},
-        {u"E1"_qs, u"s:QUANTOS"_qs},
-        {u"A2"_qs, u"s:abc"_qs},   {u"B2"_qs, u"n:42"_qs},      {u"C2"_qs, u"n:1234.5"_qs}, {u"D2"_qs, u"d:45366"_qs},
-        {u"E2"_qs, u"n:1"_qs},
+        {u"A1"_qs, u"s:TEXTO"_qs},   {u"B1"_qs, u"s:INTEIRO"_qs}, {u"C1"_qs, u"s:VALOR"_qs}, {u"D1"_qs, u"s:DATA"_qs},
+        {u"E1"_qs, u"s:QUANTOS"_qs}, {u"A2"_qs, u"s:abc"_qs},     {u"B2"_qs, u"n:42"_qs},    {u"C2"_qs, u"n:1234.5"_qs},
+        {u"D2"_qs, u"d:45366"_qs},   {u"E2"_qs, u"n:1"_qs},
     };
     EXPECT_EQ(book.cells, expected);
 }
@@ -248,7 +248,8 @@ TEST_F(ExportTest, OpeningTheWorkbookTriesTheSpreadsheetProgramThenTheOfficeSuit
         int calls;
         bool warning;
     };
-    const Row rows[] = {{"program", true, true, 1, false}, {"suite", false, true, 2, false}, {"none", false, false, 2, true}};
+    const Row rows[] = {
+        {"program", true, true, 1, false}, {"suite", false, true, 2, false}, {"none", false, false, 2, true}};
     const QString file = path(u"r.xlsx"_qs);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
@@ -274,10 +275,10 @@ TEST_F(ExportTest, OpeningTheWorkbookTriesTheSpreadsheetProgramThenTheOfficeSuit
 
 TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
 {
-    query->setSql(QStringList{
-        u"select 'um texto bem comprido' \"NOME_DO_CAMPO\", '12,5' \"N\", '01/02/2024' \"D\", 7 \"I\", "
-        "to_date('15/03/2024', 'dd/mm/yyyy') \"DT\", 'inf' \"X\" from dual"_qs,
-        u"union all select null, null, null, null, null, null from dual"_qs});
+    query->setSql(
+        QStringList{u"select 'um texto bem comprido' \"NOME_DO_CAMPO\", '12,5' \"N\", '01/02/2024' \"D\", 7 \"I\", "
+                    "to_date('15/03/2024', 'dd/mm/yyyy') \"DT\", 'inf' \"X\" from dual"_qs,
+                    u"union all select null, null, null, null, null, null from dual"_qs});
     query->open();
     const QString file = path(u"a.xlsx"_qs);
     form->exportar_excel(*query, file, 0);
@@ -285,11 +286,18 @@ TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
     const ReadWorkbook book = readWorkbook(file);
     EXPECT_EQ(book.sheets, QStringList{u"Sheet1"_qs});
     const QMap<QString, QString> expected{
-        {u"A1"_qs, u"s:NOME_DO_CAMPO"_qs}, {u"B1"_qs, u"s:N"_qs}, {u"C1"_qs, u"s:D"_qs},
-        {u"D1"_qs, u"s:I"_qs},             {u"E1"_qs, u"s:DT"_qs},
-        {u"A2"_qs, u"s:um texto bem comprido"_qs}, {u"B2"_qs, u"n:12.5"_qs}, {u"C2"_qs, u"d:45323"_qs},
-        {u"D2"_qs, u"n:7"_qs},             {u"E2"_qs, u"d:45366"_qs},
-        {u"F1"_qs, u"s:X"_qs},             {u"F2"_qs, u"s:inf"_qs},
+        {u"A1"_qs, u"s:NOME_DO_CAMPO"_qs},
+        {u"B1"_qs, u"s:N"_qs},
+        {u"C1"_qs, u"s:D"_qs},
+        {u"D1"_qs, u"s:I"_qs},
+        {u"E1"_qs, u"s:DT"_qs},
+        {u"A2"_qs, u"s:um texto bem comprido"_qs},
+        {u"B2"_qs, u"n:12.5"_qs},
+        {u"C2"_qs, u"d:45323"_qs},
+        {u"D2"_qs, u"n:7"_qs},
+        {u"E2"_qs, u"d:45366"_qs},
+        {u"F1"_qs, u"s:X"_qs},
+        {u"F2"_qs, u"s:inf"_qs},
     };
     EXPECT_EQ(book.cells, expected);
     // Name + 3, then value + 10 where the value is longer than that.
@@ -331,7 +339,6 @@ public:
 class ExportDialogTest : public ExportTest
 {
 protected:
-
     // Clicks "E&xportar" and runs `inside` in the export dialog.
     void exportWith(const std::function<void(forms::TF_RelatorioExportar &)> &inside)
     {

@@ -40,8 +40,8 @@ public:
         Edit1 = new QLineEdit(this);
         Edit2 = new QLineEdit(this);
         Memo1 = new QPlainTextEdit(this);
-        for (QWidget *control : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
-                                 static_cast<QWidget *>(Memo1)})
+        for (QWidget *control :
+             {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Memo1)})
             this->clientLayout()->addWidget(control);
         Edit1->setObjectName(QStringLiteral("Edit1"));
         Edit2->setObjectName(QStringLiteral("Edit2"));
@@ -229,7 +229,12 @@ TEST_F(PrintFormsTest, ToolBarOfTheReportBaseForm)
 {
     Print5Form form;
     form.show();
-    struct Row { ui::ToolButton *button; const char16_t *caption; const char16_t *hint; bool visible; };
+    struct Row {
+        ui::ToolButton *button;
+        const char16_t *caption;
+        const char16_t *hint;
+        bool visible;
+    };
     const Row rows[] = {
         {form.B_Visualiza, u"&Visualiza", u"Exibir o relatório em vídeo", true},
         {form.B_Imprime, u"&Imprime", u"Imprimir o relatório", true},
@@ -258,7 +263,9 @@ TEST_F(PrintFormsTest, ButtonsAndMessageBoxesFollowTheHostsLanguage)
     const Row rows[] = {
         {2, {u"&Ver"_qs, u"&Imprime"_qs, u"&Envia"_qs, u"&Salir"_qs}, u"Vea el informe en video"_qs, u"Advertencia"_qs},
         {3, {u"&View"_qs, u"&Print"_qs, u"&Send"_qs, u"E&xit"_qs}, u"View the report on video"_qs, u"Warning"_qs},
-        {1, {u"&Visualiza"_qs, u"&Imprime"_qs, u"&Envia"_qs, u"&Sair"_qs}, u"Exibir o relatório em vídeo"_qs,
+        {1,
+         {u"&Visualiza"_qs, u"&Imprime"_qs, u"&Envia"_qs, u"&Sair"_qs},
+         u"Exibir o relatório em vídeo"_qs,
          u"Warning"_qs},
     };
     ui::LanguageDispatcher dispatcher({u"Portuguese"_qs, u"Spanish"_qs, u"English"_qs});

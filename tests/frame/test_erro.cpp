@@ -8,29 +8,28 @@
 
 #include <base/error.h>
 #include <db/databaseerror.h>
+#include <report/pagemodel.h>
+#include <report/printdialogservice.h>
+#include <report/report.h>
+#include <report/textmeasure.h>
 #include <ui/clipboard.h>
 #include <ui/messageservice.h>
 #include <ui/popupmenu.h>
 #include <ui/tablegrid.h>
 #include <ui/toolbutton.h>
 
-#include <report/pagemodel.h>
-#include <report/textmeasure.h>
-#include <report/printdialogservice.h>
-#include <report/report.h>
-
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QDir>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QTest>
 
 #include <stdexcept>
 
@@ -60,14 +59,14 @@ protected:
         LoadedLibrary::SetUp();
         plugin::DBSync(handle());
         // The clearing block leaves a trace, so a test sees that it ran.
-        db().exec(QStringLiteral(
-            "create table if not exists public.zera_log (n serial); delete from public.zera_log; "
-            "create or replace function talvo_fis.pkg_inconsistencia_contabil__zera_inconsistencia() "
-            "returns void language sql volatile as $$ "
-            "  insert into public.zera_log default values; "
-            "  delete from talvo_fis.inconsistencia_contabil_pendente where usuario = session_user; $$; "
-            "delete from talvo_fis.inconsistencia_contabilizacao; "
-            "delete from talvo_fis.inconsistencia_contabil_pendente"));
+        db().exec(
+            QStringLiteral("create table if not exists public.zera_log (n serial); delete from public.zera_log; "
+                           "create or replace function talvo_fis.pkg_inconsistencia_contabil__zera_inconsistencia() "
+                           "returns void language sql volatile as $$ "
+                           "  insert into public.zera_log default values; "
+                           "  delete from talvo_fis.inconsistencia_contabil_pendente where usuario = session_user; $$; "
+                           "delete from talvo_fis.inconsistencia_contabilizacao; "
+                           "delete from talvo_fis.inconsistencia_contabil_pendente"));
     }
 
     void TearDown() override
@@ -152,14 +151,18 @@ TEST_F(ErroTest, CopyYieldsTheFiveLinesInOrder)
 
 TEST_F(ErroTest, EnterThroughFechar1ClosesTheDialog)
 {
-    struct Row { const char *label; Qt::Key key; };
+    struct Row {
+        const char *label;
+        Qt::Key key;
+    };
     const Row rows[] = {{"Enter", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         bool focused = false;
         ModalHelper helper([&](QWidget *) {
             focused = focus(dialogs::F_Erro->Memo1);
-            QTest::keyClick(dialogs::F_Erro->Memo1, row.key, row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QTest::keyClick(dialogs::F_Erro->Memo1, row.key,
+                            row.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         });
         raiseInFormEvent(talvo::Error(QStringLiteral("qualquer erro")));
         EXPECT_TRUE(helper.fired());
@@ -173,8 +176,8 @@ TEST_F(ErroTest, EnterThroughFechar1ClosesTheDialog)
 
 TEST_F(ErroTest, ScreenshotOfATwoLineMessage)
 {
-    const QString text = QStringLiteral(
-        "A data de vencimento do título não pode ser anterior à data de emissão do documento fiscal.");
+    const QString text =
+        QStringLiteral("A data de vencimento do título não pode ser anterior à data de emissão do documento fiscal.");
     QImage picture;
     int lines = 0;
     ModalHelper helper([&](QWidget *) {
@@ -220,7 +223,8 @@ TEST_F(ErroTest, FailingMessageLookupFallsBackToTheDefaultBoxWithBothTexts)
     ASSERT_EQ(messages.shown().size(), 1);
     const ui::ShownMessage &shown = messages.shown().front();
     EXPECT_EQ(shown.kind, ui::MessageKind::Error);
-    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("ORA-00001: unique constraint violated\n\n"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("ORA-00001: unique constraint violated\n\n")))
+        << shown.text.toStdString();
     EXPECT_TRUE(shown.text.contains(QStringLiteral("mensagem_erro"))) << shown.text.toStdString();
     EXPECT_FALSE(dialogs::F_Erro->isVisible());
 }
@@ -242,8 +246,8 @@ TEST_F(ErroTest, MarkerInTheMiddleTakesTheAccountingPath)
         EXPECT_TRUE(focus(form->cxGrid1->view()));
         QTest::keyClick(form->cxGrid1->view(), Qt::Key_Escape);
     });
-    raiseInFormEvent(db::DatabaseError(
-        QStringLiteral("ORA-20100: CTB_ONLINE Lançamento contábil com inconsistências")));
+    raiseInFormEvent(
+        db::DatabaseError(QStringLiteral("ORA-20100: CTB_ONLINE Lançamento contábil com inconsistências")));
 
     EXPECT_TRUE(helper.fired());
     EXPECT_FALSE(helper.leftOpen());
@@ -275,7 +279,8 @@ TEST_F(ErroTest, FailingFormStillClearsAndTheFailureLeavesTheHandler)
     addPending(901, QStringLiteral("NFE"));
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(901); "
                              "alter table talvo_fis.empresa rename column razao_social to razao_social_x"));
-    EXPECT_THROW(dialogs::F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("x CTB_ONLINE y"))), db::DatabaseError);
+    EXPECT_THROW(dialogs::F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("x CTB_ONLINE y"))),
+                 db::DatabaseError);
     db().exec(QStringLiteral("alter table talvo_fis.empresa rename column razao_social_x to razao_social; "
                              "select talvo.pkg_talvo__set_empresa(null)"));
     EXPECT_EQ(clears(), 1);
@@ -287,7 +292,8 @@ TEST_F(ErroTest, FailingRecordingClearsNothing)
     db().exec(QStringLiteral("alter function talvo_fis.pkg_inconsistencia_contabil__grava_inconsistencia() "
                              "rename to grava_fora"));
     EXPECT_THROW(dialogs::F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("CTB_ONLINE"))), db::DatabaseError);
-    db().exec(QStringLiteral("alter function talvo_fis.grava_fora() rename to pkg_inconsistencia_contabil__grava_inconsistencia"));
+    db().exec(QStringLiteral(
+        "alter function talvo_fis.grava_fora() rename to pkg_inconsistencia_contabil__grava_inconsistencia"));
     EXPECT_EQ(clears(), 0);
 }
 
@@ -303,18 +309,21 @@ TEST_F(ErroTest, LowerCaseMarkerTakesTheOrdinaryPath)
     EXPECT_EQ(shownModal, dialogs::F_Erro);
     EXPECT_EQ(dialogs::F_Erro->Memo1->toPlainText(), QStringLiteral("ctb_online falhou"));
     EXPECT_EQ(clears(), 0);
-    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from talvo_fis.inconsistencia_contabil_pendente")).toInt(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from talvo_fis.inconsistencia_contabil_pendente")).toInt(),
+              1);
 }
 
 TEST_F(ErroTest, InconsistencyReportListsTheRowsUnderCompanyAndPeriodAndPrints)
 {
-    const QString longText = QStringLiteral("Conta contábil sem saldo suficiente. ").repeated(10) + QStringLiteral("FIM");
-    db().exec(QStringLiteral("insert into talvo_fis.empresa (codigo_empresa, razao_social) values (951, 'Contabil Teste') "
-                             "on conflict do nothing; select talvo.pkg_talvo__set_empresa(951); "
-                             "insert into talvo_fis.inconsistencia_contabilizacao values "
-                             "(951, timestamp '2026-03-02 00:00:00', 77, 'NFE', 'NF 12', '%1'), "
-                             "(951, timestamp '2026-03-01 00:00:00', 78, 'CTE', 'CT 3', 'Sem centro de custo')")
-                  .arg(longText));
+    const QString longText =
+        QStringLiteral("Conta contábil sem saldo suficiente. ").repeated(10) + QStringLiteral("FIM");
+    db().exec(
+        QStringLiteral("insert into talvo_fis.empresa (codigo_empresa, razao_social) values (951, 'Contabil Teste') "
+                       "on conflict do nothing; select talvo.pkg_talvo__set_empresa(951); "
+                       "insert into talvo_fis.inconsistencia_contabilizacao values "
+                       "(951, timestamp '2026-03-02 00:00:00', 77, 'NFE', 'NF 12', '%1'), "
+                       "(951, timestamp '2026-03-01 00:00:00', 78, 'CTE', 'CT 3', 'Sem centro de custo')")
+            .arg(longText));
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
 
     dialogs::TF_ProcessarContabilizacaoInconsistencia form;
@@ -332,10 +341,10 @@ TEST_F(ErroTest, InconsistencyReportListsTheRowsUnderCompanyAndPeriodAndPrints)
     const report::PageModel pages = form.Relatorio->generate();
     ASSERT_EQ(pages.pageCount(), 1);
     const QStringList texts = pages.pages.front().texts();
-    for (const QString &expected : {QStringLiteral("Relação Inconsistências Contabilização"),
-                                    QStringLiteral("CONTABIL TESTE"), today + QStringLiteral(" a ") + today,
-                                    QStringLiteral("01/03/2026"), QStringLiteral("NF 12"),
-                                    QStringLiteral("Talvo - Sistemas Corporativos - RB")})
+    for (const QString &expected :
+         {QStringLiteral("Relação Inconsistências Contabilização"), QStringLiteral("CONTABIL TESTE"),
+          today + QStringLiteral(" a ") + today, QStringLiteral("01/03/2026"), QStringLiteral("NF 12"),
+          QStringLiteral("Talvo - Sistemas Corporativos - RB")})
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
     QString description;
     for (const report::PageItem *item : pages.pages.front().itemsOf(QStringLiteral("ppDBMemoDescricao")))

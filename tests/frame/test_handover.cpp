@@ -1,7 +1,8 @@
 #include "frametest.h"
 
-#include <dialogs/erro.h>
 #include <support/modalhelper.h>
+
+#include <dialogs/erro.h>
 #include <forms/pesquisaglobal.h>
 #include <forms/pesquisaglobal2.h>
 #include <forms/pesquisaglobal5.h>
@@ -28,8 +29,7 @@ TEST_F(HandOverTest, TwoRowsBecomeParametersInOrderAndAreDeleted)
     plugin::DBSync(handle());
 
     db::Database *database = frame::DataModule_Library->Database1;
-    EXPECT_EQ(database->params(),
-              (QStringList{QStringLiteral("SERVER NAME=TALVOPRD"), QStringLiteral("LANGUAGE=3")}));
+    EXPECT_EQ(database->params(), (QStringList{QStringLiteral("SERVER NAME=TALVOPRD"), QStringLiteral("LANGUAGE=3")}));
     EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
     EXPECT_TRUE(database->isAttached());
     EXPECT_EQ(database->handle(), handle());
@@ -47,7 +47,11 @@ TEST_F(HandOverTest, DoubledMarkerLeavesTheLettersAlone)
 
 TEST_F(HandOverTest, LanguageFallsBackToPortuguese)
 {
-    struct Row { const char *label; QString value; bool present; };
+    struct Row {
+        const char *label;
+        QString value;
+        bool present;
+    };
     const Row rows[] = {
         {"missing", {}, false},
         {"empty", QString(), true},
@@ -86,7 +90,11 @@ TEST_F(HandOverTest, WrongHandleIsRefusedAndTheEarlierStateKept)
 
 TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany)
 {
-    struct Row { const char *label; QString line; int company; };
+    struct Row {
+        const char *label;
+        QString line;
+        int company;
+    };
     const Row rows[] = {
         {"missing", QString(), 1},
         {"given", QStringLiteral("DEFAULT COMPANY=7"), 7},
@@ -109,7 +117,8 @@ TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany
 TEST_F(HandOverTest, MissingTranslationFileKeepsThePackTexts)
 {
     EXPECT_FALSE(frame::DataModule_Library->cxLocalizer->isActive());
-    EXPECT_EQ(frame::DataModule_Library->cxLocalizer->text(QStringLiteral("any"), QStringLiteral("own")), QStringLiteral("own"));
+    EXPECT_EQ(frame::DataModule_Library->cxLocalizer->text(QStringLiteral("any"), QStringLiteral("own")),
+              QStringLiteral("own"));
 }
 
 TEST_F(HandOverTest, LibExitFreesTheDataModuleAndUnloadTheApplication)
@@ -132,8 +141,8 @@ TEST_F(HandOverTest, TheSharedLookupsLiveFromLoadToLibExitEvenWhenOneIsOpen)
     plugin::DBSync(handle());
     // The host's last call may come while a lookup is still open.
     talvo::test::ModalHelper helper([](QWidget *) { plugin::LibExit(); });
-    const QVariant result =
-        forms::F_PesquisaGlobal5->Open(QStringLiteral("select 1 codigo from dual"), 1, 1, 1, forms::pgWordSearch, QString());
+    const QVariant result = forms::F_PesquisaGlobal5->Open(QStringLiteral("select 1 codigo from dual"), 1, 1, 1,
+                                                           forms::pgWordSearch, QString());
     EXPECT_TRUE(helper.fired());
     EXPECT_FALSE(result.isValid());
     EXPECT_EQ(forms::F_PesquisaGlobal, nullptr);

@@ -75,8 +75,9 @@ QWidget *topLevel(const QString &name)
 TEST(PluginTest, LoadHandOverExitUnload)
 {
     auto &db = talvo::test::TestDatabase::instance();
-    db.exec(QStringLiteral("delete from talvo.talvo_session; "
-                           "insert into talvo.talvo_session (name, n_value, c_value) values ('*BDE*LANGUAGE', 1, '3')"));
+    db.exec(
+        QStringLiteral("delete from talvo.talvo_session; "
+                       "insert into talvo.talvo_session (name, n_value, c_value) values ('*BDE*LANGUAGE', 1, '3')"));
     {
         host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
         EXPECT_TRUE(pluginResident());

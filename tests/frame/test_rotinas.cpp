@@ -29,7 +29,10 @@ protected:
 
 TEST_F(RotinasTest, NomeDaEmpresa)
 {
-    struct Row { double code; QString name; };
+    struct Row {
+        double code;
+        QString name;
+    };
     const Row rows[] = {
         {0, QStringLiteral("<Todas>")},
         {-1, QStringLiteral("<Todas>")},
@@ -76,7 +79,8 @@ TEST_F(RotinasTest, LogotipoEmpresa)
     ASSERT_TRUE(logo.has_value());
     EXPECT_EQ(logo->size(), QSize(4, 3));
 
-    db().exec(QStringLiteral("update talvo_fis.empresa set logotipo = 'not a picture'::bytea where codigo_empresa = 901"));
+    db().exec(
+        QStringLiteral("update talvo_fis.empresa set logotipo = 'not a picture'::bytea where codigo_empresa = 901"));
     EXPECT_FALSE(frame::LogotipoEmpresa().has_value());
 }
 
@@ -95,7 +99,12 @@ TEST_F(RotinasTest, TemPermissaoAllowsEverything)
 TEST_F(RotinasTest, InsereClausulaInChoosesTheColumnByType)
 {
     using V = talvo::Variant;
-    struct Row { const char *label; V value; const char *column; QString stored; };
+    struct Row {
+        const char *label;
+        V value;
+        const char *column;
+        QString stored;
+    };
     const QDateTime withTime(QDate(2024, 2, 29), QTime(13, 45, 10));
     const Row rows[] = {
         {"16-bit", V(std::int16_t(12)), "numero", QStringLiteral("12")},
@@ -142,10 +151,14 @@ TEST_F(RotinasTest, InsereClausulaInRefusesOtherTypesBeforeInserting)
 {
     using V = talvo::Variant;
     const std::pair<const char *, V> rows[] = {
-        {"boolean", V(true)},          {"null", V::null()},
-        {"empty", V()},                {"64-bit", V(std::int64_t(1))},
-        {"8-bit signed", V(std::int8_t(1))}, {"16-bit unsigned", V(std::uint16_t(1))},
-        {"32-bit unsigned", V(std::uint32_t(1))}, {"OLE string", V(V::OleStr{QStringLiteral("x")})},
+        {"boolean", V(true)},
+        {"null", V::null()},
+        {"empty", V()},
+        {"64-bit", V(std::int64_t(1))},
+        {"8-bit signed", V(std::int8_t(1))},
+        {"16-bit unsigned", V(std::uint16_t(1))},
+        {"32-bit unsigned", V(std::uint32_t(1))},
+        {"OLE string", V(V::OleStr{QStringLiteral("x")})},
     };
     frame::LimpaClausulaIn(6);
     for (const auto &[label, value] : rows) {
@@ -172,7 +185,8 @@ TEST_F(RotinasTest, InsereClausulaInNumerosStoresEveryNumberOnce)
     frame::InsereClausulaInNumeros(7, {});
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) || ' ' || sum(numero) || ' ' || count(distinct numero)"
                                          " from talvo.clausula_in where chave = 7 and numero is not null"
-                                         " and data is null and caracter is null")).toString(),
+                                         " and data is null and caracter is null"))
+                  .toString(),
               QStringLiteral("2502 3124991.56 2501"));
 
     // Exactly one statement's worth, and less than one.
@@ -183,7 +197,8 @@ TEST_F(RotinasTest, InsereClausulaInNumerosStoresEveryNumberOnce)
         frame::LimpaClausulaIn(8);
         frame::InsereClausulaInNumeros(8, poucos);
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) || ' ' || sum(numero) from talvo.clausula_in"
-                                             " where chave = 8")).toString(),
+                                             " where chave = 8"))
+                      .toString(),
                   QStringLiteral("%1 %2").arg(quantos).arg(quantos * (quantos + 1) / 2));
     }
 }

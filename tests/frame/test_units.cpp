@@ -12,9 +12,9 @@ TEST_F(UnitsTest, BindingsAndColumnMapStartInTheirOrderAfterTheRuntime)
 {
     // Other units (the platform bindings among them) may stand between these.
     const QStringList wanted = {
-        u"SOAPRuntime"_qs,     u"WS_CEP"_qs,           u"WSIntegracaoRavex"_qs,     u"WSIntegracaoSafeTrace"_qs,
-        u"InvoiceCareServices1"_qs, u"WS_MDE"_qs,      u"U_RoterizacaoVisilogWS"_qs, u"ApisulLog"_qs,
-        u"WS_PamCard"_qs,      u"UDeDadosParaJSON"_qs, u"U_AverbacaoSeguroATM"_qs,  u"U_WSIntegracaoCTF"_qs,
+        u"SOAPRuntime"_qs,          u"WS_CEP"_qs,           u"WSIntegracaoRavex"_qs,      u"WSIntegracaoSafeTrace"_qs,
+        u"InvoiceCareServices1"_qs, u"WS_MDE"_qs,           u"U_RoterizacaoVisilogWS"_qs, u"ApisulLog"_qs,
+        u"WS_PamCard"_qs,           u"UDeDadosParaJSON"_qs, u"U_AverbacaoSeguroATM"_qs,   u"U_WSIntegracaoCTF"_qs,
     };
     const QStringList order = plugin::units().order();
     qsizetype previous = -1;

@@ -20,7 +20,7 @@
 namespace {
 
 struct Case {
-    const char *mode;  // the case option's object name
+    const char *mode; // the case option's object name
     const char *column;
     QString typed;
     QStringList found;
@@ -90,31 +90,38 @@ TEST_F(AccentsTest, EveryLookupFindsAccentedNamesAndDatesInEveryCaseMode)
     forms::TF_PesquisaGlobal5 global5;
     forms::TF_PesquisaGlobal5Report report;
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(c.mode), QString::fromLatin1(c.column),
-                                                        c.typed).toStdString());
-        EXPECT_EQ(found(global2, c, [&] { return global2.Open(customers, 1, 2, 1, forms::pgWordSearch); }, codeOf), c.found)
+        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"")
+                         .arg(QString::fromLatin1(c.mode), QString::fromLatin1(c.column), c.typed)
+                         .toStdString());
+        EXPECT_EQ(found(
+                      global2, c, [&] { return global2.Open(customers, 1, 2, 1, forms::pgWordSearch); }, codeOf),
+                  c.found)
             << "TF_PesquisaGlobal2";
-        EXPECT_EQ(found(global5, c, [&] { return global5.Open(customers, 1, 2, 3, forms::pgWordSearch, QStringLiteral("CODIGO")); },
-                        codeOf),
+        EXPECT_EQ(found(
+                      global5, c,
+                      [&] { return global5.Open(customers, 1, 2, 3, forms::pgWordSearch, QStringLiteral("CODIGO")); },
+                      codeOf),
                   c.found)
             << "TF_PesquisaGlobal5";
         forms::TF_PesquisaMultiplaSelecao5 multiple;
-        EXPECT_EQ(found(multiple, c,
-                        [&] {
-                            return multiple.Open(customers, 1, 2, 3, forms::pgWordSearchMultiplaSelecao,
-                                                 QStringLiteral("CODIGO"));
-                        },
-                        [](const std::unique_ptr<QStringList> &list) { return list ? *list : QStringList(); }),
+        EXPECT_EQ(found(
+                      multiple, c,
+                      [&] {
+                          return multiple.Open(customers, 1, 2, 3, forms::pgWordSearchMultiplaSelecao,
+                                               QStringLiteral("CODIGO"));
+                      },
+                      [](const std::unique_ptr<QStringList> &list) { return list ? *list : QStringList(); }),
                   c.found)
             << "TF_PesquisaMultiplaSelecao5";
-        EXPECT_EQ(found(report, c,
-                        [&] {
-                            report.parametrosPesquisa.Sql = customers + QStringLiteral(" ORDER BY codigo");
-                            return report.Open();
-                        },
-                        [](const std::unique_ptr<QStringList> &row) {
-                            return row ? QStringList{row->first()} : QStringList();
-                        }),
+        EXPECT_EQ(found(
+                      report, c,
+                      [&] {
+                          report.parametrosPesquisa.Sql = customers + QStringLiteral(" ORDER BY codigo");
+                          return report.Open();
+                      },
+                      [](const std::unique_ptr<QStringList> &row) {
+                          return row ? QStringList{row->first()} : QStringList();
+                      }),
                   c.found)
             << "TF_PesquisaGlobal5Report";
     }
@@ -126,7 +133,8 @@ TEST_F(AccentsTest, TheCallersQueryGetsTheWholeTextInUpperCase)
     dialog.Query->setSql(customers + QStringLiteral(" WHERE upper(nome) LIKE :WordSearch ORDER BY codigo"));
     dialog.WordSearch = true;
     for (const Case &c : cases) {
-        if (QLatin1String(c.mode) != QLatin1String("RadioMaiuscula") || QLatin1String(c.column) != QLatin1String("NOME"))
+        if (QLatin1String(c.mode) != QLatin1String("RadioMaiuscula") ||
+            QLatin1String(c.column) != QLatin1String("NOME"))
             continue;
         SCOPED_TRACE(c.typed.toStdString());
         QStringList grid;

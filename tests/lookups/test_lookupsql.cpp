@@ -45,17 +45,19 @@ TEST(LookupSqlTest, FrameAndConditionKeepTheMarkers)
 {
     const QString select = QStringLiteral("select a,\nb from t");
     const QStringList framed = forms::lookupsql::frame(select, QStringLiteral("  NOME "));
-    EXPECT_EQ(framed, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"), forms::lookupsql::whereMarker,
-                                   forms::lookupsql::orderByMarker, QStringLiteral("ORDER BY \"NOME\"")}));
+    EXPECT_EQ(framed, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"),
+                                   forms::lookupsql::whereMarker, forms::lookupsql::orderByMarker,
+                                   QStringLiteral("ORDER BY \"NOME\"")}));
     EXPECT_EQ(forms::lookupsql::frame(select, QStringLiteral("   ")).last(), QStringLiteral("ORDER BY \"\""));
     EXPECT_EQ(forms::lookupsql::frame(select).last(), forms::lookupsql::orderByMarker);
 
     // A second search replaces the first condition and keeps the order.
-    QStringList sql = forms::lookupsql::withCondition(framed, QStringLiteral("Upper(\"NOME\")"), QStringLiteral("LIKE"));
+    QStringList sql =
+        forms::lookupsql::withCondition(framed, QStringLiteral("Upper(\"NOME\")"), QStringLiteral("LIKE"));
     sql = forms::lookupsql::withCondition(sql, QStringLiteral("\"CODIGO\""), QStringLiteral("="));
-    EXPECT_EQ(sql, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"), forms::lookupsql::whereMarker,
-                                QStringLiteral("WHERE \"CODIGO\" = :PESQUISA"), forms::lookupsql::orderByMarker,
-                                QStringLiteral("ORDER BY \"NOME\"")}));
+    EXPECT_EQ(sql, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"),
+                                forms::lookupsql::whereMarker, QStringLiteral("WHERE \"CODIGO\" = :PESQUISA"),
+                                forms::lookupsql::orderByMarker, QStringLiteral("ORDER BY \"NOME\"")}));
 }
 
 } // namespace

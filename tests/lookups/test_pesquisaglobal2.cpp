@@ -23,9 +23,9 @@ TEST_F(PesquisaGlobal2Test, EnterInThePanelSearchesAndEnterInTheGridAccepts)
 {
     const QVariant result = whileModal(
         [&](QWidget *) {
-            EXPECT_EQ(dialog.ComboBox2->currentText(), QStringLiteral("Contendo"));  // its own list
+            EXPECT_EQ(dialog.ComboBox2->currentText(), QStringLiteral("Contendo")); // its own list
             typeInto(dialog.Word_Search, QStringLiteral("re"));
-            keyTo(dialog.ComboBox2, Qt::Key_Return);  // anywhere on the panel
+            keyTo(dialog.ComboBox2, Qt::Key_Return); // anywhere on the panel
             // Two rows and no automatic acceptance: the grid has the focus.
             EXPECT_EQ(dialog.DataSource1->rowCount(), 2);
             EXPECT_EQ(dialog.focusWidget(), dialog.DBGrid1);

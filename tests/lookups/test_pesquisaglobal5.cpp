@@ -107,8 +107,8 @@ TEST_F(PesquisaGlobal5Test, TypedTextIsBoundAndNeverPartOfTheSql)
     const Row table[] = {
         {QStringLiteral("x' OR '1'='1"), QVariant()},
         {QStringLiteral("\"; drop table lookup_fornecedor; --"), QVariant()},
-        {QStringLiteral("100%"), QVariant(qlonglong(4))},  // "%" is a LIKE wildcard, as typed
-        {QStringLiteral("M_RC"), QVariant(qlonglong(2))},  // so is "_"
+        {QStringLiteral("100%"), QVariant(qlonglong(4))}, // "%" is a LIKE wildcard, as typed
+        {QStringLiteral("M_RC"), QVariant(qlonglong(2))}, // so is "_"
     };
     for (const Row &row : table) {
         SCOPED_TRACE(row.typed.toStdString());
@@ -139,7 +139,8 @@ TEST_F(PesquisaGlobal5Test, EmptyContendoFindsEveryNonNullValue)
 
 TEST_F(PesquisaGlobal5Test, RowidStaysOutOfTheColumnListAndOutOfSight)
 {
-    const QString withRowid = QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", rid \"ROWID\" FROM lookup_fornecedor");
+    const QString withRowid =
+        QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", rid \"ROWID\" FROM lookup_fornecedor");
     for (const auto &[defaultField, selected] : {std::pair{3, QString()}, std::pair{2, QStringLiteral("NOME")}}) {
         SCOPED_TRACE(defaultField);
         open(
@@ -164,7 +165,8 @@ TEST_F(PesquisaGlobal5Test, ColumnsShowTheirContentsWithinTheWindow)
         QList<int> whole;
     };
     const Case cases[] = {
-        {"narrow", QStringLiteral("SELECT codigo \"CODIGO_EMPRESA\", nome \"NOME\", cadastro \"CADASTRO\" FROM lookup_cliente"),
+        {"narrow",
+         QStringLiteral("SELECT codigo \"CODIGO_EMPRESA\", nome \"NOME\", cadastro \"CADASTRO\" FROM lookup_cliente"),
          {0, 1, 2}},
         {"a name wider than the window",
          QStringLiteral("SELECT codigo \"CODIGO_EMPRESA\", rpad(nome, 160, ' LTDA') \"NOME\", cadastro \"CADASTRO\""
@@ -177,7 +179,9 @@ TEST_F(PesquisaGlobal5Test, ColumnsShowTheirContentsWithinTheWindow)
             [&](QWidget *) {
                 ui::DBGrid *grid = dialog.DBGrid1;
                 // The width the column's values ask for.
-                const auto content = [&](int i) { return static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(i); };
+                const auto content = [&](int i) {
+                    return static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(i);
+                };
                 int total = 0;
                 for (int i = 0; i < grid->columnCount(); ++i) {
                     total += grid->columnWidth(i);
@@ -207,9 +211,10 @@ TEST_F(PesquisaGlobal5Test, TitleClickAndSearchKeepEachOther)
 {
     open(
         [&](QWidget *) {
-            search(QStringLiteral("recife"));  // CIDADE: codes 1 and 4
+            search(QStringLiteral("recife")); // CIDADE: codes 1 and 4
             clickTitle(dialog.DBGrid1, 1);
-            EXPECT_EQ(column(1), (QStringList{QStringLiteral("AÇÚCAR BOM LTDA"), QStringLiteral("PAPEL 100% RECICLADO")}));
+            EXPECT_EQ(column(1),
+                      (QStringList{QStringLiteral("AÇÚCAR BOM LTDA"), QStringLiteral("PAPEL 100% RECICLADO")}));
             EXPECT_EQ(dialog.Query->sql().mid(3).join(u'|').toUpper(),
                       QStringLiteral("/* CLAUSULA WHERE */|WHERE UPPER(\"CIDADE\") LIKE :PESQUISA|"
                                      "/* CLAUSULA ORDER BY */|ORDER BY \"NOME\""));
@@ -217,9 +222,9 @@ TEST_F(PesquisaGlobal5Test, TitleClickAndSearchKeepEachOther)
             clickTitle(dialog.DBGrid1, 1);
             EXPECT_EQ(dialog.Query->sql().last().toUpper(), QStringLiteral("ORDER BY \"NOME\""));
             clickTitle(dialog.DBGrid1, 2);
-            search(QStringLiteral("a"));  // SALVADOR, NATAL, OLINDA (and RECIFE: no)
-            EXPECT_EQ(column(2), (QStringList{QStringLiteral("NATAL"), QStringLiteral("OLINDA"),
-                                              QStringLiteral("SALVADOR")}));
+            search(QStringLiteral("a")); // SALVADOR, NATAL, OLINDA (and RECIFE: no)
+            EXPECT_EQ(column(2),
+                      (QStringList{QStringLiteral("NATAL"), QStringLiteral("OLINDA"), QStringLiteral("SALVADOR")}));
             dialog.B_Cancela->click();
         },
         3);
@@ -252,10 +257,11 @@ TEST_F(PesquisaGlobal5Test, SearchTextCarriesOverButTheGridStartsUnfiltered)
 TEST_F(PesquisaGlobal5Test, ASearchErrorGoesToTheErrorHookAndEmptiesTheGrid)
 {
     QStringList errors;
-    ui::Application::instance().setExceptionHook([&](const std::exception &e) { errors << QString::fromUtf8(e.what()); });
+    ui::Application::instance().setExceptionHook(
+        [&](const std::exception &e) { errors << QString::fromUtf8(e.what()); });
     open(
         [&](QWidget *) {
-            EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1);  // DefaultField outside the list
+            EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1); // DefaultField outside the list
             search(QStringLiteral("a"));
             EXPECT_EQ(errors.size(), 1);
             EXPECT_FALSE(dialog.Query->isActive());
@@ -274,7 +280,7 @@ TEST_F(PesquisaGlobal5Test, WithoutTheSearchOnlyTheGridIsOffered)
             EXPECT_FALSE(dialog.Panel1->isVisible());
             EXPECT_FALSE(dialog.B_Localiza->isVisible());
             EXPECT_EQ(dialog.focusWidget(), dialog.DBGrid1);
-            keyTo(dialog.DBGrid1, Qt::Key_F3);  // no search: F3 does nothing
+            keyTo(dialog.DBGrid1, Qt::Key_F3); // no search: F3 does nothing
             EXPECT_EQ(rows(), 6);
             doubleClickRow(dialog.DBGrid1, 3);
         },

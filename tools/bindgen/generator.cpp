@@ -1,7 +1,8 @@
 #include "generator.h"
 
-#include <bindgen/analysis.h>
 #include "emitter.h"
+
+#include <bindgen/analysis.h>
 #include <bindgen/parser.h>
 
 #include <filesystem>

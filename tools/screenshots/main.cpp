@@ -56,8 +56,8 @@ int main(int argc, char **argv)
     QSqlQuery session(connection);
     // As the host after logging in: its parameters, and company 1 current.
     if (!session.exec(QStringLiteral("insert into talvo.talvo_session (name, n_value, c_value) values "
-                                     "('*BDE*LANGUAGE', 1, '1'), ('*BDE*DEFAULT COMPANY', 2, '1')"))
-        || !session.exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(1)"))) {
+                                     "('*BDE*LANGUAGE', 1, '1'), ('*BDE*DEFAULT COMPANY', 2, '1')")) ||
+        !session.exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(1)"))) {
         std::fprintf(stderr, "%s\n", session.lastError().text().toLocal8Bit().constData());
         return 2;
     }

@@ -3,8 +3,8 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <forms/preview.h>
 #include <dirf/tf_dirf.h>
+#include <forms/preview.h>
 
 #include <report/viewer.h>
 #include <ui/application.h>
@@ -51,8 +51,8 @@ void shotDirfCheckingReport(Camera &camera)
 {
     const auto form = dirfForm();
     form->SpnEdt_Ano_Calendario->setValue(2024);
-    camera.takeModal(QStringLiteral("dirf_checking_report"), [&form] { form->B_Visualiza->runClick(); }, {},
-                     previewReady);
+    camera.takeModal(
+        QStringLiteral("dirf_checking_report"), [&form] { form->B_Visualiza->runClick(); }, {}, previewReady);
 }
 
 } // namespace screenshots

@@ -4,11 +4,11 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <forms/consultform5.h>
 #include <dialogs/erro.h>
+#include <dialogs/processarcontabilizacaoinconsistencia.h>
+#include <forms/consultform5.h>
 #include <forms/globalform5.h>
 #include <forms/preview.h>
-#include <dialogs/processarcontabilizacaoinconsistencia.h>
 #include <forms/singleform5.h>
 
 #include <base/error.h>
@@ -53,8 +53,8 @@ public:
         auto *query = new db::Query(QStringLiteral("Data_Base"), this);
         query->setSql(QStringList{QStringLiteral("select codigo_empresa, razao_social, tipo_pessoa,"),
                                   QStringLiteral("       codigo_empresa * 1234.5 valor, sysdate - codigo_empresa data"),
-                                  QStringLiteral("  from talvo_fis.empresa"),
-                                  QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */"),
+                                  QStringLiteral("  from talvo_fis.empresa"), QStringLiteral("/* Clausula WHERE */"),
+                                  QStringLiteral("/* Clausula ORDER BY */"),
                                   QStringLiteral("ORDER BY codigo_empresa")});
         auto *source = new ui::DataSource(this);
         source->setQuery(query);
@@ -115,33 +115,38 @@ void shotBaseForms(Camera &camera)
 void shotErrorDialog(Camera &camera)
 {
     const talvo::Error error(QStringLiteral("ORA-20999: Vencimento anterior à emissão"));
-    camera.takeModal(QStringLiteral("error_dialog"), [&] { dialogs::F_Erro->Translate(nullptr, error); }, closeErrorDialog);
+    camera.takeModal(
+        QStringLiteral("error_dialog"), [&] { dialogs::F_Erro->Translate(nullptr, error); }, closeErrorDialog);
     // Its context menu, as a right click opens it: over the dialog, and alone.
-    camera.takeModal(QString(), [&] { dialogs::F_Erro->Translate(nullptr, error); },
-                     [&camera](QWidget *dialog) {
-                         dialogs::F_Erro->PopupMenu1->popup(dialogs::F_Erro->mapToGlobal(QPoint(150, 60)));
-                         camera.takeWithPopup(dialog, dialogs::F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu"));
-                         camera.take(dialogs::F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu_items"));
-                         dialogs::F_Erro->PopupMenu1->hide();
-                         dialogs::F_Erro->SpeedButton1Click();
-                     });
+    camera.takeModal(
+        QString(), [&] { dialogs::F_Erro->Translate(nullptr, error); },
+        [&camera](QWidget *dialog) {
+            dialogs::F_Erro->PopupMenu1->popup(dialogs::F_Erro->mapToGlobal(QPoint(150, 60)));
+            camera.takeWithPopup(dialog, dialogs::F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu"));
+            camera.take(dialogs::F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu_items"));
+            dialogs::F_Erro->PopupMenu1->hide();
+            dialogs::F_Erro->SpeedButton1Click();
+        });
 }
 
 void shotInconsistencies(Camera &camera)
 {
-    execSql(QStringLiteral(
-        "insert into talvo_fis.inconsistencia_contabil_pendente "
-        "(codigo_empresa, data, chave, especie, documento, descricao_erro) values "
-        "(1, timestamp '2026-03-01 00:00:00', 10452, 'DUPLICATA A PAGAR', 'DP 1520/1', "
-        "'Conta contábil de fornecedores sem saldo para a baixa.'), "
-        "(1, timestamp '2026-03-02 00:00:00', 10453, 'NFE', 'NF 12', 'Centro de custo não informado.'), "
-        "(2, timestamp '2026-03-15 00:00:00', 20877, 'CTE', 'CT 3', "
-        "'Histórico padrão inexistente para a operação; o lançamento contábil não pode ser gerado "
-        "sem o histórico, revise o cadastro da operação fiscal e repita a contabilização.')"));
+    execSql(
+        QStringLiteral("insert into talvo_fis.inconsistencia_contabil_pendente "
+                       "(codigo_empresa, data, chave, especie, documento, descricao_erro) values "
+                       "(1, timestamp '2026-03-01 00:00:00', 10452, 'DUPLICATA A PAGAR', 'DP 1520/1', "
+                       "'Conta contábil de fornecedores sem saldo para a baixa.'), "
+                       "(1, timestamp '2026-03-02 00:00:00', 10453, 'NFE', 'NF 12', 'Centro de custo não informado.'), "
+                       "(2, timestamp '2026-03-15 00:00:00', 20877, 'CTE', 'CT 3', "
+                       "'Histórico padrão inexistente para a operação; o lançamento contábil não pode ser gerado "
+                       "sem o histórico, revise o cadastro da operação fiscal e repita a contabilização.')"));
     // The error dialog's accounting path shows the form modally.
     camera.takeModal(
         QStringLiteral("inconsistencies"),
-        [] { dialogs::F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE Lançamento recusado"))); },
+        [] {
+            dialogs::F_Erro->Translate(nullptr,
+                                       talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE Lançamento recusado")));
+        },
         [&camera](QWidget *modal) {
             auto *form = qobject_cast<dialogs::TF_ProcessarContabilizacaoInconsistencia *>(modal);
             if (!form)
@@ -149,8 +154,9 @@ void shotInconsistencies(Camera &camera)
             // Its report in the preview, then the print dialog of the print button.
             forms::TF_Preview preview;
             form->Relatorio->setDeviceType(report::DeviceType::Screen);
-            camera.takeModal(QStringLiteral("inconsistencies_report"), [&] { preview.Execute(*form->Relatorio); },
-                             {}, [&] { return preview.ppViewer1->pageCount() > 0; });
+            camera.takeModal(
+                QStringLiteral("inconsistencies_report"), [&] { preview.Execute(*form->Relatorio); }, {},
+                [&] { return preview.ppViewer1->pageCount() > 0; });
             takePage(camera, *form->Relatorio, QStringLiteral("inconsistencies_report_page"));
             camera.takeModal(QStringLiteral("print_dialog"), [form] { form->B_Imprime->runClick(); });
             form->close();

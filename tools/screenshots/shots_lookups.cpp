@@ -31,8 +31,8 @@ const QString companies = QStringLiteral(
     "select codigo_empresa, razao_social, tipo_pessoa, codigo_empresa * 1234.5 valor from talvo_fis.empresa");
 
 // Employees, three of them "Gonçalves" at the demo's scale.
-const QString employees = QStringLiteral(
-    "select codigo_funcionario, nome, situacao, codigo_empresa from talvo_rh.funcionario order by 1");
+const QString employees =
+    QStringLiteral("select codigo_funcionario, nome, situacao, codigo_empresa from talvo_rh.funcionario order by 1");
 
 // Types an accented name in lower case into the dialog's search text and
 // runs the search once the dialog is up ("&Maiúsculas": the whole text is
@@ -76,8 +76,8 @@ void shotLookups(Camera &camera)
     camera.takeModal(
         QStringLiteral("lookup_pesquisaglobal5report_acentos"), [] { forms::F_PesquisaGlobal5Report->Open(); }, {},
         searchFor(*forms::F_PesquisaGlobal5Report, [] { forms::F_PesquisaGlobal5Report->B_Localiza->runClick(); }));
-    for (forms::LookupDialog *dialog : std::initializer_list<forms::LookupDialog *>{forms::F_PesquisaGlobal5, forms::F_PesquisaGlobal2,
-                                                                     forms::F_PesquisaGlobal5Report})
+    for (forms::LookupDialog *dialog : std::initializer_list<forms::LookupDialog *>{
+             forms::F_PesquisaGlobal5, forms::F_PesquisaGlobal2, forms::F_PesquisaGlobal5Report})
         dialog->Word_Search->clear();
 
     camera.takeModal(QStringLiteral("lookup_pesquisaglobal5"), [] {

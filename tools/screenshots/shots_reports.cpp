@@ -59,9 +59,9 @@ void shotReportForms(Camera &camera)
     query.setSql(QStringLiteral("select codigo_empresa, razao_social from talvo_fis.empresa"));
     query.open();
     report::Report report;
-    camera.takeModal(QStringLiteral("export_dialog"),
-                     [&] { parameters.exportar_relatorio(query, report, 0); }, {},
-                     [] { return forms::F_RelatorioExportar && forms::F_RelatorioExportar->isVisible(); });
+    camera.takeModal(
+        QStringLiteral("export_dialog"), [&] { parameters.exportar_relatorio(query, report, 0); }, {},
+        [] { return forms::F_RelatorioExportar && forms::F_RelatorioExportar->isVisible(); });
     parameters.close();
     older.close();
 }
