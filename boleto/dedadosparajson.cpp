@@ -2,6 +2,8 @@
 
 #include <base/unitsequence.h>
 
+namespace boleto {
+
 talvo::TStringList *ListaCamposBoleto = nullptr;
 talvo::TStringList *ListaCamposImpressao = nullptr;
 talvo::TStringList *ListaCamposCedente = nullptr;
@@ -103,16 +105,11 @@ const NamedField camposCedente[] = {
 };
 
 const NamedField camposConta[] = {
-    {u"ContaCodigoBanco", TJSONTipoCampo::tpString},
-    {u"ContaAgencia", TJSONTipoCampo::tpString},
-    {u"ContaAgenciaDV", TJSONTipoCampo::tpString},
-    {u"ContaNumero", TJSONTipoCampo::tpString},
-    {u"ContaNumeroDV", TJSONTipoCampo::tpString},
-    {u"ContaTipo", TJSONTipoCampo::tpString},
-    {u"ContaCodigoBeneficiario", TJSONTipoCampo::tpString},
-    {u"ContaCodigoEmpresa", TJSONTipoCampo::tpString},
-    {u"ContaValidacaoAtiva", TJSONTipoCampo::tpBoolean},
-    {u"ContaImpressaoAtualizada", TJSONTipoCampo::tpBoolean},
+    {u"ContaCodigoBanco", TJSONTipoCampo::tpString},        {u"ContaAgencia", TJSONTipoCampo::tpString},
+    {u"ContaAgenciaDV", TJSONTipoCampo::tpString},          {u"ContaNumero", TJSONTipoCampo::tpString},
+    {u"ContaNumeroDV", TJSONTipoCampo::tpString},           {u"ContaTipo", TJSONTipoCampo::tpString},
+    {u"ContaCodigoBeneficiario", TJSONTipoCampo::tpString}, {u"ContaCodigoEmpresa", TJSONTipoCampo::tpString},
+    {u"ContaValidacaoAtiva", TJSONTipoCampo::tpBoolean},    {u"ContaImpressaoAtualizada", TJSONTipoCampo::tpBoolean},
 };
 
 const NamedField camposConvenio[] = {
@@ -197,6 +194,8 @@ void LiberarListaComObjetos(talvo::TStringList *&Lista)
 
 void registerUnit_UDeDadosParaJSON(talvo::UnitSequence &sequence)
 {
-    sequence.add({QString::fromUtf16(unitNameDeDadosParaJSON), {}, &CriarListasDeDadosParaJSON,
-                  &LiberarListasDeDadosParaJSON});
+    sequence.add(
+        {QString::fromUtf16(unitNameDeDadosParaJSON), {}, &CriarListasDeDadosParaJSON, &LiberarListasDeDadosParaJSON});
 }
+
+} // namespace boleto

@@ -10,6 +10,8 @@ namespace talvo {
 class UnitSequence;
 }
 
+namespace boleto {
+
 /// Kind of JSON value a bank-slip field takes.
 enum class TJSONTipoCampo : std::uint8_t { tpString, tpNumeric, tpInteger, tpBoolean, tpDate, tpDateTime, tpMoney };
 
@@ -19,8 +21,7 @@ enum class TJSONTipoCampo : std::uint8_t { tpString, tpNumeric, tpInteger, tpBoo
 class TDeDadosParaJSON : public talvo::TObject
 {
 public:
-    TDeDadosParaJSON(const QString &ANomeColunaDataSet, const QString &ANomeColunaAPI,
-                     TJSONTipoCampo ATipoDoCampoJSon);
+    TDeDadosParaJSON(const QString &ANomeColunaDataSet, const QString &ANomeColunaAPI, TJSONTipoCampo ATipoDoCampoJSon);
 
     const QString &NomeColunaDataSet() const { return FNomeColunaDataSet; }
     void SetNomeColunaDataSet(const QString &Value) { FNomeColunaDataSet = Value; }
@@ -56,3 +57,5 @@ void LiberarListaComObjetos(talvo::TStringList *&Lista);
 inline constexpr char16_t unitNameDeDadosParaJSON[] = u"UDeDadosParaJSON";
 /// Adds the map's unit: builds the lists at load, frees them at unload.
 void registerUnit_UDeDadosParaJSON(talvo::UnitSequence &sequence);
+
+} // namespace boleto

@@ -49,5 +49,44 @@ function(talvo_lazy_module target)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         AUTOMOC OFF)
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    # clang links the sanitizers' runtime into programs only: a module built
+    # for fuzzing takes those symbols from the program that loads it.
+    if(NOT TALVO_FUZZ)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
+endfunction()
+
+# talvo_export_headers(<target> <folder>)
+#
+# The target's include path: a folder of its own in the build tree holding
+# <folder>/ with a link to each header among the target's sources (at the
+# same place below the source folder), so that `#include <folder/name.h>`
+# reaches this target's headers and nothing else. A target sees another's
+# headers only by linking it; a header not listed among the sources is not
+# reachable from outside.
+function(talvo_export_headers target folder)
+    set(root "${PROJECT_BINARY_DIR}/include/${target}")
+    file(REMOVE_RECURSE "${root}")
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+        if(NOT source MATCHES "\\.h$")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE header)
+        cmake_path(IS_PREFIX source_dir "${header}" NORMALIZE inside)
+        if(NOT inside)
+            continue()
+        endif()
+        cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE relative)
+        cmake_path(GET relative PARENT_PATH subfolder)
+        file(MAKE_DIRECTORY "${root}/${folder}/${subfolder}")
+        file(CREATE_LINK "${header}" "${root}/${folder}/${relative}" SYMBOLIC)
+    endforeach()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE "${root}")
+    else()
+        target_include_directories(${target} PUBLIC "${root}")
+    endif()
 endfunction()

@@ -1,6 +1,6 @@
 #include "erro.h"
 
-#include "processarcontabilizacaoinconsistencia.h"
+#include <dialogs/processarcontabilizacaoinconsistencia.h>
 
 #include <base/error.h>
 #include <db/query.h>
@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+
+namespace dialogs {
 
 TF_Erro *F_Erro = nullptr;
 
@@ -96,9 +98,9 @@ TF_Erro::TF_Erro(QWidget *parent) : ui::Form(parent)
 
     PopupMenu1 = new ui::PopupMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Copiarinformaestcnicas1 = PopupMenu1->addItem(QStringLiteral("Copiarinformaestcnicas1"),
-                                                  QStringLiteral("Copiar informações técnicas"), QKeySequence(),
-                                                  [this] { Copiarinformaestcnicas1Click(); });
+    Copiarinformaestcnicas1 =
+        PopupMenu1->addItem(QStringLiteral("Copiarinformaestcnicas1"), QStringLiteral("Copiar informações técnicas"),
+                            QKeySequence(), [this] { Copiarinformaestcnicas1Click(); });
     Fechar1 = PopupMenu1->addItem(QStringLiteral("Fechar1"), QStringLiteral("Fechar"), QKeySequence(Qt::Key_Return),
                                   [this] { SpeedButton1Click(); });
     PopupMenu1->attachTo(Memo1);
@@ -167,8 +169,7 @@ void TF_Erro::processAccountingInconsistencies()
         application.release(F_ProcessarContabilizacaoInconsistencia);
         executeBlock({QStringLiteral("BEGIN"),
                       QStringLiteral("  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
-                      QStringLiteral("  DELETE TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO;"),
-                      QStringLiteral("END;")});
+                      QStringLiteral("  DELETE TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO;"), QStringLiteral("END;")});
     };
     try {
         F_ProcessarContabilizacaoInconsistencia = nullptr;
@@ -203,3 +204,5 @@ void TF_Erro::Copiarinformaestcnicas1Click()
         text += line + QStringLiteral("\r\n");
     ui::Clipboard::setAsText(text);
 }
+
+} // namespace dialogs

@@ -13,6 +13,8 @@ namespace ui {
 class PopupMenu;
 }
 
+namespace dialogs {
+
 /// The error dialog. Once DBSync has installed `Translate` as the
 /// application's exception hook, every error that escapes an event of the
 /// library's forms comes here: the user sees the message the host's
@@ -61,3 +63,5 @@ private:
 
 /// The global instance (nullptr outside load .. LibExit).
 extern TF_Erro *F_Erro;
+
+} // namespace dialogs

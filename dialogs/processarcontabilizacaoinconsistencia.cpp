@@ -1,7 +1,7 @@
 #include "processarcontabilizacaoinconsistencia.h"
 
-#include "formatsettings.h"
-#include "rotinas.h"
+#include <frame/libraryformat.h>
+#include <frame/rotinas.h>
 
 #include <db/query.h>
 #include <report/columntable.h>
@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace dialogs {
 
 QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
 
@@ -57,16 +59,16 @@ void layOutReport(report::Report &relatorio)
         {u"Descrição", u"DESCRICAO_ERRO", 124, width - 124},
     };
     columns.addHeadings(header, u"ppHeading", 23, 5, report::font(8, true));
-    header.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 28.5, width, 1),
-                             report::Line::Position::Top);
+    header.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 28.5, width, 1), report::Line::Position::Top);
 
     report::Band &detail = relatorio.detail();
     detail.setHeight(5);
     // The description stretches its line.
     for (const report::Column &column : columns.columns()) {
         if (column.field == u"DESCRICAO_ERRO") {
-            detail.add<report::Memo>(QStringLiteral("ppDBMemoDescricao"), report::ColumnTable::span(column, 0.5, 4),
-                                     column.field.toString())
+            detail
+                .add<report::Memo>(QStringLiteral("ppDBMemoDescricao"), report::ColumnTable::span(column, 0.5, 4),
+                                   column.field.toString())
                 .setFont(report::font(8));
             continue;
         }
@@ -76,14 +78,17 @@ void layOutReport(report::Report &relatorio)
     report::Band &footer = relatorio.pageFooter();
     footer.setHeight(8);
     footer.add<report::Line>(QStringLiteral("ppLineRodape"), QRectF(0, 0, width, 1), report::Line::Position::Top);
-    footer.add<report::Label>(QStringLiteral("ppLabelSistema"), QRectF(0, 2, 90, 5),
-                              QStringLiteral("Talvo - Sistemas Corporativos - RB"))
+    footer
+        .add<report::Label>(QStringLiteral("ppLabelSistema"), QRectF(0, 2, 90, 5),
+                            QStringLiteral("Talvo - Sistemas Corporativos - RB"))
         .setFont(report::font(7));
     // "Pag.:" and its number side by side at the right edge.
-    footer.add<report::Label>(QStringLiteral("ppLabelEmissao"), QRectF(width - 56, 2, 12, 5), QStringLiteral("Emissão:"))
+    footer
+        .add<report::Label>(QStringLiteral("ppLabelEmissao"), QRectF(width - 56, 2, 12, 5), QStringLiteral("Emissão:"))
         .setFont(report::font(7));
-    footer.add<report::SystemValue>(QStringLiteral("ppSystemVariableData"), QRectF(width - 43, 2, 20, 5),
-                                    report::SystemValue::Kind::PrintDate)
+    footer
+        .add<report::SystemValue>(QStringLiteral("ppSystemVariableData"), QRectF(width - 43, 2, 20, 5),
+                                  report::SystemValue::Kind::PrintDate)
         .setFont(report::font(7));
     footer.add<report::Label>(QStringLiteral("ppLabelPagina"), QRectF(width - 17, 2, 7, 5), QStringLiteral("Pag.:"))
         .setFont(report::font(7));
@@ -95,7 +100,7 @@ void layOutReport(report::Report &relatorio)
 } // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
-    : TF_Single_Form5(parent)
+    : forms::TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
@@ -104,11 +109,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     Q_Inconsistencia = new db::Query(QStringLiteral("Data_Base"), this);
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
-    Q_Inconsistencia->setSql(QStringList{QStringLiteral("select i.*,"),
-                                         QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
-                                         QStringLiteral("  from talvo_fis.inconsistencia_contabilizacao i"),
-                                         QStringLiteral("order by i.data,"), QStringLiteral("         i.especie"),
-                                         QStringLiteral(" ")});
+    Q_Inconsistencia->setSql(
+        QStringList{QStringLiteral("select i.*,"), QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
+                    QStringLiteral("  from talvo_fis.inconsistencia_contabilizacao i"),
+                    QStringLiteral("order by i.data,"), QStringLiteral("         i.especie"), QStringLiteral(" ")});
     DS_Inconsistencia = new ui::DataSource(this);
     DS_Inconsistencia->setObjectName(QStringLiteral("DS_Inconsistencia"));
     DS_Inconsistencia->setQuery(Q_Inconsistencia);
@@ -152,11 +156,11 @@ TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsisten
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
-    sEmpresaContabil = NomeDaEmpresa(EmpresaAtual().toDouble());
+    sEmpresaContabil = frame::NomeDaEmpresa(frame::EmpresaAtual().toDouble());
     // The server clock is read once for each end of the period.
-    const QString &format = libraryFormat().shortDateFormat;
-    const QString from = DataHoraServidor().toString(format);
-    sPeriodoContabil = from + QStringLiteral(" a ") + DataHoraServidor().toString(format);
+    const QString &format = frame::libraryFormat().shortDateFormat;
+    const QString from = frame::DataHoraServidor().toString(format);
+    sPeriodoContabil = from + QStringLiteral(" a ") + frame::DataHoraServidor().toString(format);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
@@ -170,3 +174,5 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
     Relatorio->setDeviceType(report::DeviceType::Printer);
     Relatorio->print();
 }
+
+} // namespace dialogs

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <singleform5.h>
+#include <forms/singleform5.h>
 
 #include <QPointer>
 
@@ -12,16 +12,18 @@ class Query;
 namespace report {
 class QueryPipeline;
 class Report;
-}
+} // namespace report
 namespace ui {
 class DataSource;
 class TableGrid;
-}
+} // namespace ui
+
+namespace dialogs {
 
 /// The list of the accounting inconsistencies that the host's database
 /// recorded for an on-line accounting error, with its printed report.
 /// Created by the error dialog for one error.
-class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5
+class TF_ProcessarContabilizacaoInconsistencia : public forms::TF_Single_Form5
 {
     Q_OBJECT
 public:
@@ -52,3 +54,5 @@ private:
 
 /// The form while the error dialog shows it.
 extern QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
+
+} // namespace dialogs

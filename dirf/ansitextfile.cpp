@@ -4,12 +4,13 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace talvo {
+#include <cerrno>
+#include <cstring>
+
+namespace dirf {
 
 namespace {
 
@@ -19,21 +20,24 @@ constexpr qsizetype maxPathLength = 259;
 // Bytes of the UTF-8 sequence that starts with `lead`.
 int utf8Length(unsigned char lead)
 {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
     return 1;
 }
 
 } // namespace
 
-AnsiTextFile::AnsiTextFile(const QString &codePage)
-    : m_codePage(codePage.isEmpty() ? configuredCodePage() : codePage)
+AnsiTextFile::AnsiTextFile(const QString &codePage) : m_codePage(codePage.isEmpty() ? configuredCodePage() : codePage)
 {
     m_converter = iconv_open(m_codePage.toLatin1().constData(), "UTF-8");
     if (m_converter == reinterpret_cast<iconv_t>(-1))
-        throw Error(QStringLiteral("Código de página \"%1\" desconhecido.").arg(m_codePage));
+        throw talvo::Error(QStringLiteral("Código de página \"%1\" desconhecido.").arg(m_codePage));
 }
 
 AnsiTextFile::~AnsiTextFile()
@@ -145,9 +149,9 @@ QByteArray AnsiTextFile::encode(const QString &text)
 
 void AnsiTextFile::fail(const QString &action, int error) const
 {
-    throw IoError(QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
-                      .arg(action, m_path, QString::fromLocal8Bit(std::strerror(error))),
-                  QStringLiteral("errno %1").arg(error));
+    throw talvo::IoError(QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
+                             .arg(action, m_path, QString::fromLocal8Bit(std::strerror(error))),
+                         QStringLiteral("errno %1").arg(error));
 }
 
-} // namespace talvo
+} // namespace dirf

@@ -3,11 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <iconv.h>
 #include <sys/types.h>
 
-#include <iconv.h>
-
-namespace talvo {
+namespace dirf {
 
 /// A text file written in the Windows ANSI code page the revenue service's
 /// program reads: text is converted as it is written, a character the code
@@ -63,4 +62,4 @@ private:
     QByteArray m_line;
 };
 
-} // namespace talvo
+} // namespace dirf

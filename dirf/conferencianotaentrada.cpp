@@ -8,6 +8,8 @@
 #include <report/report.h>
 #include <report/systemvalue.h>
 
+namespace dirf {
+
 namespace conferencianota {
 
 QStringList sql()
@@ -56,11 +58,13 @@ void layOut(report::Report &relatorio)
     titulo.setAlignment(Qt::AlignRight);
     cabecalho.add<report::Label>(QStringLiteral("ppLabelEmpresa"), QRectF(0, 17, 18, 5), QStringLiteral("Empresa:"))
         .setFont(report::font(9, true));
-    cabecalho.add<report::DataField>(QStringLiteral("ppDBTextEmpresa"), QRectF(19, 17, 130, 5),
-                                     QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
+    cabecalho
+        .add<report::DataField>(QStringLiteral("ppDBTextEmpresa"), QRectF(19, 17, 130, 5),
+                                QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
         .setFont(report::font(9));
-    cabecalho.add<report::Label>(QStringLiteral("ppLabelAnoBase"), QRectF(largura - 40, 17, 20, 5),
-                                 QStringLiteral("Ano Base"))
+    cabecalho
+        .add<report::Label>(QStringLiteral("ppLabelAnoBase"), QRectF(largura - 40, 17, 20, 5),
+                            QStringLiteral("Ano Base"))
         .setFont(report::font(9, true));
     auto &ano = cabecalho.add<report::DataField>(QStringLiteral("ppDBTextAnoBase"), QRectF(largura - 18, 17, 18, 5),
                                                  QStringLiteral("ANO_BASE"), QStringLiteral("0"));
@@ -83,22 +87,27 @@ void layOut(report::Report &relatorio)
     report::Band &rodape = relatorio.pageFooter();
     rodape.setHeight(8);
     rodape.add<report::Line>(QStringLiteral("ppLineRodape"), QRectF(0, 0, largura, 1));
-    rodape.add<report::Label>(QStringLiteral("ppLabelSistema"), QRectF(0, 2, 90, 5),
-                              QStringLiteral("Talvo - Sistemas Corporativos"))
+    rodape
+        .add<report::Label>(QStringLiteral("ppLabelSistema"), QRectF(0, 2, 90, 5),
+                            QStringLiteral("Talvo - Sistemas Corporativos"))
         .setFont(report::font(7));
-    rodape.add<report::Label>(QStringLiteral("ppLabelEmissao"), QRectF(largura - 62, 2, 14, 5),
-                              QStringLiteral("Emissão:"))
+    rodape
+        .add<report::Label>(QStringLiteral("ppLabelEmissao"), QRectF(largura - 62, 2, 14, 5),
+                            QStringLiteral("Emissão:"))
         .setFont(report::font(7));
-    rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariableData"), QRectF(largura - 47, 2, 20, 5),
-                                    report::SystemValue::Kind::PrintDate)
+    rodape
+        .add<report::SystemValue>(QStringLiteral("ppSystemVariableData"), QRectF(largura - 47, 2, 20, 5),
+                                  report::SystemValue::Kind::PrintDate)
         .setFont(report::font(7));
     rodape.add<report::Label>(QStringLiteral("ppLabelPagina"), QRectF(largura - 22, 2, 9, 5), QStringLiteral("Pag.:"))
         .setFont(report::font(7));
-    auto &pagina = rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"),
-                                                   QRectF(largura - 12, 2, 12, 5),
-                                                   report::SystemValue::Kind::PageNumber);
+    auto &pagina =
+        rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"), QRectF(largura - 12, 2, 12, 5),
+                                        report::SystemValue::Kind::PageNumber);
     pagina.setFont(report::font(7));
     pagina.setAlignment(Qt::AlignRight);
 }
 
 } // namespace conferencianota
+
+} // namespace dirf

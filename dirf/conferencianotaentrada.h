@@ -6,6 +6,8 @@ namespace report {
 class Report;
 }
 
+namespace dirf {
+
 // The entry invoices that hold back a DIRF generation: invoices of the
 // company and its active branches whose IRRF tax line (tax type 5) has no
 // retention type yet, listed by Q_ConferenciaNotaEntrada and printed by
@@ -23,3 +25,5 @@ QStringList sql();
 void layOut(report::Report &relatorio);
 
 } // namespace conferencianota
+
+} // namespace dirf

@@ -6,6 +6,8 @@
 #include <db/transaction.h>
 #include <ui/datasource.h>
 
+namespace dirf {
+
 namespace correcao {
 
 QStringList impostoSemRetencaoSql()
@@ -112,3 +114,5 @@ void gravaRetencao(ui::DataSource &linhas, int row, const TipoRetencao &escolhid
 }
 
 } // namespace correcao
+
+} // namespace dirf

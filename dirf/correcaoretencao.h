@@ -10,6 +10,8 @@ namespace ui {
 class DataSource;
 }
 
+namespace dirf {
+
 // The correction tab of the DIRF form: the year's withheld taxes of supplier
 // invoices (Qr_ImpostoSemRetencao), the retention types offered for them
 // (Qr_Tipo_Retencao_Irrf), and the posting of a retention code chosen in the
@@ -46,3 +48,5 @@ struct TipoRetencao {
 void gravaRetencao(ui::DataSource &linhas, int row, const TipoRetencao &escolhido);
 
 } // namespace correcao
+
+} // namespace dirf

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace dirf {
+
 namespace {
 
 // One label and its control per row; the control's row keeps its natural
@@ -191,9 +193,8 @@ LegalEntityPage::LegalEntityPage(QWidget *parent) : QWidget(parent)
     RdG_Situacao_Especial = simNao(this, QStringLiteral("RdG_Situacao_Especial"));
     rows.add(QStringLiteral("Declaração de situação especial"), RdG_Situacao_Especial);
     Edt_DataEventoPessoaJuridica = dateEdit(this, QStringLiteral("Edt_DataEventoPessoaJuridica"));
-    Lbl_DataEventoPessoaJuridica =
-        named(rows.add(QStringLiteral("Data Evento"), Edt_DataEventoPessoaJuridica),
-              QStringLiteral("Lbl_DataEventoPessoaJuridica"));
+    Lbl_DataEventoPessoaJuridica = named(rows.add(QStringLiteral("Data Evento"), Edt_DataEventoPessoaJuridica),
+                                         QStringLiteral("Lbl_DataEventoPessoaJuridica"));
 
     enableWithLabel(RdG_Entidade_Detem_Maioria_Capital, Lbl_Entidade_Detem_Maioria_Capital, false);
     enableWithLabel(RdG_Fundacao_Publica_Direito, Lbl_Fundacao_Publica_Direito, false);
@@ -213,3 +214,5 @@ void LegalEntityPage::RdG_Situacao_EspecialClick()
 {
     enableWithLabel(Edt_DataEventoPessoaJuridica, Lbl_DataEventoPessoaJuridica, isSim(RdG_Situacao_Especial));
 }
+
+} // namespace dirf

@@ -11,7 +11,9 @@ class DBLookupComboBox;
 class DateEdit;
 class MaskEdit;
 class RadioGroup;
-}
+} // namespace ui
+
+namespace dirf {
 
 /// The DIRF form's natural-person declarant page (tab `TbS_PessoaFisica`):
 /// the particulars of the DECPF record and the rules that enable the event
@@ -75,3 +77,5 @@ public:
     /// The event date is enabled only with "Sim".
     void RdG_Situacao_EspecialClick();
 };
+
+} // namespace dirf

@@ -1,6 +1,6 @@
 #include "declarationchecks.h"
 
-#include "gravalinhaquery.h"
+#include <dirf/gravalinhaquery.h>
 
 #include <ui/checkcpf.h>
 
@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <span>
+
+namespace dirf {
 
 namespace {
 
@@ -55,7 +57,8 @@ const InputCheck parameterChecks[] = {
      }},
     {Field::CalendarYear, Kind::Warning, false,
      [](const DirfDeclaration &d) {
-         return when(d.Ano_base > maximumYear, QStringLiteral("Atenção! O Ano Calendário deve ter no máximo 4 dígitos!"));
+         return when(d.Ano_base > maximumYear,
+                     QStringLiteral("Atenção! O Ano Calendário deve ter no máximo 4 dígitos!"));
      }},
     {Field::ReferenceYear, Kind::Warning, false,
      [](const DirfDeclaration &d) {
@@ -85,7 +88,9 @@ const InputCheck parameterChecks[] = {
 const InputCheck naturalPersonChecks[] = {
     // A special situation needs its event: a whole date and a type.
     {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) { return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing); }},
+     [](const DirfDeclaration &d) {
+         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing);
+     }},
     {Field::EventDate, Kind::Warning, false,
      [](const DirfDeclaration &d) {
          return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);
@@ -104,7 +109,8 @@ const InputCheck naturalPersonChecks[] = {
      }},
     {Field::InventoryTakerCpf, Kind::Error, false,
      [](const DirfDeclaration &d) {
-         return cpfTyped(d.CPF_Inventariante) ? messageOf(cpfRefusal(d.CPF_Inventariante, true)) : std::optional<QString>();
+         return cpfTyped(d.CPF_Inventariante) ? messageOf(cpfRefusal(d.CPF_Inventariante, true))
+                                              : std::optional<QString>();
      }},
 };
 
@@ -123,7 +129,9 @@ const InputCheck legalEntityChecks[] = {
          return messageOf(natureRefusal(QString(), d.Fundacao_Publica_Direito, d.Natureza_Declarante));
      }},
     {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) { return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing); }},
+     [](const DirfDeclaration &d) {
+         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing);
+     }},
     {Field::EventDate, Kind::Warning, false,
      [](const DirfDeclaration &d) {
          return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);
@@ -195,7 +203,7 @@ std::optional<Refusal> natureRefusal(const QString &entidadeDetemMaioriaCapital,
                                      qint64 natureza)
 {
     // Trimmed as the writer trims what it writes.
-    const auto yes = [](const QString &answer) { return talvo::trimBlanks(answer) == u"S"; };
+    const auto yes = [](const QString &answer) { return trimBlanks(answer) == u"S"; };
     if (yes(entidadeDetemMaioriaCapital) && natureza != 0 && natureza != 1 && natureza != 3 && natureza != 8)
         return Refusal{Kind::Error,
                        QStringLiteral("Atenção! O Campo \"Existe pagamento de valores a entidades imunes/isentas\" "
@@ -215,3 +223,5 @@ QString responsibleCpfMissingMessage()
 {
     return QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!");
 }
+
+} // namespace dirf

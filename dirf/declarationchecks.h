@@ -1,12 +1,14 @@
 #pragma once
 
-#include "dirfdeclaration.h"
+#include <dirf/dirfdeclaration.h>
 
 #include <ui/messageservice.h>
 
 #include <QString>
 
 #include <optional>
+
+namespace dirf {
 
 /// The entries of a declaration that a check can refuse; the DIRF form puts
 /// the focus on the control of each.
@@ -76,3 +78,5 @@ std::optional<Refusal> natureRefusal(const QString &entidadeDetemMaioriaCapital,
 /// "Atenção! O Campo "CPF responsável perante o CNPJ" não foi Informado!",
 /// which the generator shows too.
 QString responsibleCpfMissingMessage();
+
+} // namespace dirf

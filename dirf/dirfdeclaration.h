@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace dirf {
+
 /// A date of the declaration as it was entered: nothing, a whole date, or
 /// something that forms no whole date (a date typed halfway, or one that
 /// does not exist).
@@ -62,15 +64,17 @@ struct DirfDeclaration {
     // Natural person (DECPF).
     QString Declarante_Rendimentos;
     QString Titular_Servicos;
-    int Tipo_Evento = 0;             ///< 1 or 2, 9 when none was chosen
+    int Tipo_Evento = 0; ///< 1 or 2, 9 when none was chosen
     QString Declarante_Falecido;
     EnteredDate Data_Obito;
-    int Situacao_Espolio = 0;        ///< 0 or 1, 9 when none was chosen
+    int Situacao_Espolio = 0; ///< 0 or 1, 9 when none was chosen
     QString CPF_Inventariante;
     QString Nome_Inventariante;
 
-    double AnoReferencia = 0;        ///< reference year
+    double AnoReferencia = 0; ///< reference year
 
     /// The natural-person particulars apply ("F"); else the legal entity's.
     bool isNaturalPerson() const { return Tipo_Pessoa == u"F"; }
 };
+
+} // namespace dirf

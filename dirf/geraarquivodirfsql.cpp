@@ -1,57 +1,57 @@
 #include "geraarquivodirfsql.h"
 
-namespace dirfsql {
+namespace dirf {
+
+namespace sql {
 
 namespace {
 
-const QString empresasChave2 =
-    QStringLiteral("(SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 2 GROUP BY NUMERO)");
+const QString empresasChave2 = QStringLiteral("(SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 2 GROUP BY NUMERO)");
 
 // Key 2 holds the head company and its branches; the declarant and the
 // responsible records are written from the first row, which must be the head
 // company's.
 QString ordemMatrizPrimeiro(const QString &empresa)
 {
-    return QStringLiteral(
-               " ORDER BY CASE WHEN %1 IN (SELECT FI.CODIGO_EMPRESA_FILIAL FROM TALVO_FIS.FILIAL FI"
-               " WHERE FI.CODIGO_EMPRESA <> FI.CODIGO_EMPRESA_FILIAL) THEN 1 ELSE 0 END, %1")
+    return QStringLiteral(" ORDER BY CASE WHEN %1 IN (SELECT FI.CODIGO_EMPRESA_FILIAL FROM TALVO_FIS.FILIAL FI"
+                          " WHERE FI.CODIGO_EMPRESA <> FI.CODIGO_EMPRESA_FILIAL) THEN 1 ELSE 0 END, %1")
         .arg(empresa);
 }
 
 const QString ordemDeclarante = ordemMatrizPrimeiro(QStringLiteral("E.CODIGO_EMPRESA"));
 
-const char *const meses[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
-                             "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-const char *const colunasMeses[] = {"JANEIRO", "FEVEREIRO", "MARCO", "ABRIL", "MAIO", "JUNHO",
-                                    "JULHO", "AGOSTO", "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+const char *const meses[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char *const colunasMeses[] = {"JANEIRO", "FEVEREIRO", "MARCO",    "ABRIL",   "MAIO",     "JUNHO",
+                                    "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
 
-QString latin(const char *text) { return QString::fromLatin1(text); }
+QString latin(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 // The year rule of supplier invoices: the retention type's date basis puts
 // the invoice in the calendar year by its book date, its issue date, or the
 // settlement of a title that pays the tax.
 QString regraAno(const QString &dataBase, const QString &geraTitulo, const QString &dataLivro,
-                 const QString &dataEmissao, const QString &nota, const QString &empresa,
-                 const QString &tipoImposto, const QString &sufixo)
+                 const QString &dataEmissao, const QString &nota, const QString &empresa, const QString &tipoImposto,
+                 const QString &sufixo)
 {
-    return QStringLiteral(
-               "((%1 = 'L' AND EXTRACT(YEAR FROM %3) = :ANO_BASE)"
-               " OR (%1 = 'E' AND EXTRACT(YEAR FROM %4) = :ANO_BASE)"
-               " OR (%1 = 'P' AND %2 = 0 AND EXTRACT(YEAR FROM %3) = :ANO_BASE)"
-               " OR (%1 = 'P' AND %2 = 1 AND EXISTS ("
-               "SELECT 1 FROM TALVO_MAT.VENCIMENTOS_NOTA VN%8"
-               " JOIN TALVO_FIN.TITULO_PAGAR TP%8 ON TP%8.ID_TITULO_PAGAR = VN%8.ID_TITULO_PAGAR"
-               " JOIN TALVO_FIN.CUSTO_TITULO_PAGAR CT%8 ON CT%8.ID_TITULO_PAGAR = TP%8.ID_TITULO_PAGAR"
-               " JOIN TALVO_FIS.TIPO_IMPOSTO_TITULO TT%8 ON TT%8.CODIGO_EMPENHO = CT%8.CODIGO_EMPENHO"
-               " WHERE VN%8.SEQUENCIAL_NOTA_ENTRADA = %5"
-               " AND TP%8.CODIGO_EMPRESA = %6"
-               " AND TT%8.CODIGO_TIPO_IMPOSTO = %7"
-               " AND EXTRACT(YEAR FROM TP%8.DATA_BAIXA) = :ANO_BASE)))")
+    return QStringLiteral("((%1 = 'L' AND EXTRACT(YEAR FROM %3) = :ANO_BASE)"
+                          " OR (%1 = 'E' AND EXTRACT(YEAR FROM %4) = :ANO_BASE)"
+                          " OR (%1 = 'P' AND %2 = 0 AND EXTRACT(YEAR FROM %3) = :ANO_BASE)"
+                          " OR (%1 = 'P' AND %2 = 1 AND EXISTS ("
+                          "SELECT 1 FROM TALVO_MAT.VENCIMENTOS_NOTA VN%8"
+                          " JOIN TALVO_FIN.TITULO_PAGAR TP%8 ON TP%8.ID_TITULO_PAGAR = VN%8.ID_TITULO_PAGAR"
+                          " JOIN TALVO_FIN.CUSTO_TITULO_PAGAR CT%8 ON CT%8.ID_TITULO_PAGAR = TP%8.ID_TITULO_PAGAR"
+                          " JOIN TALVO_FIS.TIPO_IMPOSTO_TITULO TT%8 ON TT%8.CODIGO_EMPENHO = CT%8.CODIGO_EMPENHO"
+                          " WHERE VN%8.SEQUENCIAL_NOTA_ENTRADA = %5"
+                          " AND TP%8.CODIGO_EMPRESA = %6"
+                          " AND TT%8.CODIGO_TIPO_IMPOSTO = %7"
+                          " AND EXTRACT(YEAR FROM TP%8.DATA_BAIXA) = :ANO_BASE)))")
         .arg(dataBase, geraTitulo, dataLivro, dataEmissao, nota, empresa, tipoImposto, sufixo);
 }
 
-const QString filtroEntidade =
-    QStringLiteral("(COALESCE(:ID_ENTIDADE, 0) = 0 OR %1 = :ID_ENTIDADE)");
+const QString filtroEntidade = QStringLiteral("(COALESCE(:ID_ENTIDADE, 0) = 0 OR %1 = :ID_ENTIDADE)");
 const QString filtroTipoImposto =
     QStringLiteral("(COALESCE(:CODIGO_TIPO_IMPOSTO, 0) = 0 OR %1 = :CODIGO_TIPO_IMPOSTO)");
 
@@ -63,11 +63,14 @@ QStringList valoresFonte(Renda renda, Inss inss, Irrf irrf)
 {
     QStringList linhas;
     for (int m = 1; m <= 13; ++m)
-        linhas << QStringLiteral("       , %1 %2_RENDIMENTOS").arg(renda(m), m == 13 ? latin("DEC") : latin(meses[m - 1]));
+        linhas
+            << QStringLiteral("       , %1 %2_RENDIMENTOS").arg(renda(m), m == 13 ? latin("DEC") : latin(meses[m - 1]));
     for (int m = 1; m <= 13; ++m)
-        linhas << QStringLiteral("       , %1 %2_VALOR_INSS").arg(inss(m), m == 13 ? latin("DEC") : latin(meses[m - 1]));
+        linhas
+            << QStringLiteral("       , %1 %2_VALOR_INSS").arg(inss(m), m == 13 ? latin("DEC") : latin(meses[m - 1]));
     for (int m = 1; m <= 13; ++m)
-        linhas << QStringLiteral("       , %1 %2_VALOR_IRRF").arg(irrf(m), m == 13 ? latin("DEC") : latin(meses[m - 1]));
+        linhas
+            << QStringLiteral("       , %1 %2_VALOR_IRRF").arg(irrf(m), m == 13 ? latin("DEC") : latin(meses[m - 1]));
     return linhas;
 }
 
@@ -83,9 +86,11 @@ QString noMes(const QString &fonte, int m, const QString &condicao, const QStrin
 QStringList fonteFolha()
 {
     const QString rendaMes = QStringLiteral("A.BASE = 1 AND A.ID_PROCESSO_FOLHA IN (1, 7)");
-    const QString rendaDec = QStringLiteral("((A.ID_PROCESSO_FOLHA = 3 AND A.NATUREZA = 'P') OR A.CODIGO_EVENTO = 137)");
+    const QString rendaDec =
+        QStringLiteral("((A.ID_PROCESSO_FOLHA = 3 AND A.NATUREZA = 'P') OR A.CODIGO_EVENTO = 137)");
     const QString inssMes = QStringLiteral("A.INSS = 1 AND A.ID_PROCESSO_FOLHA IN (1, 7) AND A.COM_INSS = 1");
-    const QString inssDec = QStringLiteral("((A.ID_PROCESSO_FOLHA = 3 AND A.INSS = 1) OR A.CODIGO_EVENTO = 636) AND A.COM_INSS = 1");
+    const QString inssDec =
+        QStringLiteral("((A.ID_PROCESSO_FOLHA = 3 AND A.INSS = 1) OR A.CODIGO_EVENTO = 636) AND A.COM_INSS = 1");
     const QString irrfMes = QStringLiteral("A.IRRF = 1 AND A.ID_PROCESSO_FOLHA IN (1, 7)");
     const QString irrfDec = QStringLiteral("((A.ID_PROCESSO_FOLHA = 3 AND A.IRRF = 1) OR A.CODIGO_EVENTO = 712)");
     auto coluna = [](const QString &mes, const QString &dec) {
@@ -107,8 +112,10 @@ QStringList fonteFolha()
     };
     sql << valoresFonte(coluna(rendaMes, rendaDec), coluna(inssMes, inssDec), coluna(irrfMes, irrfDec));
     sql << QStringList{
-        QStringLiteral("  FROM (SELECT FU.ID_ENTIDADE, CC.MES, CC.ID_PROCESSO_FOLHA, CC.VALOR, EV.NATUREZA, EV.CODIGO_EVENTO"),
-        QStringLiteral("             , CASE WHEN CC.ID_EVENTO IN (PF.ID_EVENTO_BASE_FGTS, PF.ID_EVENTO_BASE_EMPREGADOR) THEN 1 ELSE 0 END BASE"),
+        QStringLiteral(
+            "  FROM (SELECT FU.ID_ENTIDADE, CC.MES, CC.ID_PROCESSO_FOLHA, CC.VALOR, EV.NATUREZA, EV.CODIGO_EVENTO"),
+        QStringLiteral(
+            "             , CASE WHEN CC.ID_EVENTO IN (PF.ID_EVENTO_BASE_FGTS, PF.ID_EVENTO_BASE_EMPREGADOR) THEN 1 ELSE 0 END BASE"),
         QStringLiteral("             , CASE WHEN CC.ID_EVENTO = PF.ID_EVENTO_INSS THEN 1 ELSE 0 END INSS"),
         QStringLiteral("             , CASE WHEN CC.ID_EVENTO = PF.ID_EVENTO_IRRF THEN 1 ELSE 0 END IRRF"),
         QStringLiteral("             , CASE WHEN :ANO_BASE IN (2007, 2008, 2009) THEN 0 ELSE 1 END COM_INSS"),
@@ -121,8 +128,10 @@ QStringList fonteFolha()
         QStringLiteral("           AND CC.VALOR > 0"),
         QStringLiteral("           AND CC.ID_PROCESSO_FOLHA IN (1, 3, 7)"),
         QStringLiteral("           AND FU.CODIGO_EMPRESA IN %1").arg(empresasChave2),
-        QStringLiteral("           AND (CC.ID_EVENTO IN (PF.ID_EVENTO_BASE_FGTS, PF.ID_EVENTO_INSS, PF.ID_EVENTO_IRRF, PF.ID_EVENTO_BASE_EMPREGADOR)"),
-        QStringLiteral("                OR CC.ID_EVENTO IN (SELECT EP.ID_EVENTO FROM TALVO_RH.EVENTO_PROCESSO EP WHERE EP.ID_PROCESSO_FOLHA = 3)"),
+        QStringLiteral(
+            "           AND (CC.ID_EVENTO IN (PF.ID_EVENTO_BASE_FGTS, PF.ID_EVENTO_INSS, PF.ID_EVENTO_IRRF, PF.ID_EVENTO_BASE_EMPREGADOR)"),
+        QStringLiteral(
+            "                OR CC.ID_EVENTO IN (SELECT EP.ID_EVENTO FROM TALVO_RH.EVENTO_PROCESSO EP WHERE EP.ID_PROCESSO_FOLHA = 3)"),
         QStringLiteral("                OR EV.CODIGO_EVENTO IN (137, 636, 712))"),
         QStringLiteral("           AND %1) A").arg(filtroEntidade.arg(QStringLiteral("FU.ID_ENTIDADE"))),
     };
@@ -151,15 +160,18 @@ QStringList fonteAutonomo()
     sql << valoresFonte(coluna(renda), coluna(inss), coluna(irrf));
     sql << QStringList{
         QStringLiteral("  FROM (SELECT FO.ID_ENTIDADE, CA.ID_EVENTO, CA.VALOR, EXTRACT(MONTH FROM CA.DATA) MES"),
-        QStringLiteral("             , PF.ID_EVENTO_BASE_AUTONOMO, PF.ID_EVENTO_INSS_AUTONOMO, PF.ID_EVENTO_IRRF_AUTONOMO"),
+        QStringLiteral(
+            "             , PF.ID_EVENTO_BASE_AUTONOMO, PF.ID_EVENTO_INSS_AUTONOMO, PF.ID_EVENTO_IRRF_AUTONOMO"),
         QStringLiteral("             , CASE WHEN :ANO_BASE IN (2007, 2008, 2009) THEN 0 ELSE 1 END COM_INSS"),
         QStringLiteral("          FROM TALVO_RH.CONTA_CORRENTE_AUTONOMO CA"),
         QStringLiteral("          JOIN TALVO_MAT.FORNECEDOR FO ON FO.CODIGO_FORNECEDOR = CA.CODIGO_FORNECEDOR"),
-        QStringLiteral("          JOIN TALVO_RH.PAGAMENTO_AUTONOMO PA ON PA.ID_PAGAMENTO_AUTONOMO = CA.ID_PAGAMENTO_AUTONOMO"),
+        QStringLiteral(
+            "          JOIN TALVO_RH.PAGAMENTO_AUTONOMO PA ON PA.ID_PAGAMENTO_AUTONOMO = CA.ID_PAGAMENTO_AUTONOMO"),
         QStringLiteral("          JOIN TALVO_RH.PARAMETRO_FOLHA PF ON PF.CODIGO_EMPRESA = PA.CODIGO_EMPRESA"),
         QStringLiteral("         WHERE EXTRACT(YEAR FROM CA.DATA) = :ANO_BASE"),
         QStringLiteral("           AND PA.CODIGO_EMPRESA IN %1").arg(empresasChave2),
-        QStringLiteral("           AND CA.ID_EVENTO IN (PF.ID_EVENTO_BASE_AUTONOMO, PF.ID_EVENTO_INSS_AUTONOMO, PF.ID_EVENTO_IRRF_AUTONOMO)"),
+        QStringLiteral(
+            "           AND CA.ID_EVENTO IN (PF.ID_EVENTO_BASE_AUTONOMO, PF.ID_EVENTO_INSS_AUTONOMO, PF.ID_EVENTO_IRRF_AUTONOMO)"),
         QStringLiteral("           AND %1) B").arg(filtroEntidade.arg(QStringLiteral("FO.ID_ENTIDADE"))),
     };
     return sql;
@@ -171,9 +183,7 @@ QStringList fonteAutonomo()
 QStringList fonteNotas()
 {
     auto noMesDaRetencao = [](const QString &valor) {
-        return [valor](int m) {
-            return m == 13 ? QStringLiteral("0") : noMes(QStringLiteral("C"), m, {}, valor);
-        };
+        return [valor](int m) { return m == 13 ? QStringLiteral("0") : noMes(QStringLiteral("C"), m, {}, valor); };
     };
     QStringList sql{
         QStringLiteral("SELECT C.IDENTIFICADOR IDENTIFICADOR_REGISTRO"),
@@ -181,18 +191,23 @@ QStringList fonteNotas()
         QStringLiteral("       , COALESCE(TO_CHAR(C.CODIGO_RETENCAO, 'FM0000'),"),
         QStringLiteral("                  CASE EN.TIPO_ENTIDADE WHEN 'J' THEN '1708' ELSE '0561' END) CODIGO_RECEITA"),
     };
-    sql << valoresFonte(noMesDaRetencao(QStringLiteral("C.BASE")), [](int) { return QStringLiteral("0"); },
-                        noMesDaRetencao(QStringLiteral("C.IMPOSTO")));
+    sql << valoresFonte(
+        noMesDaRetencao(QStringLiteral("C.BASE")), [](int) { return QStringLiteral("0"); },
+        noMesDaRetencao(QStringLiteral("C.IMPOSTO")));
     sql << QStringList{
         QStringLiteral("  FROM (SELECT R.IDENTIFICADOR, R.ID_ENTIDADE, R.CODIGO_RETENCAO, R.BASE"),
         QStringLiteral("             , EXTRACT(MONTH FROM R.DATABASE_RETENCAO) MES, SUM(R.IMPOSTO) IMPOSTO"),
-        QStringLiteral("          FROM (SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.DATABASE_RETENCAO, N.ID_ENTIDADE, N.CODIGO_RETENCAO"),
-        QStringLiteral("                     , N.IMPOSTO_CREDITADO IMPOSTO, 0 BASE, N.IDENTIF_IMPOSTO_RETIDO_DIRF IDENTIFICADOR"),
+        QStringLiteral(
+            "          FROM (SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.DATABASE_RETENCAO, N.ID_ENTIDADE, N.CODIGO_RETENCAO"),
+        QStringLiteral(
+            "                     , N.IMPOSTO_CREDITADO IMPOSTO, 0 BASE, N.IDENTIF_IMPOSTO_RETIDO_DIRF IDENTIFICADOR"),
         QStringLiteral("                  FROM NOTAS N"),
         QStringLiteral("                 WHERE N.IMPOSTO_CREDITADO > 0"),
         QStringLiteral("                UNION ALL"),
-        QStringLiteral("                SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.DATABASE_RETENCAO, N.ID_ENTIDADE, N.CODIGO_RETENCAO"),
-        QStringLiteral("                     , 0 IMPOSTO, N.BASE_CALCULO BASE, N.IDENTIF_REND_TRIBUTAVEL_DIRF IDENTIFICADOR"),
+        QStringLiteral(
+            "                SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.DATABASE_RETENCAO, N.ID_ENTIDADE, N.CODIGO_RETENCAO"),
+        QStringLiteral(
+            "                     , 0 IMPOSTO, N.BASE_CALCULO BASE, N.IDENTIF_REND_TRIBUTAVEL_DIRF IDENTIFICADOR"),
         QStringLiteral("                  FROM NOTAS N"),
         QStringLiteral("                 WHERE N.BASE_CALCULO > 0) R"),
         QStringLiteral("         GROUP BY R.SEQUENCIAL_NOTA_ENTRADA, R.DATABASE_RETENCAO, R.BASE, R.IDENTIFICADOR,"),
@@ -216,23 +231,27 @@ QStringList notasDoAno()
         QStringLiteral(" WHERE V.CODIGO_EMPRESA IN %1").arg(empresasChave2),
         QStringLiteral("   AND %1").arg(filtroEntidade.arg(QStringLiteral("V.ID_ENTIDADE"))),
         QStringLiteral("   AND %1").arg(filtroTipoImposto.arg(QStringLiteral("V.CODIGO_TIPO_IMPOSTO"))),
-        QStringLiteral("   AND %1").arg(regraAno(QStringLiteral("V.DATA_BASE_DIRF"), QStringLiteral("V.GERA_TITULO_PAGAR"),
-                                                 QStringLiteral("V.DATA_LIVRO"), QStringLiteral("V.DATA_EMISSAO"),
-                                                 QStringLiteral("V.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("V.CODIGO_EMPRESA"),
-                                                 QStringLiteral("V.CODIGO_TIPO_IMPOSTO"), QStringLiteral("V"))),
+        QStringLiteral("   AND %1")
+            .arg(regraAno(QStringLiteral("V.DATA_BASE_DIRF"), QStringLiteral("V.GERA_TITULO_PAGAR"),
+                          QStringLiteral("V.DATA_LIVRO"), QStringLiteral("V.DATA_EMISSAO"),
+                          QStringLiteral("V.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("V.CODIGO_EMPRESA"),
+                          QStringLiteral("V.CODIGO_TIPO_IMPOSTO"), QStringLiteral("V"))),
         QStringLiteral("   AND V.CODIGO_FORNECEDOR IN ("),
         QStringLiteral("       SELECT NE.CODIGO_FORNECEDOR"),
         QStringLiteral("         FROM TALVO_MAT.NOTA_ENTRADA NE"),
-        QStringLiteral("         JOIN TALVO_MAT.TRIBUTACAO_ENTRADA TE ON TE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"),
+        QStringLiteral(
+            "         JOIN TALVO_MAT.TRIBUTACAO_ENTRADA TE ON TE.SEQUENCIAL_NOTA_ENTRADA = NE.SEQUENCIAL_NOTA_ENTRADA"),
         QStringLiteral("         JOIN TALVO_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = TE.CODIGO_TIPO_IMPOSTO"),
-        QStringLiteral("         JOIN TALVO_FIS.TIPO_RETENCAO_IRRF TR ON TR.ID_TIPO_RETENCAO_IRRF = TE.ID_TIPO_RETENCAO_IRRF"),
+        QStringLiteral(
+            "         JOIN TALVO_FIS.TIPO_RETENCAO_IRRF TR ON TR.ID_TIPO_RETENCAO_IRRF = TE.ID_TIPO_RETENCAO_IRRF"),
         QStringLiteral("        WHERE NE.CODIGO_EMPRESA IN %1").arg(empresasChave2),
         QStringLiteral("          AND TI.INCLUIR_DIRF = 1"),
         QStringLiteral("          AND %1").arg(filtroTipoImposto.arg(QStringLiteral("TI.CODIGO_TIPO_IMPOSTO"))),
-        QStringLiteral("          AND %1)").arg(regraAno(QStringLiteral("TR.DATA_BASE_DIRF"), QStringLiteral("TI.GERA_TITULO_PAGAR"),
-                                                  QStringLiteral("NE.DATA_LIVRO"), QStringLiteral("NE.DATA_EMISSAO"),
-                                                  QStringLiteral("NE.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("NE.CODIGO_EMPRESA"),
-                                                  QStringLiteral("TE.CODIGO_TIPO_IMPOSTO"), QStringLiteral("F"))),
+        QStringLiteral("          AND %1)")
+            .arg(regraAno(QStringLiteral("TR.DATA_BASE_DIRF"), QStringLiteral("TI.GERA_TITULO_PAGAR"),
+                          QStringLiteral("NE.DATA_LIVRO"), QStringLiteral("NE.DATA_EMISSAO"),
+                          QStringLiteral("NE.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("NE.CODIGO_EMPRESA"),
+                          QStringLiteral("TE.CODIGO_TIPO_IMPOSTO"), QStringLiteral("F"))),
         QStringLiteral(")"),
     };
 }
@@ -298,7 +317,8 @@ QStringList respo()
         QStringLiteral("       ' ' ramal,"),
         QStringLiteral("       %1 fax,").arg(numeroFone(QStringLiteral("R.fax"), 1)),
         QStringLiteral("       R.correio_eletronico"),
-        QStringLiteral("  FROM (SELECT %1 cpf,").arg(limpaDocumento(QStringLiteral("E.CPF_CNPJ"), QStringLiteral("11"))),
+        QStringLiteral("  FROM (SELECT %1 cpf,")
+            .arg(limpaDocumento(QStringLiteral("E.CPF_CNPJ"), QStringLiteral("11"))),
         QStringLiteral("               SUBSTR(F.NOME, 1, 60) nome,"),
         QStringLiteral("               %1 fone,").arg(limpaFone(QStringLiteral("E.FONE"))),
         QStringLiteral("               %1 fax,").arg(limpaFone(QStringLiteral("E.FAX"))),
@@ -314,15 +334,14 @@ QStringList respo()
 
 QStringList decpj()
 {
-    auto sn = [](const char *nome) {
-        return QStringLiteral("       COALESCE(:%1, 'N') %1,").arg(latin(nome));
-    };
+    auto sn = [](const char *nome) { return QStringLiteral("       COALESCE(:%1, 'N') %1,").arg(latin(nome)); };
     return {
         QStringLiteral("SELECT 'DECPJ' IDENTIFICADOR_REGISTRO,"),
         QStringLiteral("       %1 CNPJ,").arg(limpaDocumento(QStringLiteral("E.CGC"), QStringLiteral("14"))),
         QStringLiteral("       SUBSTR(E.RAZAO_SOCIAL, 1, 150) NOME_EMPRESARIAL,"),
         QStringLiteral("       COALESCE(CAST(:NATUREZA_DECLARANTE AS INTEGER), 0) NATUREZA_DECLARANTE,"),
-        QStringLiteral("       %1 CPF_RESPONSAVEL,").arg(limpaDocumento(QStringLiteral(":CPF_RESPONSAVEL"), QStringLiteral("11"))),
+        QStringLiteral("       %1 CPF_RESPONSAVEL,")
+            .arg(limpaDocumento(QStringLiteral(":CPF_RESPONSAVEL"), QStringLiteral("11"))),
         sn("SOCIO_OSTENSIVO"),
         sn("DEPOSITARIO_CREDITO"),
         sn("INSTITUICAO_ADMINISTRADORA"),
@@ -341,9 +360,7 @@ QStringList decpj()
 
 QStringList decpf()
 {
-    auto sn = [](const char *nome) {
-        return QStringLiteral("       COALESCE(:%1, 'N') %1,").arg(latin(nome));
-    };
+    auto sn = [](const char *nome) { return QStringLiteral("       COALESCE(:%1, 'N') %1,").arg(latin(nome)); };
     return {
         QStringLiteral("SELECT 'DECPF' IDENTIFICADOR_REGISTRO,"),
         QStringLiteral("       %1 CPF,").arg(limpaDocumento(QStringLiteral("E.CGC"), QStringLiteral("11"))),
@@ -363,7 +380,8 @@ QStringList decpf()
         QStringLiteral("            THEN TO_CHAR(CAST(:DATA_OBITO AS DATE), 'DDMMYYYY') END DATA_OBITO,"),
         QStringLiteral("       CASE WHEN CAST(:SITUACAO_ESPOLIO AS INTEGER) = 9 THEN NULL"),
         QStringLiteral("            ELSE COALESCE(CAST(:SITUACAO_ESPOLIO AS INTEGER), 0) END SITUACAO_ESPOLIO,"),
-        QStringLiteral("       %1 CPF_INVENTARIANTE,").arg(limpaDocumento(QStringLiteral(":CPF_INVENTARIANTE"), QStringLiteral("11"))),
+        QStringLiteral("       %1 CPF_INVENTARIANTE,")
+            .arg(limpaDocumento(QStringLiteral(":CPF_INVENTARIANTE"), QStringLiteral("11"))),
         QStringLiteral("       SUBSTR(:NOME_INVENTARIANTE, 1, 150) NOME_INVENTARIANTE"),
         QStringLiteral("  FROM TALVO_FIS.EMPRESA E"),
         QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(empresasChave2),
@@ -394,8 +412,9 @@ QStringList beneficiarios()
         QStringLiteral("(SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 10 GROUP BY NUMERO)");
     return {
         QStringLiteral("SELECT CASE :TIPO_ENTIDADE WHEN 'F' THEN 'BPFDEC' ELSE 'BPJDEC' END IDENTIFICADOR_REGISTRO,"),
-        QStringLiteral("       %1 CPF_CNPJ,").arg(limpaDocumento(QStringLiteral("TRIM(B.CPF_CNPJ)"),
-                                                          QStringLiteral("CASE :TIPO_ENTIDADE WHEN 'F' THEN 11 ELSE 14 END"))),
+        QStringLiteral("       %1 CPF_CNPJ,")
+            .arg(limpaDocumento(QStringLiteral("TRIM(B.CPF_CNPJ)"),
+                                QStringLiteral("CASE :TIPO_ENTIDADE WHEN 'F' THEN 11 ELSE 14 END"))),
         QString::fromUtf8("       SUBSTR(REPLACE(TALVO.TIRA_ACENTO(B.NOME), '\u00B4', ''), 1,"),
         QStringLiteral("              CASE :TIPO_ENTIDADE WHEN 'F' THEN 60 ELSE 150 END) NOME,"),
         QStringLiteral("       ' ' DATA_LAUDO,"),
@@ -419,12 +438,14 @@ QStringList beneficiarios()
 QStringList valores()
 {
     auto formata = [](const QString &soma) {
-        return QStringLiteral("CASE WHEN COALESCE(%1, 0) = 0 THEN ' ' ELSE TO_CHAR(%1, 'FM9999999999990V00') END").arg(soma);
+        return QStringLiteral("CASE WHEN COALESCE(%1, 0) = 0 THEN ' ' ELSE TO_CHAR(%1, 'FM9999999999990V00') END")
+            .arg(soma);
     };
     QStringList sql = notasDoAno();
     sql << QStringLiteral("SELECT V.IDENTIFICADOR_REGISTRO");
     for (int m = 0; m < 12; ++m)
-        sql << QStringLiteral("     , %1 %2").arg(formata(QStringLiteral("V.") + latin(colunasMeses[m])), latin(colunasMeses[m]));
+        sql << QStringLiteral("     , %1 %2")
+                   .arg(formata(QStringLiteral("V.") + latin(colunasMeses[m])), latin(colunasMeses[m]));
     sql << QStringLiteral("     , %1 DEC_TERCEIRO").arg(formata(QStringLiteral("V.DEC_TERCEIRO")));
     sql << QStringLiteral("     , V.ID_ENTIDADE, V.CODIGO_RECEITA");
     sql << QStringLiteral("  FROM (SELECT F.IDENTIFICADOR_REGISTRO, F.ID_ENTIDADE, F.CODIGO_RECEITA");
@@ -445,16 +466,20 @@ QStringList valores()
     QStringList positivos;
     for (const char *familia : {"RENDIMENTOS", "VALOR_INSS", "VALOR_IRRF"}) {
         for (int m = 1; m <= 13; ++m)
-            positivos << QStringLiteral("F.%1_%2 > 0").arg(m == 13 ? latin("DEC") : latin(meses[m - 1]), latin(familia));
+            positivos
+                << QStringLiteral("F.%1_%2 > 0").arg(m == 13 ? latin("DEC") : latin(meses[m - 1]), latin(familia));
     }
     sql << QStringLiteral("           AND (%1)").arg(positivos.join(QStringLiteral(" OR ")));
     sql << QStringLiteral("         GROUP BY F.IDENTIFICADOR_REGISTRO, F.ID_ENTIDADE, F.CODIGO_RECEITA) V");
     sql << QStringLiteral(" WHERE (COALESCE(:CODIGO_RECEITA, '0') = '0' OR V.CODIGO_RECEITA = :CODIGO_RECEITA)");
     // One beneficiary's value records go in the order RTRT, RTPO, RTIRF.
-    sql << QStringLiteral(" ORDER BY V.ID_ENTIDADE, V.CODIGO_RECEITA,"
-                          " CASE V.IDENTIFICADOR_REGISTRO WHEN 'RTRT' THEN 1 WHEN 'RTPO' THEN 2 WHEN 'RTIRF' THEN 3 ELSE 4 END,"
-                          " V.IDENTIFICADOR_REGISTRO");
+    sql << QStringLiteral(
+        " ORDER BY V.ID_ENTIDADE, V.CODIGO_RECEITA,"
+        " CASE V.IDENTIFICADOR_REGISTRO WHEN 'RTRT' THEN 1 WHEN 'RTPO' THEN 2 WHEN 'RTIRF' THEN 3 ELSE 4 END,"
+        " V.IDENTIFICADOR_REGISTRO");
     return sql;
 }
 
-} // namespace dirfsql
+} // namespace sql
+
+} // namespace dirf

@@ -2,10 +2,12 @@
 
 #include <QStringList>
 
+namespace dirf {
+
 // The Oracle statements of the declaration generator, one per record kind.
 // Each select list is the record: column order is field order, and the
 // statement shapes, cuts and formats every value.
-namespace dirfsql {
+namespace sql {
 
 // Cleaning rules shared by the statements that read documents and phones.
 
@@ -28,4 +30,6 @@ QStringList beneficiarios();
 /// code: RTRT, RTPO, RTIRF rows of sixteen columns.
 QStringList valores();
 
-} // namespace dirfsql
+} // namespace sql
+
+} // namespace dirf

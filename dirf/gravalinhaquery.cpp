@@ -1,9 +1,11 @@
 #include "gravalinhaquery.h"
 
-#include "ansitextfile.h"
+#include <dirf/ansitextfile.h>
 
 #include <base/error.h>
 #include <db/query.h>
+
+namespace dirf {
 
 namespace {
 
@@ -23,7 +25,7 @@ QString withoutBreaks(QString text)
 } // namespace
 
 // Blanks and control characters go, as the host platform trims.
-QString talvo::trimBlanks(const QString &text)
+QString trimBlanks(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -34,8 +36,8 @@ QString talvo::trimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador,
-                     talvo::AnsiTextFile &arquivo, int tipoSeparador)
+void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador, AnsiTextFile &arquivo,
+                     int tipoSeparador)
 {
     const bool ateFim = qtdeCampos <= 0;
     const bool apara = !separador.trimmed().isEmpty() && (tipoSeparador == 1 || tipoSeparador == 9);
@@ -56,7 +58,7 @@ void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &s
             break;
         valor = withoutBreaks(valor);
         if (apara)
-            valor = talvo::trimBlanks(valor);
+            valor = trimBlanks(valor);
         linha += valor;
         const bool ultima = !ateFim && i == qtdeCampos - 1;
         if (tipoSeparador != 0 || ateFim || !ultima)
@@ -64,3 +66,5 @@ void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &s
     }
     arquivo.writeLine(linha);
 }
+
+} // namespace dirf

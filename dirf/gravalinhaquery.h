@@ -2,8 +2,13 @@
 
 #include <QString>
 
-namespace db { class Query; }
-namespace talvo { class AnsiTextFile; }
+namespace db {
+class Query;
+}
+
+namespace dirf {
+
+class AnsiTextFile;
 
 /// Writes the current row of `consulta` as one line of `arquivo`.
 ///
@@ -20,11 +25,11 @@ namespace talvo { class AnsiTextFile; }
 /// Throws talvo::IoError when the line cannot be written (the lines before it
 /// stay in the file), and talvo::Error when the "#FIM#" mode runs past the
 /// last column.
-void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador,
-                     talvo::AnsiTextFile &arquivo, int tipoSeparador);
+void GravaLinhaQuery(const db::Query &consulta, int qtdeCampos, const QString &separador, AnsiTextFile &arquivo,
+                     int tipoSeparador);
 
-namespace talvo {
 /// `text` without its leading and trailing blanks and control characters
 /// (up to U+0020), the trim the writer applies to every value.
 QString trimBlanks(const QString &text);
-}
+
+} // namespace dirf

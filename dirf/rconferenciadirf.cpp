@@ -1,6 +1,6 @@
 #include "rconferenciadirf.h"
 
-#include <rotinas.h>
+#include <frame/rotinas.h>
 
 #include <db/query.h>
 #include <report/checkbox.h>
@@ -13,6 +13,8 @@
 #include <report/report.h>
 #include <report/sumfield.h>
 #include <report/systemvalue.h>
+
+namespace dirf {
 
 QPointer<TF_RConferenciaDIRF> F_RConferenciaDIRF;
 
@@ -43,11 +45,13 @@ QStringList relatorioSql()
         QStringLiteral("       v.codigo_tipo_imposto,"),
         QStringLiteral("       v.base_calculo,"),
         QStringLiteral("       v.imposto_creditado,"),
-        QStringLiteral("       talvo_mat.pkg_nota_entrada.vencimentos_nota(v.sequencial_nota_entrada) vencimentos_nota,"),
+        QStringLiteral(
+            "       talvo_mat.pkg_nota_entrada.vencimentos_nota(v.sequencial_nota_entrada) vencimentos_nota,"),
         QStringLiteral("       trim(user) usuario,"),
         QStringLiteral("       v.database_retencao ordenacao,"),
         QStringLiteral("       to_char(v.database_retencao, 'YYYY/MM') ordenacao_quebra,"),
-        QStringLiteral("       to_char(v.database_retencao, 'MONTH') || '/ ' || to_char(v.database_retencao, 'YYYY') totaliza_mes_ano"),
+        QStringLiteral(
+            "       to_char(v.database_retencao, 'MONTH') || '/ ' || to_char(v.database_retencao, 'YYYY') totaliza_mes_ano"),
         QStringLiteral("  from talvo_fis.v_relacao_dirf v"),
         QStringLiteral(" where v.database_retencao is not null"),
         QStringLiteral("   and v.database_retencao between :data_inicial and :data_final"),
@@ -140,11 +144,12 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     for (const Parametro &parametro : parametros) {
         rotulo(cabecalho, QStringLiteral("ppLabel") + QString::fromUtf16(parametro.nome).mid(4), QRectF(0, topo, 38, 4),
                QString::fromUtf16(parametro.titulo), negrito);
-        form.*parametro.membro = &rotulo(cabecalho, QString::fromUtf16(parametro.nome),
-                                         QRectF(39, topo, 180, 4), QString(), normal);
+        form.*parametro.membro =
+            &rotulo(cabecalho, QString::fromUtf16(parametro.nome), QRectF(39, topo, 180, 4), QString(), normal);
         topo += 3.6;
     }
-    form.myCheckBox1 = &cabecalho.add<report::CheckBox>(QStringLiteral("myCheckBox1"), QRectF(largura - 50, 30, 3.5, 3.5));
+    form.myCheckBox1 =
+        &cabecalho.add<report::CheckBox>(QStringLiteral("myCheckBox1"), QRectF(largura - 50, 30, 3.5, 3.5));
     rotulo(cabecalho, QStringLiteral("ppLabelTotalizaMesAno"), QRectF(largura - 45, 29.8, 45, 4),
            QStringLiteral("Totalizar por Mês/Ano"), normal);
     rotulo(cabecalho, QStringLiteral("ppLabelCodigo"), QRectF(largura - 30, 10, 30, 5), QStringLiteral("FIS004"),
@@ -156,16 +161,19 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     imposto.header().setHeight(6);
     rotulo(imposto.header(), QStringLiteral("ppLabelImposto"), QRectF(0, 1.5, 19, 4), QStringLiteral("Imposto:"),
            report::font(9, true));
-    imposto.header().add<report::DataField>(QStringLiteral("ppDBDescricaoImposto"), QRectF(20, 1.5, 120, 4),
-                                            QStringLiteral("DESCRICAO_IMPOSTO"))
+    imposto.header()
+        .add<report::DataField>(QStringLiteral("ppDBDescricaoImposto"), QRectF(20, 1.5, 120, 4),
+                                QStringLiteral("DESCRICAO_IMPOSTO"))
         .setFont(report::font(9, true));
 
     // Group 2: the company, with the column headings.
     report::Group &empresa = relatorio.addGroup(QStringLiteral("CODIGO_EMPRESA"));
     empresa.header().setHeight(11);
-    rotulo(empresa.header(), QStringLiteral("ppLabelEmpresa"), QRectF(0, 1, 19, 4), QStringLiteral("Empresa:"), negrito);
-    empresa.header().add<report::DataField>(QStringLiteral("ppDBRazaoSocialEmpresa"), QRectF(20, 1, 150, 4),
-                                            QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
+    rotulo(empresa.header(), QStringLiteral("ppLabelEmpresa"), QRectF(0, 1, 19, 4), QStringLiteral("Empresa:"),
+           negrito);
+    empresa.header()
+        .add<report::DataField>(QStringLiteral("ppDBRazaoSocialEmpresa"), QRectF(20, 1, 150, 4),
+                                QStringLiteral("RAZAO_SOCIAL_EMPRESA"))
         .setFont(normal);
     colunas().addHeadings(empresa.header(), u"ppTitulo", 6, 4, report::font(6.5, true));
     empresa.header().add<report::Line>(QStringLiteral("ppLineTitulos"), QRectF(0, 10.5, largura, 0.5));
@@ -199,7 +207,8 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     report::Band &resumo = relatorio.summary();
     resumo.setHeight(7);
     resumo.add<report::Line>(QStringLiteral("ppLineTotal"), QRectF(175, 0.5, largura - 175, 0.5));
-    rotulo(resumo, QStringLiteral("ppLabelTotal"), QRectF(75, 1.5, 30, 4), QStringLiteral("Total"), report::font(8, true));
+    rotulo(resumo, QStringLiteral("ppLabelTotal"), QRectF(75, 1.5, 30, 4), QStringLiteral("Total"),
+           report::font(8, true));
     somas(resumo, QStringLiteral("ppTotal"), 1.5, true);
 
     // Page footer.
@@ -208,23 +217,26 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
     rodape.add<report::Line>(QStringLiteral("ppLineRodape"), QRectF(0, 0, largura, 1));
     rotulo(rodape, QStringLiteral("ppLabelSistema"), QRectF(0, 1.5, 50, 4), QStringLiteral("CORVANTA Software"),
            report::font(7));
-    rotulo(rodape, QStringLiteral("ppLabelUsuario"), QRectF(70, 1.5, 13, 4), QStringLiteral("Usuário:"), report::font(7));
+    rotulo(rodape, QStringLiteral("ppLabelUsuario"), QRectF(70, 1.5, 13, 4), QStringLiteral("Usuário:"),
+           report::font(7));
     rodape.add<report::DataField>(QStringLiteral("ppDBUsuario"), QRectF(83, 1.5, 50, 4), QStringLiteral("USUARIO"))
         .setFont(report::font(7));
-    rotulo(rodape, QStringLiteral("ppLabelEmissao"), QRectF(150, 1.5, 14, 4), QStringLiteral("Emissão:"), report::font(7));
-    rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariableEmissao"), QRectF(164, 1.5, 30, 4),
-                                    report::SystemValue::Kind::PrintDateTime, QStringLiteral("dd/mm/yyyy h:nn"))
+    rotulo(rodape, QStringLiteral("ppLabelEmissao"), QRectF(150, 1.5, 14, 4), QStringLiteral("Emissão:"),
+           report::font(7));
+    rodape
+        .add<report::SystemValue>(QStringLiteral("ppSystemVariableEmissao"), QRectF(164, 1.5, 30, 4),
+                                  report::SystemValue::Kind::PrintDateTime, QStringLiteral("dd/mm/yyyy h:nn"))
         .setFont(report::font(7));
-    auto &pagina = rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"),
-                                                   QRectF(largura - 40, 1.5, 40, 4),
-                                                   report::SystemValue::Kind::PageSetDescription);
+    auto &pagina =
+        rodape.add<report::SystemValue>(QStringLiteral("ppSystemVariablePagina"), QRectF(largura - 40, 1.5, 40, 4),
+                                        report::SystemValue::Kind::PageSetDescription);
     pagina.setFont(report::font(7));
     pagina.setAlignment(Qt::AlignRight);
 }
 
 } // namespace
 
-TF_RConferenciaDIRF::TF_RConferenciaDIRF(QWidget *parent) : TF_Print_Form(parent)
+TF_RConferenciaDIRF::TF_RConferenciaDIRF(QWidget *parent) : forms::TF_Print_Form(parent)
 {
     setObjectName(QStringLiteral("F_RConferenciaDIRF"));
     setWindowTitle(QStringLiteral("Relatório Conferência DIRF"));
@@ -248,6 +260,8 @@ void TF_RConferenciaDIRF::RB_RelatorioBeforePrint()
         return;
     ppImage1->setTag(1);
     // LogotipoEmpresa answers nothing for any failure: the image stays empty.
-    if (const auto logo = LogotipoEmpresa())
+    if (const auto logo = frame::LogotipoEmpresa())
         ppImage1->setImage(*logo);
 }
+
+} // namespace dirf

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <printform.h>
+#include <forms/printform.h>
 
 #include <QPointer>
 
@@ -15,14 +15,16 @@ class ImageBox;
 class Label;
 class QueryPipeline;
 class Report;
-}
+} // namespace report
+
+namespace dirf {
 
 /// The checking report "Relatório Conferência DIRF" (FIS004): the withheld
 /// taxes of supplier invoices of a period for the companies of scratch key 1,
 /// grouped by tax, company and retention code. The DIRF form creates it for
 /// one click, binds Q_Relatorio, fills the header labels and previews or
 /// prints RB_Relatorio; the form itself is never shown.
-class TF_RConferenciaDIRF : public TF_Print_Form
+class TF_RConferenciaDIRF : public forms::TF_Print_Form
 {
     Q_OBJECT
 public:
@@ -49,3 +51,5 @@ public:
 
 /// The report form during the DIRF form's click.
 extern QPointer<TF_RConferenciaDIRF> F_RConferenciaDIRF;
+
+} // namespace dirf

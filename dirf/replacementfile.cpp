@@ -6,13 +6,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace talvo {
+#include <cerrno>
+#include <cstring>
+
+namespace dirf {
 
 namespace {
 
@@ -43,7 +44,8 @@ ReplacementFile::ReplacementFile(const QString &target) : m_target(target), m_de
         m_destination = link.symLinkTarget();
 
     const QByteArray destination = QFile::encodeName(m_destination);
-    struct stat existing {};
+    struct stat existing {
+    };
     const bool exists = ::stat(destination.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         fail(QStringLiteral("criar"), EISDIR);
@@ -92,9 +94,9 @@ void ReplacementFile::putInPlace()
 
 void ReplacementFile::fail(const QString &action, int error)
 {
-    throw IoError(QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
-                      .arg(action, m_target, QString::fromLocal8Bit(std::strerror(error))),
-                  QStringLiteral("errno %1").arg(error));
+    throw talvo::IoError(QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
+                             .arg(action, m_target, QString::fromLocal8Bit(std::strerror(error))),
+                         QStringLiteral("errno %1").arg(error));
 }
 
-} // namespace talvo
+} // namespace dirf

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace talvo {
+namespace dirf {
 
 /// A file written beside its target under a temporary name and put in the
 /// target's place only once it is finished: until then, and after any
@@ -43,4 +43,4 @@ private:
     bool m_placed = false;
 };
 
-} // namespace talvo
+} // namespace dirf

@@ -1,14 +1,13 @@
 #include "tf_dirf.h"
 
-#include "correcaoretencao.h"
-#include "declarantpages.h"
-#include "declarationchecks.h"
-#include "geraarquivodirfsql.h"
-
-#include <numedit.h>
-#include <pesquisaglobal5.h>
-#include <pesquisamultiplaselecao5.h>
-#include <rotinas.h>
+#include <dirf/correcaoretencao.h>
+#include <dirf/declarantpages.h>
+#include <dirf/declarationchecks.h>
+#include <dirf/geraarquivodirfsql.h>
+#include <forms/numedit.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/pesquisamultiplaselecao5.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <base/finally.h>
@@ -38,6 +37,8 @@
 #include <QVBoxLayout>
 
 #include <climits>
+
+namespace dirf {
 
 TF_DIRF *F_DIRF = nullptr;
 
@@ -111,7 +112,7 @@ bool canFocus(const QWidget *control)
 
 } // namespace
 
-TF_DIRF::TF_DIRF(QWidget *parent) : TF_Print_Form5(parent)
+TF_DIRF::TF_DIRF(QWidget *parent) : forms::TF_Print_Form5(parent)
 {
     setObjectName(QStringLiteral("F_DIRF"));
     setWindowTitle(QStringLiteral("DIRF"));
@@ -214,7 +215,8 @@ void TF_DIRF::buildPanel()
     grid->addLayout(filial, 1, 1, 2, 1);
 
     SpnEdt_Ano_Calendario = yearEdit(Panel3, QStringLiteral("SpnEdt_Ano_Calendario"));
-    connect(SpnEdt_Ano_Calendario, &QSpinBox::valueChanged, this, ui::guarded([this] { SpnEdt_Ano_CalendarioChange(); }));
+    connect(SpnEdt_Ano_Calendario, &QSpinBox::valueChanged, this,
+            ui::guarded([this] { SpnEdt_Ano_CalendarioChange(); }));
     label(QStringLiteral("Ano Calendário"), 1, 2, SpnEdt_Ano_Calendario);
     grid->addLayout(line({SpnEdt_Ano_Calendario}), 1, 3);
     SpEdt_AnoReferencia = yearEdit(Panel3, QStringLiteral("SpEdt_AnoReferencia"));
@@ -249,7 +251,7 @@ void TF_DIRF::buildPanel()
                                     QStringLiteral("Pesquisar (F3)"));
         lookup.description = new QLabel(lookup.initial, Panel3);
         lookup.description->setObjectName(lookup.name == u"TipoImposto" ? QStringLiteral("Lbl_DescricaoTipoImposto")
-                                                                       : QStringLiteral("Lbl_") + lookup.name);
+                                                                        : QStringLiteral("Lbl_") + lookup.name);
         lookup.description->setMinimumWidth(330);
         const auto click = lookup.click;
         const auto exit = lookup.exit;
@@ -288,9 +290,8 @@ void TF_DIRF::buildPanel()
     grid->addLayout(line({Edt_SalvarEm, SpeedButton2}), row, 1, 1, 3);
     grid->setColumnStretch(3, 1);
 
-    QWidget *order[] = {DBLkCEmpresa,    MemoFilial,      SpnEdt_Ano_Calendario, SpEdt_AnoReferencia,
-                        Edt_TipoImposto, Edt_Responsavel, Edt_Fornecedor,        RdG_FinalidadeArquivo,
-                        Edt_Recibo,      Edt_SalvarEm};
+    QWidget *order[] = {DBLkCEmpresa,    MemoFilial,     SpnEdt_Ano_Calendario, SpEdt_AnoReferencia, Edt_TipoImposto,
+                        Edt_Responsavel, Edt_Fornecedor, RdG_FinalidadeArquivo, Edt_Recibo,          Edt_SalvarEm};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -323,7 +324,7 @@ void TF_DIRF::buildPages()
 
 void TF_DIRF::FormShow()
 {
-    TF_Print_Form5::FormShow();
+    forms::TF_Print_Form5::FormShow();
     // The company set here is loaded by the steps below, not as a change.
     const QScopedValueRollback showing(m_showing, true);
     const ui::HourglassCursor hourglass;
@@ -334,8 +335,8 @@ void TF_DIRF::FormShow()
     Qr_NaturezaDeclarente->open();
     // 2. to 4. The head company of the session's company; the years before
     // the server's.
-    const int ano = DataHoraServidor().date().year();
-    DBLkCEmpresa->setKeyValue(EmpresaMatriz(double(EmpresaAtual().toInt64())));
+    const int ano = frame::DataHoraServidor().date().year();
+    DBLkCEmpresa->setKeyValue(frame::EmpresaMatriz(double(frame::EmpresaAtual().toInt64())));
     SpnEdt_Ano_Calendario->setValue(ano - 1);
     // 5., 6.
     RdG_FinalidadeArquivo->setItemIndex(0);
@@ -394,7 +395,8 @@ void TF_DIRF::showDeclarantPage(const QString &tipoPessoa)
 void TF_DIRF::Qr_NaturezaDeclarenteAfterScroll()
 {
     if (Qr_NaturezaDeclarente->isActive() && !Qr_NaturezaDeclarente->eof())
-        TbS_PessoaJuridica->enableForNature(int(Qr_NaturezaDeclarente->fieldByName(QStringLiteral("CODIGO")).asInteger()));
+        TbS_PessoaJuridica->enableForNature(
+            int(Qr_NaturezaDeclarente->fieldByName(QStringLiteral("CODIGO")).asInteger()));
 }
 
 void TF_DIRF::DBLkCEmpresaCloseUp()
@@ -421,11 +423,11 @@ void TF_DIRF::storeCompanies(int chave, bool withCompany)
 {
     // Every line is read before anything is written.
     const QList<int> filiais = branchesInMemo();
-    LimpaClausulaIn(chave);
+    frame::LimpaClausulaIn(chave);
     if (withCompany)
-        InsereClausulaIn(chave, talvo::Variant(std::int32_t(chosenCompany())));
+        frame::InsereClausulaIn(chave, talvo::Variant(std::int32_t(chosenCompany())));
     for (const int filial : filiais)
-        InsereClausulaIn(chave, talvo::Variant(std::int32_t(filial)));
+        frame::InsereClausulaIn(chave, talvo::Variant(std::int32_t(filial)));
 }
 
 void TF_DIRF::CarregaFiliais()
@@ -470,10 +472,10 @@ void TF_DIRF::SpdB_FilialClick()
                        " order by f.codigo_empresa_filial")
             .arg(chosenCompany());
     {
-        auto *dialog = new TF_PesquisaMultiplaSelecao5(nullptr);
+        auto *dialog = new forms::TF_PesquisaMultiplaSelecao5(nullptr);
         const auto release = talvo::finally([dialog] { ui::Application::instance().release(dialog); });
         const std::unique_ptr<QStringList> list =
-            dialog->Open(sql, 1, 1, 3, pgWordSearchMultiplaSelecao, QString());
+            dialog->Open(sql, 1, 1, 3, forms::pgWordSearchMultiplaSelecao, QString());
         // Cancelled or closed: the branches stay as they were.
         if (list) {
             MemoFilial->clear();
@@ -504,8 +506,8 @@ void TF_DIRF::RdG_FinalidadeArquivoClick()
 void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)())
 {
     edit->setFocus(Qt::OtherFocusReason);
-    const QVariant value = F_PesquisaGlobal5->Open(sql, 1, 1, 1, pgWordSearch, QString());
-    if (isNull(value))
+    const QVariant value = forms::F_PesquisaGlobal5->Open(sql, 1, 1, 1, forms::pgWordSearch, QString());
+    if (forms::isNull(value))
         return;
     edit->setValue(value.toDouble());
     (this->*exitCheck)();
@@ -541,10 +543,10 @@ void TF_DIRF::SpdB_ResponsavelClick()
     const QStringList sql{
         QStringLiteral("select r.codigo_funcionario \"Código\", r.nome \"Descrição\", r.cpf \"CPF\","),
         QStringLiteral("       %1 \"DDD\", %2 \"Telefone\"")
-            .arg(dirfsql::dddFone(QStringLiteral("r.fone")), dirfsql::numeroFone(QStringLiteral("r.fone"), 3)),
+            .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
         QStringLiteral("  from (select f.codigo_funcionario, f.nome, %1 cpf, %2 fone")
-            .arg(dirfsql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
-                 dirfsql::limpaFone(QStringLiteral("e.fone"))),
+            .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
+                 sql::limpaFone(QStringLiteral("e.fone"))),
         QStringLiteral("          from talvo_rh.funcionario f, talvo_ven.entidade e"),
         QStringLiteral("         where e.id_entidade = f.id_entidade"),
         QStringLiteral("           and e.tipo_entidade = 'F'"),
@@ -628,11 +630,11 @@ void TF_DIRF::Edt_ResponsavelExit()
     query.setSql({
         QStringLiteral("select r.codigo_funcionario, r.nome, r.situacao, r.tipo_entidade, r.cpf,"),
         QStringLiteral("       %1 ddd, %2 telefone")
-            .arg(dirfsql::dddFone(QStringLiteral("r.fone")), dirfsql::numeroFone(QStringLiteral("r.fone"), 3)),
+            .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
         QStringLiteral("  from (select f.codigo_empresa, f.codigo_funcionario, f.nome, f.situacao, e.tipo_entidade,"),
         QStringLiteral("               %1 cpf, %2 fone")
-            .arg(dirfsql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
-                 dirfsql::limpaFone(QStringLiteral("e.fone"))),
+            .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
+                 sql::limpaFone(QStringLiteral("e.fone"))),
         QStringLiteral("          from talvo_rh.funcionario f"),
         QStringLiteral("          left join talvo_ven.entidade e on e.id_entidade = f.id_entidade"),
         QStringLiteral("         where f.codigo_funcionario = :codigo_funcionario) r"),
@@ -719,20 +721,32 @@ QWidget *TF_DIRF::controlOf(DeclarationField field, bool naturalPerson) const
     const NaturalPersonPage &pf = *TbS_PessoaFisica;
     const LegalEntityPage &pj = *TbS_PessoaJuridica;
     switch (field) {
-    case DeclarationField::Company: return DBLkCEmpresa;
-    case DeclarationField::CalendarYear: return SpnEdt_Ano_Calendario;
-    case DeclarationField::ReferenceYear: return SpEdt_AnoReferencia;
-    case DeclarationField::Responsible: return Edt_Responsavel;
-    case DeclarationField::Receipt: return Edt_Recibo;
-    case DeclarationField::Path: return Edt_SalvarEm;
+    case DeclarationField::Company:
+        return DBLkCEmpresa;
+    case DeclarationField::CalendarYear:
+        return SpnEdt_Ano_Calendario;
+    case DeclarationField::ReferenceYear:
+        return SpEdt_AnoReferencia;
+    case DeclarationField::Responsible:
+        return Edt_Responsavel;
+    case DeclarationField::Receipt:
+        return Edt_Recibo;
+    case DeclarationField::Path:
+        return Edt_SalvarEm;
     case DeclarationField::EventDate:
         return naturalPerson ? static_cast<QWidget *>(pf.Edt_DataEvento) : pj.Edt_DataEventoPessoaJuridica;
-    case DeclarationField::EventType: return pf.RdG_TipoEvento;
-    case DeclarationField::DeathDate: return pf.Edt_DataObito;
-    case DeclarationField::InventoryTakerCpf: return pf.Edt_CpfInvesntariante;
-    case DeclarationField::ResponsibleCpf: return pj.Edt_CPF_Responsavel;
-    case DeclarationField::ExemptEntities: return pj.RdG_Entidade_Detem_Maioria_Capital;
-    case DeclarationField::PublicFoundation: return pj.RdG_Fundacao_Publica_Direito;
+    case DeclarationField::EventType:
+        return pf.RdG_TipoEvento;
+    case DeclarationField::DeathDate:
+        return pf.Edt_DataObito;
+    case DeclarationField::InventoryTakerCpf:
+        return pf.Edt_CpfInvesntariante;
+    case DeclarationField::ResponsibleCpf:
+        return pj.Edt_CPF_Responsavel;
+    case DeclarationField::ExemptEntities:
+        return pj.RdG_Entidade_Detem_Maioria_Capital;
+    case DeclarationField::PublicFoundation:
+        return pj.RdG_Fundacao_Publica_Direito;
     }
     return nullptr;
 }
@@ -745,3 +759,5 @@ void TF_DIRF::refuse(const Refusal &refusal, bool naturalPerson, bool onlyWhenFo
         control->setFocus(Qt::OtherFocusReason);
     throw talvo::SilentAbort();
 }
+
+} // namespace dirf

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <printform5.h>
+#include <forms/printform5.h>
 
 #include <QList>
 #include <QString>
@@ -24,14 +24,16 @@ class TNumEdit;
 namespace report {
 class QueryPipeline;
 class Report;
-}
+} // namespace report
 namespace ui {
 class DBLookupComboBox;
 class RadioGroup;
 class SaveDialog;
 class TableGrid;
 class ToolButton;
-}
+} // namespace ui
+
+namespace dirf {
 
 class LegalEntityPage;
 class NaturalPersonPage;
@@ -46,7 +48,7 @@ enum class DeclarationField;
 ///
 /// The generation ("&Gerar Arquivo"), the correction tab and the checking
 /// report ("&Visualiza", "&Imprime") live in tf_dirf_geracao.cpp.
-class TF_DIRF : public TF_Print_Form5
+class TF_DIRF : public forms::TF_Print_Form5
 {
     Q_OBJECT
 public:
@@ -190,3 +192,5 @@ private:
 
 /// The DIRF form created by the latest Ex_F_DIRF.
 extern TF_DIRF *F_DIRF;
+
+} // namespace dirf

@@ -3,21 +3,20 @@
 
 #include "tf_dirf.h"
 
-#include "conferencianotaentrada.h"
-#include "correcaoretencao.h"
-#include "declarantpages.h"
-#include "declarationchecks.h"
-#include "dirfdeclaration.h"
-#include "rconferenciadirf.h"
-#include "tf_geraarquivodirf.h"
-
-#include <preview.h>
-#include <rotinas.h>
+#include <dirf/conferencianotaentrada.h>
+#include <dirf/correcaoretencao.h>
+#include <dirf/declarantpages.h>
+#include <dirf/declarationchecks.h>
+#include <dirf/dirfdeclaration.h>
+#include <dirf/rconferenciadirf.h>
+#include <dirf/tf_geraarquivodirf.h>
+#include <forms/numedit.h>
+#include <forms/preview.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <base/finally.h>
 #include <db/query.h>
-#include <numedit.h>
 #include <report/checkbox.h>
 #include <report/displayformat.h>
 #include <report/label.h>
@@ -43,6 +42,8 @@
 #include <QVBoxLayout>
 
 #include <optional>
+
+namespace dirf {
 
 namespace {
 
@@ -156,9 +157,8 @@ void TF_DIRF::setUpGenerationParts()
         Grid_RetidoFonte->setColumnFormatter(campo, [](const QVariant &valor) {
             return valor.isNull() ? QString() : report::formatFloat(QStringLiteral("#,0.00"), valor.toDouble());
         });
-        Grid_RetidoFonte->addFooterSum(campo, [](double soma) {
-            return report::formatFloat(QStringLiteral(" ,0.00;- ,0.00"), soma);
-        });
+        Grid_RetidoFonte->addFooterSum(
+            campo, [](double soma) { return report::formatFloat(QStringLiteral(" ,0.00;- ,0.00"), soma); });
     }
     Grid_RetidoFonte->setDataSource(linhas);
     auto *layout = new QVBoxLayout(TbS_ImpostoSemRetencao);
@@ -259,8 +259,9 @@ void TF_DIRF::SpeedButton1Click()
     // Withheld taxes of the year still without a retention code.
     reloadCorrectionList(int(declaration.Ano_base), supplierCode, declaration.Codigo_Tipo_Imposto);
     if (correcao::qtdeSemRetencao(*Qr_ImpostoSemRetencao) > 0)
-        para(QStringLiteral("Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "
-                            "Por favor, faça a correção na aba \"Relação de Impostos Retidos na Fonte\" para continuar!"),
+        para(QStringLiteral(
+                 "Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "
+                 "Por favor, faça a correção na aba \"Relação de Impostos Retidos na Fonte\" para continuar!"),
              nullptr);
 
     // Entry invoices without their income-tax retention type.
@@ -277,7 +278,7 @@ void TF_DIRF::SpeedButton1Click()
             ui::MessageButton::Yes | ui::MessageButton::No, atencao);
         if (resposta == ui::MessageButton::Yes) {
             const auto fecha = talvo::finally([query = Q_ConferenciaNotaEntrada] { query->close(); });
-            auto *preview = new TF_Preview(this);
+            auto *preview = new forms::TF_Preview(this);
             const auto liberaPreview = liberacao(preview);
             ppReportConferenciaNotaEntrada->setDeviceType(report::DeviceType::Screen);
             preview->Execute(*ppReportConferenciaNotaEntrada);
@@ -332,7 +333,7 @@ void TF_DIRF::GeraArquivo(DirfDeclaration declaration, double supplierCode)
 
 void TF_DIRF::B_VisualizaClick(QObject *Sender)
 {
-    TF_Print_Form5::B_VisualizaClick(Sender);
+    forms::TF_Print_Form5::B_VisualizaClick(Sender);
     const bool imprime = Sender == B_Imprime;
     const int calendarYear = SpnEdt_Ano_Calendario->value();
     if (chosenCompany() == 0)
@@ -377,8 +378,8 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     relatorio.ppLbl_Filiais->setText(filiais.join(u','));
     relatorio.ppLbPeriodo->setText(period.text);
     // The codes as their edits show them.
-    relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->formattedText() + QStringLiteral(" - ")
-                                       + Lbl_DescricaoTipoImposto->text());
+    relatorio.ppLbTipoImposto->setText(Edt_TipoImposto->formattedText() + QStringLiteral(" - ") +
+                                       Lbl_DescricaoTipoImposto->text());
     relatorio.ppLbFornecedor->setText(Edt_Fornecedor->formattedText() + QStringLiteral(" - ") + Lbl_Fornecedor->text());
     relatorio.myCheckBox1->setChecked(totalizaMesAno == 1);
 
@@ -391,7 +392,9 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     }
     rb.setDeviceType(report::DeviceType::Screen);
     const auto fecha = talvo::finally([&q] { q.close(); });
-    auto *preview = new TF_Preview(this);
+    auto *preview = new forms::TF_Preview(this);
     const auto liberaPreview = liberacao(preview);
     preview->Execute(rb);
 }
+
+} // namespace dirf

@@ -1,16 +1,18 @@
 #include "tf_geraarquivodirf.h"
 
-#include "ansitextfile.h"
-#include "declarationchecks.h"
-#include "geraarquivodirfsql.h"
-#include "gravalinhaquery.h"
-#include "replacementfile.h"
+#include <dirf/ansitextfile.h>
+#include <dirf/declarationchecks.h>
+#include <dirf/geraarquivodirfsql.h>
+#include <dirf/gravalinhaquery.h>
+#include <dirf/replacementfile.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <base/finally.h>
 #include <db/query.h>
-#include <rotinas.h>
 #include <ui/messageservice.h>
+
+namespace dirf {
 
 namespace {
 
@@ -49,16 +51,12 @@ double numero(const QString &valor)
 } // namespace
 
 TF_GeraArquivoDirf::TF_GeraArquivoDirf(DirfDeclaration declaration, QWidget *owner)
-    : ui::Form(owner),
-      m_declaration(std::move(declaration)),
-      m_qDirf(novaQuery(this, "Q_DIRF", dirfsql::dirf())),
-      m_qRespo(novaQuery(this, "Q_RESPO", dirfsql::respo())),
-      m_qDecpj(novaQuery(this, "Q_DECPJ", dirfsql::decpj())),
-      m_qDecpf(novaQuery(this, "Q_DECPF", dirfsql::decpf())),
-      m_qIdrec(novaQuery(this, "Q_IDREC", dirfsql::idrec())),
-      m_qBeneficiarios(novaQuery(this, "Q_BPFDEC_BPJDEC", dirfsql::beneficiarios())),
-      m_qBeneficiariosPJ(novaQuery(this, "Q_BPJDEC", dirfsql::beneficiarios())),
-      m_qValores(novaQuery(this, "Q_RTRT_RTPO_RTIRF", dirfsql::valores()))
+    : ui::Form(owner), m_declaration(std::move(declaration)), m_qDirf(novaQuery(this, "Q_DIRF", sql::dirf())),
+      m_qRespo(novaQuery(this, "Q_RESPO", sql::respo())), m_qDecpj(novaQuery(this, "Q_DECPJ", sql::decpj())),
+      m_qDecpf(novaQuery(this, "Q_DECPF", sql::decpf())), m_qIdrec(novaQuery(this, "Q_IDREC", sql::idrec())),
+      m_qBeneficiarios(novaQuery(this, "Q_BPFDEC_BPJDEC", sql::beneficiarios())),
+      m_qBeneficiariosPJ(novaQuery(this, "Q_BPJDEC", sql::beneficiarios())),
+      m_qValores(novaQuery(this, "Q_RTRT_RTPO_RTIRF", sql::valores()))
 {
     setObjectName(QStringLiteral("F_GeraArquivoDirf"));
     setWindowTitle(QStringLiteral("F_GeraArquivoDirf"));
@@ -69,10 +67,10 @@ TF_GeraArquivoDirf::~TF_GeraArquivoDirf() = default;
 void TF_GeraArquivoDirf::Pr_GerarArquivo()
 {
     try {
-        m_spool = std::make_unique<talvo::AnsiTextFile>();
+        m_spool = std::make_unique<AnsiTextFile>();
         // Written under a temporary name and put in place only when whole:
         // a failed run leaves the target as it was.
-        talvo::ReplacementFile destino(m_declaration.Caminho_Arquivo);
+        ReplacementFile destino(m_declaration.Caminho_Arquivo);
         // Closes the file however the run ends.
         const auto fecha = talvo::finally([this] { m_spool.reset(); });
         m_spool->rewrite(destino.temporaryPath());
@@ -82,8 +80,8 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
             Pr_GravaDECPF();
         else
             Pr_GravaDECPJ();
-        LimpaClausulaIn(10);
-        LimpaClausulaIn(20);
+        frame::LimpaClausulaIn(10);
+        frame::LimpaClausulaIn(20);
         Pr_CarregaClausulaIn();
         Pr_GravaIDREC();
         m_spool->writeLine(QStringLiteral("FIMDIRF|"));
@@ -110,7 +108,7 @@ void TF_GeraArquivoDirf::Pr_GravaDIRF()
     q.param(QStringLiteral("identificador_estrutura")).setText(d.Identificador_Estrutura);
     q.open();
     // A receipt of blanks is written as none, as the writer trims it.
-    if (texto(q, "indicador_retificadora") == u"S" && talvo::trimBlanks(texto(q, "numero_recibo")).isEmpty())
+    if (texto(q, "indicador_retificadora") == u"S" && trimBlanks(texto(q, "numero_recibo")).isEmpty())
         falhaVerificacao(QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"));
     if (texto(q, "identificador_estrutura").isEmpty())
         falhaVerificacao(QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"));
@@ -150,7 +148,7 @@ void TF_GeraArquivoDirf::Pr_GravaDECPJ()
     q.param(QStringLiteral("NATUREZA_DECLARANTE")).setInteger(d.Natureza_Declarante);
     q.param(QStringLiteral("DATA_EVENTO")).setDateTime(d.Data_Evento.dateTime());
     q.open();
-    if (talvo::trimBlanks(texto(q, "CPF_RESPONSAVEL")).isEmpty())
+    if (trimBlanks(texto(q, "CPF_RESPONSAVEL")).isEmpty())
         falhaVerificacao(responsibleCpfMissingMessage());
     if (const std::optional<Refusal> natureza =
             natureRefusal(texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL"), texto(q, "FUNDACAO_PUBLICA_DIREITO"),
@@ -202,8 +200,8 @@ void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
     QList<double> entidades;
     QList<double> codigos;
     const auto grava = [&] {
-        InsereClausulaInNumeros(10, entidades);
-        InsereClausulaInNumeros(20, codigos);
+        frame::InsereClausulaInNumeros(10, entidades);
+        frame::InsereClausulaInNumeros(20, codigos);
     };
     for (; !q.eof(); q.next()) {
         const double idEntidade = q.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
@@ -275,3 +273,5 @@ void TF_GeraArquivoDirf::gravaBeneficiarios(db::Query &beneficiarios, const QStr
         }
     }
 }
+
+} // namespace dirf

@@ -1,19 +1,23 @@
 #pragma once
 
-#include "dirfdeclaration.h"
+#include <dirf/dirfdeclaration.h>
 
 #include <ui/form.h>
 
-#include <QString>
-
 #include <QHash>
 #include <QSet>
+#include <QString>
 
 #include <memory>
 #include <utility>
 
-namespace db { class Query; }
-namespace talvo { class AnsiTextFile; }
+namespace db {
+class Query;
+}
+
+namespace dirf {
+
+class AnsiTextFile;
 
 /// Writes one DIRF declaration file from a declaration. A form that is
 /// never shown: the DIRF form creates it for one run with the declaration
@@ -61,7 +65,7 @@ private:
     db::Query *m_qBeneficiarios;
     db::Query *m_qBeneficiariosPJ; // the same statement, kept open for the other kind
     db::Query *m_qValores;
-    std::unique_ptr<talvo::AnsiTextFile> m_spool;
+    std::unique_ptr<AnsiTextFile> m_spool;
     // The (entity, revenue code) pairs of the year's value rows: a
     // beneficiary outside them has no value rows under that code.
     QSet<std::pair<double, double>> m_pares;
@@ -69,3 +73,5 @@ private:
     // entity and revenue code text, in the query's order.
     QHash<std::pair<double, QString>, QList<int>> m_linhasValores;
 };
+
+} // namespace dirf

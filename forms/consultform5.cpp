@@ -1,5 +1,6 @@
 #include "consultform5.h"
 
+#include <db/query.h>
 #include <ui/application.h>
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
@@ -8,9 +9,9 @@
 #include <ui/toolbar.h>
 #include <ui/toolbutton.h>
 
-#include <db/query.h>
-
 #include <QStyle>
+
+namespace forms {
 
 namespace {
 
@@ -89,3 +90,5 @@ QStringList TF_Consult_Form5::sqlOrderedBy(QStringList sql, const QString &field
     sql << orderMarker << QStringLiteral("ORDER BY \"%1\"").arg(quoted);
     return sql;
 }
+
+} // namespace forms

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "singleform5.h"
+#include <forms/singleform5.h>
 
 #include <QStringList>
 
 namespace ui {
 class DBGridColumn;
 }
+
+namespace forms {
 
 /// The base of the consultation forms: the search button and the re-sort of
 /// a data-aware grid by a click on a column title.
@@ -35,3 +37,5 @@ public:
     /// the first line) is kept; without a marker a WHERE marker is added.
     static QStringList sqlOrderedBy(QStringList sql, const QString &fieldName);
 };
+
+} // namespace forms

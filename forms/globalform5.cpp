@@ -11,6 +11,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+namespace forms {
+
 namespace {
 
 QFrame *whitePanel(QWidget *parent, const QString &name)
@@ -121,3 +123,5 @@ void TF_Global_Form5::moveOnEnter(QChar &Key, QWidget *control, bool controlKeep
     Key = QChar();
     ui::FormKeyboard::selectNext(this);
 }
+
+} // namespace forms

@@ -9,6 +9,8 @@ namespace ui {
 class ToolBar;
 }
 
+namespace forms {
+
 /// The frame of the library's working forms: a white tool-bar strip at the
 /// top, with the client area below it for a descendant's controls.
 class TF_Global_Form5 : public ui::Form
@@ -41,3 +43,5 @@ private:
     QVBoxLayout *m_clientLayout;
     bool m_centred = false;
 };
+
+} // namespace forms

@@ -1,8 +1,7 @@
 #include "lookupdialog.h"
 
-#include "consultform5.h"
-
-#include <formatsettings.h>
+#include <forms/consultform5.h>
+#include <frame/libraryformat.h>
 
 #include <base/error.h>
 #include <db/query.h>
@@ -24,6 +23,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace forms {
 
 namespace {
 
@@ -66,10 +67,9 @@ makeLookupGrid(QWidget *owner, QBoxLayout *layout, std::function<void()> doubleC
     // the window holds them.
     grid->setFitColumnsToWidth(true);
     QObject::connect(grid, &QAbstractItemView::doubleClicked, owner, ui::guarded(std::move(doubleClick)));
-    QObject::connect(grid, &ui::DBGrid::titleClick, owner,
-                     [titleClick = std::move(titleClick)](ui::DBGridColumn &column) {
-                         ui::dispatch([&] { titleClick(column); });
-                     });
+    QObject::connect(
+        grid, &ui::DBGrid::titleClick, owner,
+        [titleClick = std::move(titleClick)](ui::DBGridColumn &column) { ui::dispatch([&] { titleClick(column); }); });
     return {query, source, grid};
 }
 
@@ -81,15 +81,14 @@ makeLookupMenu(QWidget *owner, std::function<void()> pesquisar, std::function<vo
     QAction *pesquisar1 = menu->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"),
                                         QKeySequence(Qt::Key_F3), std::move(pesquisar));
     menu->addSeparator();
-    QAction *ok1 = menu->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return),
-                                 std::move(ok));
+    QAction *ok1 =
+        menu->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return), std::move(ok));
     QAction *cancela1 = menu->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
                                       QKeySequence(Qt::Key_Escape), std::move(cancela));
     return {menu, pesquisar1, ok1, cancela1};
 }
 
-LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QWidget *parent)
-    : TF_Global_Form5(parent)
+LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QWidget *parent) : TF_Global_Form5(parent)
 {
     setObjectName(name);
     setWindowTitle(QStringLiteral("Pesquisa "));
@@ -99,7 +98,7 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     B_OK = lookupToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
     B_OK->setOnClick([this] { B_OKClick(); });
     B_Cancela = lookupToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
-                           QStyle::SP_DialogCancelButton);
+                                 QStyle::SP_DialogCancelButton);
     B_Cancela->setOnClick([this] { B_CancelaClick(); });
 
     // The search panel: column, operator, text, case options.
@@ -130,12 +129,12 @@ LookupDialog::LookupDialog(const QString &name, const QStringList &operators, QW
     m_searchRow->addWidget(RadioIdentico);
     clientLayout()->addWidget(Panel1);
 
-    std::tie(Query, DataSource1, DBGrid1) =
-        makeLookupGrid(this, clientLayout(), [this] { DBGrid1DblClick(); },
-                       [this](ui::DBGridColumn &column) { DBGrid1TitleClick(column); });
+    std::tie(Query, DataSource1, DBGrid1) = makeLookupGrid(
+        this, clientLayout(), [this] { DBGrid1DblClick(); },
+        [this](ui::DBGridColumn &column) { DBGrid1TitleClick(column); });
 
-    std::tie(PopupMenu1, Pesquisar1, OK1, Cancela1) =
-        makeLookupMenu(this, [this] { Pesquisar1Click(); }, [this] { OK1Click(); }, [this] { Cancela1Click(); });
+    std::tie(PopupMenu1, Pesquisar1, OK1, Cancela1) = makeLookupMenu(
+        this, [this] { Pesquisar1Click(); }, [this] { OK1Click(); }, [this] { Cancela1Click(); });
     PopupMenu1->attachTo(this);
     PopupMenu1->attachTo(DBGrid1);
 
@@ -151,11 +150,10 @@ LookupDialog::~LookupDialog() = default;
 
 const QStringList &LookupDialog::localizaOperators()
 {
-    static const QStringList operators{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
-                                       QStringLiteral("Contendo"), QStringLiteral("="),
-                                       QStringLiteral("<"),        QStringLiteral("<="),
-                                       QStringLiteral(">"),        QStringLiteral(">="),
-                                       QStringLiteral("<>")};
+    static const QStringList operators{
+        QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+        QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+        QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
     return operators;
 }
 
@@ -253,7 +251,7 @@ void LookupDialog::prepareSearch(pgStyle style, int defaultField, int defaultOpe
         }
     }
     ComboBox2->setCurrentIndex(defaultOperator >= 1 && defaultOperator <= ComboBox2->count() ? defaultOperator - 1
-                                                                                            : -1);
+                                                                                             : -1);
 }
 
 lookupsql::CaseMode LookupDialog::caseMode() const
@@ -293,9 +291,9 @@ void LookupDialog::acceptSingleRow()
 void LookupDialog::makeCurrent(int row)
 {
     const QModelIndex index = DataSource1->index(row, DBGrid1->selectedIndex());
-    DBGrid1->selectionModel()->setCurrentIndex(
-        index, DBGrid1->multiSelect() ? QItemSelectionModel::NoUpdate
-                                      : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    DBGrid1->selectionModel()->setCurrentIndex(index, DBGrid1->multiSelect() ? QItemSelectionModel::NoUpdate
+                                                                             : QItemSelectionModel::ClearAndSelect |
+                                                                                   QItemSelectionModel::Rows);
 }
 
 QVariant LookupDialog::currentValue(int column) const
@@ -342,11 +340,11 @@ QString LookupDialog::valueText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return FloatToStr(value.toDouble());
+        return frame::FloatToStr(value.toDouble());
     case QMetaType::QDate:
-        return DateTimeToStr(value.toDate().startOfDay());
+        return frame::DateTimeToStr(value.toDate().startOfDay());
     case QMetaType::QDateTime:
-        return DateTimeToStr(value.toDateTime());
+        return frame::DateTimeToStr(value.toDateTime());
     default:
         return value.toString();
     }
@@ -366,3 +364,5 @@ bool LookupDialog::eventFilter(QObject *watched, QEvent *event)
     }
     return TF_Global_Form5::eventFilter(watched, event);
 }
+
+} // namespace forms

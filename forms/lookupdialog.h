@@ -1,7 +1,7 @@
 #pragma once
 
-#include "globalform5.h"
-#include "lookupsql.h"
+#include <forms/globalform5.h>
+#include <forms/lookupsql.h>
 
 #include <base/finally.h>
 
@@ -33,7 +33,9 @@ class FormKeyboard;
 class PopupMenu;
 class ToolBar;
 class ToolButton;
-}
+} // namespace ui
+
+namespace forms {
 
 /// Whether a lookup offers its search panel.
 enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
@@ -157,11 +159,15 @@ makeLookupGrid(QWidget *owner, QBoxLayout *layout, std::function<void()> doubleC
 
 /// A lookup's context menu `PopupMenu1` and its items: "&Pesquisar" (F3), a
 /// separator, "OK" (Enter) and "Cancela" (Esc), each running its handler.
-std::tuple<ui::PopupMenu *, QAction *, QAction *, QAction *>
-makeLookupMenu(QWidget *owner, std::function<void()> pesquisar, std::function<void()> ok, std::function<void()> cancela);
+std::tuple<ui::PopupMenu *, QAction *, QAction *, QAction *> makeLookupMenu(QWidget *owner,
+                                                                            std::function<void()> pesquisar,
+                                                                            std::function<void()> ok,
+                                                                            std::function<void()> cancela);
 
 /// A Null result (an invalid QVariant).
 inline bool isNull(const QVariant &value)
 {
     return !value.isValid() || value.isNull();
 }
+
+} // namespace forms

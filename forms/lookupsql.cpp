@@ -1,5 +1,7 @@
 #include "lookupsql.h"
 
+namespace forms {
+
 namespace lookupsql {
 
 QString quoted(const QString &name)
@@ -37,8 +39,8 @@ Predicate predicate(const QString &operatorText, const QString &value)
         return {QStringLiteral("LIKE"), v + u'%'};
     if (operatorText == u"Finalizado")
         return {QStringLiteral("LIKE"), u'%' + v};
-    static const QStringList comparisons{QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
-                                         QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
+    static const QStringList comparisons{QStringLiteral("="), QStringLiteral("<"),  QStringLiteral("<="),
+                                         QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
     if (comparisons.contains(operatorText))
         return {operatorText, v};
     return {QString(), v};
@@ -85,3 +87,5 @@ QStringList withCondition(QStringList sql, const QString &expression, const QStr
 }
 
 } // namespace lookupsql
+
+} // namespace forms

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace forms {
+
 /// The SQL of the lookup dialogs, without widgets: the frame around the
 /// caller's SELECT, the search condition and the operator rules.
 namespace lookupsql {
@@ -48,3 +50,5 @@ std::pair<QString, QString> caseApplied(CaseMode mode, const QString &column, co
 QStringList withCondition(QStringList sql, const QString &expression, const QString &comparison);
 
 } // namespace lookupsql
+
+} // namespace forms

@@ -25,10 +25,19 @@ constexpr int kTextMargin = 2; // QLineEdit's own space left and right of the te
 
 // The library's own separators, as its grids show numbers, whatever the
 // process's locale.
-QChar decimalSeparator() { return talvo::formatSettings().displayLocale.decimalPoint().at(0); }
-QChar thousandSeparator() { return talvo::formatSettings().displayLocale.groupSeparator().at(0); }
+QChar decimalSeparator()
+{
+    return talvo::formatSettings().displayLocale.decimalPoint().at(0);
+}
+QChar thousandSeparator()
+{
+    return talvo::formatSettings().displayLocale.groupSeparator().at(0);
+}
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 // The character a key types, as the host platform's edit sees it: Backspace
 // and Ctrl+letter are control characters; keys that type nothing (arrows,
@@ -37,8 +46,8 @@ QChar typedCharacter(const QKeyEvent &event)
 {
     if (event.key() == Qt::Key_Backspace)
         return kBackspace;
-    const Qt::KeyboardModifiers mods = event.modifiers()
-        & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
+    const Qt::KeyboardModifiers mods =
+        event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier | Qt::GroupSwitchModifier);
     if (mods == Qt::ControlModifier && event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
         return QChar(event.key() - Qt::Key_A + 1);
     // Any key that types a printable character goes through the filter,
@@ -61,8 +70,7 @@ QString groupThousands(const QString &fixed, QChar decimal)
             grouped += thousandSeparator();
         grouped += integer[i];
     }
-    return (negative ? QStringLiteral("-") : QString()) + grouped
-        + (point < 0 ? QString() : unsignedText.mid(point));
+    return (negative ? QStringLiteral("-") : QString()) + grouped + (point < 0 ? QString() : unsignedText.mid(point));
 }
 
 } // namespace
@@ -122,8 +130,8 @@ QString TNumEdit::fixedText(double v) const
 {
     QString fixed = QString::number(v, 'f', m_decimals);
     // A value that rounds to zero shows no sign.
-    if (fixed.startsWith(u'-') && std::all_of(fixed.begin() + 1, fixed.end(),
-                                              [](QChar c) { return c == u'0' || c == u'.'; }))
+    if (fixed.startsWith(u'-') &&
+        std::all_of(fixed.begin() + 1, fixed.end(), [](QChar c) { return c == u'0' || c == u'.'; }))
         fixed.remove(0, 1);
     fixed.replace(u'.', decimalSeparator());
     return fixed;
@@ -186,9 +194,8 @@ void TNumEdit::typeCharacter(QChar key)
     // 1. Filter.
     if (key == u',' || key == u'.')
         key = decimal;
-    const bool accepted = isDigit(key) || key == u'-'
-        || (key == decimal && (decimal == u',' || decimal == u'.'))
-        || key == kBackspace || key == kCopy || key == kPaste || key == kCut;
+    const bool accepted = isDigit(key) || key == u'-' || (key == decimal && (decimal == u',' || decimal == u'.')) ||
+                          key == kBackspace || key == kCopy || key == kPaste || key == kCut;
     if (!accepted)
         return refuse();
     // Nothing is typed in front of the minus sign.
@@ -216,8 +223,7 @@ void TNumEdit::typeCharacter(QChar key)
 
     // 4. Decimal places: the count of decimals does not grow.
     const qsizetype point = text().indexOf(decimal);
-    if (key != decimal && point >= 0 && caret > point && !selection
-        && length - point - 1 >= m_decimals) {
+    if (key != decimal && point >= 0 && caret > point && !selection && length - point - 1 >= m_decimals) {
         if (caret < length) {
             if (isDigit(key)) {
                 setText(t.left(length - 1));
@@ -264,8 +270,7 @@ bool TNumEdit::fitsInBox(const QString &insertion) const
         result.insert(cursorPosition(), insertion);
     QStyleOptionFrame option;
     initStyleOption(&option);
-    const QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                          .marginsRemoved(textMargins());
+    const QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
     return fontMetrics().horizontalAdvance(result) <= box.width() - 2 * kTextMargin;
 }
 
@@ -273,8 +278,8 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
 {
     // Back from another window or a popup, the control never stopped being
     // its form's active control: no entry, the text stays as it was.
-    const bool returning = m_awayWithWindow
-        && (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason);
+    const bool returning =
+        m_awayWithWindow && (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason);
     m_awayWithWindow = false;
     if (returning) {
         QLineEdit::focusInEvent(event);
@@ -359,7 +364,8 @@ void TNumEdit::paintEvent(QPaintEvent *event)
     QStyleOptionFrame option;
     initStyleOption(&option);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
-    const QRect box = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+    const QRect box = style()
+                          ->subElementRect(QStyle::SE_LineEditContents, &option, this)
                           .marginsRemoved(textMargins())
                           .adjusted(kTextMargin, 0, -kTextMargin, 0);
     painter.setClipRect(box);

@@ -1,7 +1,7 @@
 #include "pesquisaglobal.h"
 
-#include "lookupdialog.h"
-#include "lookupsql.h"
+#include <forms/lookupdialog.h>
+#include <forms/lookupsql.h>
 
 #include <base/error.h>
 #include <base/finally.h>
@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace forms {
 
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
 
@@ -51,7 +53,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : TF_Global_Form5(parent)
     B_OK = lookupToolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), QStyle::SP_DialogOkButton);
     B_OK->setOnClick([this] { B_OKClick(); });
     B_Cancela = lookupToolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
-                           QStyle::SP_DialogCancelButton);
+                                 QStyle::SP_DialogCancelButton);
     B_Cancela->setOnClick([this] { B_CancelaClick(); });
 
     Panel1 = new QFrame(this);
@@ -82,12 +84,12 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : TF_Global_Form5(parent)
     row->addWidget(RadioButton3);
     clientLayout()->addWidget(Panel1);
 
-    std::tie(Query, DataSource1, DBGrid1) =
-        makeLookupGrid(this, clientLayout(), [this] { DBGrid1DblClick(); },
-                       [this](ui::DBGridColumn &column) { DBGrid1TitleClick(column); });
+    std::tie(Query, DataSource1, DBGrid1) = makeLookupGrid(
+        this, clientLayout(), [this] { DBGrid1DblClick(); },
+        [this](ui::DBGridColumn &column) { DBGrid1TitleClick(column); });
 
-    std::tie(PopupMenu1, Pesquisar1, OK1, Cancela1) =
-        makeLookupMenu(this, [this] { Pesquisar1Click(); }, [this] { OK1Click(); }, [this] { Cancela1Click(); });
+    std::tie(PopupMenu1, Pesquisar1, OK1, Cancela1) = makeLookupMenu(
+        this, [this] { Pesquisar1Click(); }, [this] { OK1Click(); }, [this] { Cancela1Click(); });
     PopupMenu1->attachTo(DBGrid1);
     PopupMenu2 = new ui::PopupMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -206,8 +208,8 @@ namespace {
 /// The statement's own ORDER BY: the word ORDER followed by BY outside
 /// quotes, quoted names, comments and parentheses (a subquery's order stays).
 struct OrderClause {
-    qsizetype start = -1;  // of ORDER; -1 when there is none
-    qsizetype end = -1;    // after BY
+    qsizetype start = -1; // of ORDER; -1 when there is none
+    qsizetype end = -1;   // after BY
     /// The text before the clause (the whole text without one) ends in a
     /// "--" comment.
     bool afterLineComment = false;
@@ -218,7 +220,7 @@ OrderClause findOrderClause(const QString &text)
     const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; };
     const qsizetype n = text.size();
     OrderClause clause;
-    qsizetype orderAt = -1;  // a top-level ORDER waiting for its BY
+    qsizetype orderAt = -1; // a top-level ORDER waiting for its BY
     bool beforeOrder = false;
     bool lastWasLineComment = false;
     int depth = 0;
@@ -330,3 +332,5 @@ void OrdenaPorColuna(ui::DBGrid &grid, ui::DBGridColumn &column)
         throw talvo::SilentAbort();
     }
 }
+
+} // namespace forms

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globalform5.h"
+#include <forms/globalform5.h>
 
 #include <QList>
 #include <QStringList>
@@ -24,7 +24,9 @@ class DBGridColumn;
 class FormKeyboard;
 class PopupMenu;
 class ToolButton;
-}
+} // namespace ui
+
+namespace forms {
 
 /// The lookup whose query the caller writes: with `WordSearch` the SQL holds
 /// the text parameter `WordSearch`, which the dialog fills with an upper-case
@@ -102,3 +104,5 @@ void OrdenaPorColuna(ui::DBGrid &grid, ui::DBGridColumn &column);
 QString sqlSortedByColumn(const QString &text, const QString &fieldName);
 
 extern TF_PesquisaGlobal *F_PesquisaGlobal;
+
+} // namespace forms

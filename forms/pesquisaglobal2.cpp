@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace forms {
+
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
 
 namespace {
@@ -82,3 +84,5 @@ bool TF_PesquisaGlobal2::eventFilter(QObject *watched, QEvent *event)
     }
     return LookupDialog::eventFilter(watched, event);
 }
+
+} // namespace forms

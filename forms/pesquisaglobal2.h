@@ -1,8 +1,10 @@
 #pragma once
 
-#include "lookupdialog.h"
+#include <forms/lookupdialog.h>
 
 class QPushButton;
+
+namespace forms {
 
 /// The modal picker over a caller's SELECT with the search command on the
 /// search panel. One shared instance lives from the library's load to
@@ -34,3 +36,5 @@ protected:
 };
 
 extern TF_PesquisaGlobal2 *F_PesquisaGlobal2;
+
+} // namespace forms

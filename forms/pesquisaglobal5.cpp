@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QStyle>
 
+namespace forms {
+
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
@@ -68,3 +70,5 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
 {
     hideRowidColumns();
 }
+
+} // namespace forms

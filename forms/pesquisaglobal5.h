@@ -1,6 +1,8 @@
 #pragma once
 
-#include "lookupdialog.h"
+#include <forms/lookupdialog.h>
+
+namespace forms {
 
 /// The modal picker over a caller's SELECT with an order column given at
 /// opening: a ROWID column stays out of the column list and out of sight,
@@ -40,3 +42,5 @@ protected:
 };
 
 extern TF_PesquisaGlobal5 *F_PesquisaGlobal5;
+
+} // namespace forms

@@ -26,6 +26,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+namespace forms {
+
 TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 
 namespace {
@@ -56,8 +58,8 @@ public:
     {
         const bool selected = option.state & QStyle::State_Selected;
         const QColor background = selected ? QColor(10, 36, 106) : option.palette.color(QPalette::Base);
-        const QColor text = selected ? QColor(Qt::white)
-                                     : (m_dialog->rowInactive(index.row()) ? QColor(Qt::red) : QColor(Qt::black));
+        const QColor text =
+            selected ? QColor(Qt::white) : (m_dialog->rowInactive(index.row()) ? QColor(Qt::red) : QColor(Qt::black));
         painter->fillRect(option.rect, background);
         if (isSelColumn(index)) {
             QStyleOptionViewItem box = option;
@@ -90,8 +92,8 @@ public:
 private:
     bool isSelColumn(const QModelIndex &index) const
     {
-        return m_dialog->parametrosPesquisa.utilizaMultiplasSelecao
-            && m_dialog->DataSource1->fieldNames().value(index.column()).toUpper() == selField;
+        return m_dialog->parametrosPesquisa.utilizaMultiplasSelecao &&
+               m_dialog->DataSource1->fieldNames().value(index.column()).toUpper() == selField;
     }
     static bool isMarked(const QModelIndex &index) { return index.data(Qt::DisplayRole).toString() == u"1"; }
     static QRect checkRect(const QStyleOptionViewItem &option)
@@ -392,3 +394,5 @@ bool TF_PesquisaGlobal5Report::rowInactive(int row) const
     const int flag = DataSource1->fieldIndex(parametrosPesquisa.nomeCampoAtivo);
     return valueText(typedValue(row, flag)) != u"1";
 }
+
+} // namespace forms

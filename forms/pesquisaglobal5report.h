@@ -1,11 +1,13 @@
 #pragma once
 
-#include "lookupdialog.h"
+#include <forms/lookupdialog.h>
 
 #include <functional>
 #include <memory>
 
 class QCheckBox;
+
+namespace forms {
 
 /// What the caller fills before TF_PesquisaGlobal5Report::Open; the dialog
 /// puts it back to these values after every use.
@@ -97,3 +99,5 @@ private:
 };
 
 extern TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report;
+
+} // namespace forms

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QStyle>
 
+namespace forms {
+
 TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
     : LookupDialog(QStringLiteral("F_PesquisaMultiplaSelecao5"), localizaOperators(), parent)
 {
@@ -21,8 +23,8 @@ TF_PesquisaMultiplaSelecao5::TF_PesquisaMultiplaSelecao5(QWidget *parent)
     QueryConsulta->setObjectName(QStringLiteral("QueryConsulta"));
     DBGrid1->setMultiSelect(true);
 
-    B_SelecionarTudo = lookupToolButton(ToolBar1, QStringLiteral("B_SelecionarTudo"), QStringLiteral("Selecionar &Tudo"),
-                                  QStyle::SP_DialogApplyButton);
+    B_SelecionarTudo = lookupToolButton(ToolBar1, QStringLiteral("B_SelecionarTudo"),
+                                        QStringLiteral("Selecionar &Tudo"), QStyle::SP_DialogApplyButton);
     B_SelecionarTudo->setFixedWidth(B_SelecionarTudo->sizeHint().width());
     B_SelecionarTudo->setOnClick([this] { B_SelecionarTudoClick(); });
     B_Localiza = addLocalizaButton();
@@ -41,14 +43,13 @@ QWidget *TF_PesquisaMultiplaSelecao5::searchButton() const
 }
 
 std::unique_ptr<QStringList> TF_PesquisaMultiplaSelecao5::Open(const QString &SQL, int ResultField, int DefaultField,
-                                                                int DefaultOperator, pgStyleMultiplaSelecao Style,
-                                                                const QString &OrderField)
+                                                               int DefaultOperator, pgStyleMultiplaSelecao Style,
+                                                               const QString &OrderField)
 {
     const auto closer = closingAtEnd(QueryConsulta);
     writeFrame(SQL, OrderField);
     QueryConsulta->open();
-    prepareSearch(Style == pgWordSearchMultiplaSelecao ? pgWordSearch : pgSingle, DefaultField, DefaultOperator,
-                  true);
+    prepareSearch(Style == pgWordSearchMultiplaSelecao ? pgWordSearch : pgSingle, DefaultField, DefaultOperator, true);
     if (showModal() != mrOk)
         return nullptr;
 
@@ -95,3 +96,5 @@ void TF_PesquisaMultiplaSelecao5::B_SelecionarTudoClick()
     DBGrid1->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     makeCurrent(rows - 1);
 }
+
+} // namespace forms

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "lookupdialog.h"
+#include <forms/lookupdialog.h>
 
 #include <memory>
+
+namespace forms {
 
 /// Whether the multiple-selection lookup offers its search panel.
 enum pgStyleMultiplaSelecao { pgSingleMultiplaSelecao = 0, pgWordSearchMultiplaSelecao = 1 };
@@ -42,3 +44,5 @@ protected:
     void runSearch() override { B_LocalizaClick(); }
     QWidget *searchButton() const override;
 };
+
+} // namespace forms

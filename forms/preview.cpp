@@ -1,6 +1,6 @@
 #include "preview.h"
 
-#include "numedit.h"
+#include <forms/numedit.h>
 
 #include <base/error.h>
 #include <base/finally.h>
@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+namespace forms {
 
 QPointer<TF_Preview> F_Preview;
 
@@ -33,8 +34,7 @@ using report::Viewer;
 
 // What each entry of the zoom list does to the viewer: a zoom setting, or a
 // fixed percentage.
-struct ZoomChoice
-{
+struct ZoomChoice {
     const char16_t *text;
     Viewer::ZoomSetting setting;
     int percent;
@@ -154,9 +154,8 @@ TF_Preview::TF_Preview(QWidget *parent) : ui::Form(parent)
     connect(DolvexComboBox1, &QComboBox::activated, this, ui::guarded([this] { DolvexComboBox1Change(); }));
     NumEdit1->setOnEnter([this] { ui::dispatch([this] { NumEdit1Enter(); }); });
     NumEdit1->setOnExit([this] { ui::dispatch([this] { NumEdit1Exit(); }); });
-    NumEdit1->setOnKeyDown([this](int &key, Qt::KeyboardModifiers shift) {
-        ui::dispatch([&] { NumEdit1KeyDown(key, shift); });
-    });
+    NumEdit1->setOnKeyDown(
+        [this](int &key, Qt::KeyboardModifiers shift) { ui::dispatch([&] { NumEdit1KeyDown(key, shift); }); });
 }
 
 TF_Preview::~TF_Preview() = default;
@@ -209,9 +208,9 @@ void TF_Preview::createToolBar()
     SpeedButton4->setOnClick([this] { SpeedButton4Click(); });
     SpeedButton5->setOnClick([this] { SpeedButton5Click(); });
     SpeedButton6->setOnClick([this] { SpeedButton6Click(); });
-    for (QWidget *control : {static_cast<QWidget *>(SpeedButton3), static_cast<QWidget *>(SpeedButton4),
-                             static_cast<QWidget *>(NumEdit1), static_cast<QWidget *>(SpeedButton5),
-                             static_cast<QWidget *>(SpeedButton6)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(SpeedButton3), static_cast<QWidget *>(SpeedButton4), static_cast<QWidget *>(NumEdit1),
+          static_cast<QWidget *>(SpeedButton5), static_cast<QWidget *>(SpeedButton6)})
         Panel2->layout()->addWidget(control);
     ToolBar1->addControl(Panel2);
 
@@ -391,3 +390,5 @@ void TF_Preview::Zoom1Click()
 {
     DolvexComboBox1->setFocus(Qt::OtherFocusReason);
 }
+
+} // namespace forms

@@ -10,19 +10,20 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 
-namespace forms {
-class TNumEdit;
-}
 namespace report {
 class Report;
 class Viewer;
-}
+} // namespace report
 namespace ui {
 class FormKeyboard;
 class PopupMenu;
 class ToolBar;
 class ToolButton;
-}
+} // namespace ui
+
+namespace forms {
+
+class TNumEdit;
 
 /// The report preview: a report's pages in the viewer, with exit, print,
 /// page navigation through a page box, and zoom. The caller creates the form,
@@ -96,3 +97,5 @@ private:
 
 /// The preview form that the report base form's Preview creates.
 extern QPointer<TF_Preview> F_Preview;
+
+} // namespace forms

@@ -1,6 +1,6 @@
 #include "printform.h"
 
-#include <rotinas.h>
+#include <frame/rotinas.h>
 
 #include <ui/pictures.h>
 #include <ui/popupmenu.h>
@@ -8,6 +8,8 @@
 #include <ui/toolbutton.h>
 
 #include <QStyle>
+
+namespace forms {
 
 TF_Print_Form::TF_Print_Form(QWidget *parent)
     : PrintFormBase(QSize(80, 26), QStringLiteral("Exibe o relatório no vídeo"), QStringLiteral("Imprime o relatório"),
@@ -38,6 +40,8 @@ TF_Print_Form::~TF_Print_Form() = default;
 void TF_Print_Form::FormShow()
 {
     const QString print = QStringLiteral("print");
-    B_Imprime->setEnabled(TemPermissao(print, objectName()));
-    B_Visualiza->setEnabled(TemPermissao(print, objectName()));
+    B_Imprime->setEnabled(frame::TemPermissao(print, objectName()));
+    B_Visualiza->setEnabled(frame::TemPermissao(print, objectName()));
 }
+
+} // namespace forms

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printformbase.h"
+#include <forms/printformbase.h>
 
 class QAction;
 class QObject;
@@ -8,7 +8,9 @@ class QObject;
 namespace ui {
 class PopupMenu;
 class ToolButton;
-}
+} // namespace ui
+
+namespace forms {
 
 /// The older base of the library's report forms: preview, print and exit,
 /// enabled by the permission check on show, with the same guard around the
@@ -35,3 +37,5 @@ public:
     /// first from their own.
     void FormShow() override;
 };
+
+} // namespace forms

@@ -1,8 +1,7 @@
 #include "printform5.h"
 
-#include "preview.h"
-
-#include <datamodulelibrary.h>
+#include <forms/preview.h>
+#include <frame/datamodulelibrary.h>
 
 #include <base/finally.h>
 #include <report/report.h>
@@ -18,6 +17,8 @@
 #include <QStyle>
 #include <QTextEdit>
 
+namespace forms {
+
 namespace {
 
 const QString baseCaption = QStringLiteral("Relatorio");
@@ -25,8 +26,8 @@ const QString baseCaption = QStringLiteral("Relatorio");
 } // namespace
 
 TF_Print_Form5::TF_Print_Form5(QWidget *parent)
-    : PrintFormBase(QSize(70, 26), QStringLiteral("Exibir o relatório em vídeo"), QStringLiteral("Imprimir o relatório"),
-                    parent)
+    : PrintFormBase(QSize(70, 26), QStringLiteral("Exibir o relatório em vídeo"),
+                    QStringLiteral("Imprimir o relatório"), parent)
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
     setFixedSize(481, 199);
@@ -55,22 +56,25 @@ void TF_Print_Form5::createTranslation()
     ui::Translation &t = *siLang_F_Print_Form5;
     // A descendant's own caption stays as it is.
     const QStringList captions{baseCaption, QStringLiteral("Reporte"), QStringLiteral("Report")};
-    t.addText([this, captions](const QString &text) {
-        if (captions.contains(windowTitle()))
-            setWindowTitle(text);
-    }, captions);
+    t.addText(
+        [this, captions](const QString &text) {
+            if (captions.contains(windowTitle()))
+                setWindowTitle(text);
+        },
+        captions);
     auto caption = [](ui::ToolButton *button) { return [button](const QString &text) { button->setCaption(text); }; };
     auto hint = [](ui::ToolButton *button) { return [button](const QString &text) { button->setHint(text); }; };
     t.addText(caption(B_Visualiza), {QStringLiteral("&Visualiza"), QStringLiteral("&Ver"), QStringLiteral("&View")});
     t.addText(caption(B_Imprime), {QStringLiteral("&Imprime"), QStringLiteral("&Imprime"), QStringLiteral("&Print")});
     t.addText(caption(B_Envia), {QStringLiteral("&Envia"), QStringLiteral("&Envia"), QStringLiteral("&Send")});
     t.addText(caption(B_Sair), {QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit")});
-    t.addText(hint(B_Visualiza), {QStringLiteral("Exibir o relatório em vídeo"), QStringLiteral("Vea el informe en video"),
-                                  QStringLiteral("View the report on video")});
+    t.addText(hint(B_Visualiza),
+              {QStringLiteral("Exibir o relatório em vídeo"), QStringLiteral("Vea el informe en video"),
+               QStringLiteral("View the report on video")});
     t.addText(hint(B_Imprime), {QStringLiteral("Imprimir o relatório"), QStringLiteral("Imprimir el informe"),
                                 QStringLiteral("Print the report")});
-    t.addText(hint(B_Envia), {QStringLiteral("Enviar E-mail"), QStringLiteral("Enviar correo"),
-                              QStringLiteral("Send E-mail")});
+    t.addText(hint(B_Envia),
+              {QStringLiteral("Enviar E-mail"), QStringLiteral("Enviar correo"), QStringLiteral("Send E-mail")});
     t.addText(hint(B_Sair), {QStringLiteral("Fechar a janela"), QStringLiteral("Cierre la ventana"),
                              QStringLiteral("Close the window")});
 
@@ -100,8 +104,8 @@ void TF_Print_Form5::createTranslation()
                   {english, QString::fromUtf16(box.spanish), english});
     }
 
-    if (DataModule_Library)
-        t.linkTo(DataModule_Library->siLangDispatcher_Main);
+    if (frame::DataModule_Library)
+        t.linkTo(frame::DataModule_Library->siLangDispatcher_Main);
 }
 
 void TF_Print_Form5::ToolButton6Click()
@@ -126,3 +130,5 @@ void TF_Print_Form5::Preview(QObject *, report::Report &Report)
     });
     form->Execute(Report);
 }
+
+} // namespace forms

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printformbase.h"
+#include <forms/printformbase.h>
 
 #include <QString>
 
@@ -15,7 +15,9 @@ class Report;
 namespace ui {
 class ToolButton;
 class Translation;
-}
+} // namespace ui
+
+namespace forms {
 
 /// The base of the library's parameter forms for reports and files: a tool
 /// bar with preview, print and exit (export and e-mail hidden), its texts in
@@ -69,3 +71,5 @@ private:
     void AbrirPlanilhaExcel(const QString &fileName);
     void AbrirPlanilhaOpenOffice(const QString &fileName);
 };
+
+} // namespace forms

@@ -3,9 +3,8 @@
 // automation, the PDF, and the opening of an exported workbook.
 #include "printform5.h"
 
-#include "relatorioexportar.h"
-
-#include <formatsettings.h>
+#include <forms/relatorioexportar.h>
+#include <frame/libraryformat.h>
 
 #include <automation/excelapplication.h>
 #include <automation/spreadsheetopener.h>
@@ -23,6 +22,8 @@
 #include <cmath>
 #include <exception>
 
+namespace forms {
+
 namespace {
 
 const QString overwriteQuestion =
@@ -32,9 +33,9 @@ const QString exportedMessage = QStringLiteral("Relatório exportado com sucesso
 // False when the user does not want the existing file replaced.
 bool mayWrite(const QString &fileName)
 {
-    return !QFileInfo::exists(fileName)
-           || ui::showMessage(ui::MessageKind::Warning, overwriteQuestion, ui::MessageButton::Yes | ui::MessageButton::No)
-                  == ui::MessageButton::Yes;
+    return !QFileInfo::exists(fileName) ||
+           ui::showMessage(ui::MessageKind::Warning, overwriteQuestion,
+                           ui::MessageButton::Yes | ui::MessageButton::No) == ui::MessageButton::Yes;
 }
 
 // The field's text as the host's data layer gives it, under the library's
@@ -45,10 +46,10 @@ QString fieldText(const db::Field &field)
         return {};
     switch (field.dataType()) {
     case db::FieldType::Float:
-        return FloatToStr(field.asFloat());
+        return frame::FloatToStr(field.asFloat());
     case db::FieldType::Date:
     case db::FieldType::DateTime:
-        return DateTimeToStr(field.asDateTime());
+        return frame::DateTimeToStr(field.asDateTime());
     default:
         return field.asString();
     }
@@ -93,10 +94,10 @@ bool folderWritable(const QString &fileName)
 QVariant typedValue(const QString &text)
 {
     // "inf" and "nan" read as numbers in C++, but not in the host's library.
-    const double number = StrToFloatDef(text, std::nan(""));
+    const double number = frame::StrToFloatDef(text, std::nan(""));
     if (std::isfinite(number))
         return number;
-    if (const QDateTime date = StrToDateTime(text); date.isValid())
+    if (const QDateTime date = frame::StrToDateTime(text); date.isValid())
         return date;
     return text;
 }
@@ -140,8 +141,8 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &arqui
 
         if (ui::showMessage(ui::MessageKind::Confirmation,
                             QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
-                            ui::MessageButton::Yes | ui::MessageButton::No, QStringLiteral(".:: Processo Concluído ::."))
-            == ui::MessageButton::Yes)
+                            ui::MessageButton::Yes | ui::MessageButton::No,
+                            QStringLiteral(".:: Processo Concluído ::.")) == ui::MessageButton::Yes)
             AbrirPlanilha(arquivo);
     } catch (const talvo::SilentAbort &) {
         throw;
@@ -175,8 +176,8 @@ void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &arquiv
         sheet = &excel->workbook(1).addWorksheetAfterLast();
 
     // More columns than the query has would only end in an index error.
-    const int columns = NumeroTotalColunas == 0 ? Q_Registro.fieldCount()
-                                                : std::min(NumeroTotalColunas, Q_Registro.fieldCount());
+    const int columns =
+        NumeroTotalColunas == 0 ? Q_Registro.fieldCount() : std::min(NumeroTotalColunas, Q_Registro.fieldCount());
     Q_Registro.first();
     setCursor(Qt::WaitCursor);
     const auto reset = talvo::finally([this] { unsetCursor(); });
@@ -236,3 +237,5 @@ void TF_Print_Form5::AbrirPlanilhaOpenOffice(const QString &fileName)
     if (!automation::SpreadsheetOpener::current().openInOfficeSuite(QStringLiteral("file:///") + path))
         throw talvo::Error(QStringLiteral("com.sun.star.ServiceManager"));
 }
+
+} // namespace forms

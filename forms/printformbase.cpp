@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QStyle>
 
+namespace forms {
+
 PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint, const QString &printHint,
                              QWidget *parent)
     : TF_Global_Form5(parent)
@@ -23,8 +25,7 @@ PrintFormBase::PrintFormBase(const QSize &buttonSize, const QString &previewHint
     ToolBar1->setButtonSize(buttonSize);
     B_Visualiza = addToolButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"), previewHint,
                                 ui::standardPicture(style(), QStyle::SP_FileDialogContentsView));
-    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), printHint,
-                              ui::printerPicture());
+    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), printHint, ui::printerPicture());
 
     m_keyboard = new ui::FormKeyboard(this);
     m_keyboard->setKeyPreview(true);
@@ -109,3 +110,5 @@ void PrintFormBase::FormKeyPress(QChar &Key)
     QWidget *control = m_keyboard->activeControl();
     moveOnEnter(Key, control, keepsEnter(control));
 }
+
+} // namespace forms

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globalform5.h"
+#include <forms/globalform5.h>
 
 #include <QSize>
 
@@ -12,7 +12,9 @@ class QObject;
 namespace ui {
 class FormKeyboard;
 class ToolButton;
-}
+} // namespace ui
+
+namespace forms {
 
 /// What the two report base forms share: the preview and print buttons
 /// first in the tool bar, the guard around the descendants' handlers of
@@ -81,3 +83,5 @@ private:
     Handler EventoImprimeFilho;
     ui::FormKeyboard *m_keyboard;
 };
+
+} // namespace forms

@@ -1,6 +1,6 @@
 #include "relatorioexportar.h"
 
-#include "printform5.h"
+#include <forms/printform5.h>
 
 #include <ui/application.h>
 #include <ui/messageservice.h>
@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
+
+namespace forms {
 
 QPointer<TF_RelatorioExportar> F_RelatorioExportar;
 QPointer<TF_Print_Form5> F_Print_Form5;
@@ -104,3 +106,5 @@ void TF_RelatorioExportar::B_LocalizaClick()
     else
         F_Print_Form5->exportar_pdf(*ppRelatorio, caminho->text() + QStringLiteral(".pdf"));
 }
+
+} // namespace forms

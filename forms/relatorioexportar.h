@@ -1,13 +1,12 @@
 #pragma once
 
-#include "consultform5.h"
+#include <forms/consultform5.h>
 
 #include <QPointer>
 
 class QComboBox;
 class QLineEdit;
 class QToolButton;
-class TF_Print_Form5;
 
 namespace db {
 class Query;
@@ -18,6 +17,10 @@ class Report;
 namespace ui {
 class SaveDialog;
 }
+
+namespace forms {
+
+class TF_Print_Form5;
 
 /// The export dialog: the format ("Excel" or "PDF") and the target path;
 /// "&Salvar" writes through a hidden TF_Print_Form5 and the dialog stays
@@ -51,3 +54,5 @@ private:
 /// The dialog of the running export, and the hidden form that writes.
 extern QPointer<TF_RelatorioExportar> F_RelatorioExportar;
 extern QPointer<TF_Print_Form5> F_Print_Form5;
+
+} // namespace forms

@@ -1,6 +1,6 @@
 #include "singleform5.h"
 
-#include <rotinas.h>
+#include <frame/rotinas.h>
 
 #include <ui/application.h>
 #include <ui/formkeyboard.h>
@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextEdit>
+
+namespace forms {
 
 namespace {
 
@@ -36,8 +38,8 @@ bool isInTableGrid(const QWidget *control)
 TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
 {
     setObjectName(QStringLiteral("F_Single_Form5"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     makeSizeable();
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -83,12 +85,12 @@ void TF_Single_Form5::FormCreate()
 
 void TF_Single_Form5::FormDestroy()
 {
-    NomeFormAtual().clear();
+    frame::NomeFormAtual().clear();
 }
 
 void TF_Single_Form5::FormShow()
 {
-    NomeFormAtual() = objectName();
+    frame::NomeFormAtual() = objectName();
 }
 
 void TF_Single_Form5::B_SairClick()
@@ -108,3 +110,5 @@ void TF_Single_Form5::FormKeyPress(QChar &Key)
     QWidget *control = m_keyboard->activeControl();
     moveOnEnter(Key, control, isMultiLineEdit(control) || isInTableGrid(control));
 }
+
+} // namespace forms

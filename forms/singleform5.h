@@ -1,6 +1,6 @@
 #pragma once
 
-#include "globalform5.h"
+#include <forms/globalform5.h>
 
 class QAction;
 
@@ -8,7 +8,9 @@ namespace ui {
 class FormKeyboard;
 class PopupMenu;
 class ToolButton;
-}
+} // namespace ui
+
+namespace forms {
 
 /// The base of the library's working forms: the exit button, Esc through the
 /// form's context menu, Enter as a move to the next field, and the
@@ -49,3 +51,5 @@ protected:
 private:
     ui::FormKeyboard *m_keyboard;
 };
+
+} // namespace forms

@@ -1,7 +1,8 @@
 #include "datamodulelibrary.h"
 
-#include "formatsettings.h"
 #include "librarysettings.h"
+
+#include <frame/libraryformat.h>
 
 #include <db/database.h>
 #include <db/databaseerror.h>
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+namespace frame {
 
 TDataModule_Library *DataModule_Library = nullptr;
 
@@ -71,8 +74,7 @@ void enableRole(const LibrarySettings &settings)
 } // namespace
 
 TDataModule_Library::TDataModule_Library(QObject *parent)
-    : QObject(parent),
-      Database1(new db::Database(QStringLiteral("Data_Base"), this)),
+    : QObject(parent), Database1(new db::Database(QStringLiteral("Data_Base"), this)),
       siLangDispatcher_Main(new ui::LanguageDispatcher(
           {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}, this)),
       cxLocalizer(new ui::Localizer(this))
@@ -122,8 +124,8 @@ QString TDataModule_Library::ParametrosSessaoBDE()
     query.open();
     QString text;
     for (; !query.eof(); query.next()) {
-        text += query.fieldByName(QStringLiteral("name")).asString().remove(bdeMarker) + u'='
-                + query.fieldByName(QStringLiteral("c_value")).asString() + QStringLiteral("\r\n");
+        text += query.fieldByName(QStringLiteral("name")).asString().remove(bdeMarker) + u'=' +
+                query.fieldByName(QStringLiteral("c_value")).asString() + QStringLiteral("\r\n");
     }
     query.close();
     query.setSql(QStringLiteral("delete talvo.talvo_session where name like '*BDE*%'"));
@@ -159,3 +161,5 @@ void TDataModule_Library::Database1AfterConnect()
         .setFloat(StrToFloatDef(Database1->param(QStringLiteral("DEFAULT COMPANY")), 1));
     query.execSql();
 }
+
+} // namespace frame

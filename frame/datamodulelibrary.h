@@ -9,7 +9,9 @@ class Database;
 namespace ui {
 class LanguageDispatcher;
 class Localizer;
-}
+} // namespace ui
+
+namespace frame {
 
 /// The library's data module: `Database1` ("Data_Base"), the one path of every
 /// query to the host's database; the language dispatcher; the component
@@ -46,3 +48,5 @@ private:
 
 /// The global instance (nullptr outside load .. LibExit).
 extern TDataModule_Library *DataModule_Library;
+
+} // namespace frame

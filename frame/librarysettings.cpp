@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+namespace frame {
+
 namespace {
 
 QString setting(const char *environmentName, const QSettings *ini, const QString &iniKey)
@@ -29,3 +31,5 @@ LibrarySettings LibrarySettings::load()
         setting("TALVO_DB_ROLE_PASSWORD", file, QStringLiteral("Database/RolePassword")),
     };
 }
+
+} // namespace frame

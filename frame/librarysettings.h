@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace frame {
+
 /// The library's own settings: the account, server alias and database role
 /// it uses when it connects by itself. They come from the environment
 /// (TALVO_DB_SERVER, TALVO_DB_USER, TALVO_DB_PASSWORD, TALVO_DB_ROLE,
@@ -17,3 +19,5 @@ struct LibrarySettings {
 
     static LibrarySettings load();
 };
+
+} // namespace frame

@@ -1,12 +1,14 @@
 #include "rotinas.h"
 
-#include "formatsettings.h"
+#include <frame/libraryformat.h>
 
 #include <base/error.h>
 #include <db/query.h>
 
 #include <algorithm>
 #include <vector>
+
+namespace frame {
 
 namespace {
 const QString dataBase = QStringLiteral("Data_Base");
@@ -205,3 +207,5 @@ QString &NomeFormAtual()
     static QString name;
     return name;
 }
+
+} // namespace frame

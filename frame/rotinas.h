@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace frame {
+
 // The routines the library's forms share. Every routine that touches the
 // database runs a query of its own on "Data_Base" in the host's session and
 // frees it before returning, also on failure. None commits.
@@ -49,3 +51,5 @@ int EmpresaMatriz(double codigoEmpresa);
 
 /// The name of the base form shown most recently (empty when it was freed).
 QString &NomeFormAtual();
+
+} // namespace frame

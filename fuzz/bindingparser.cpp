@@ -1,11 +1,12 @@
 #include "fuzztargets.h"
 
-#include <parser.h>
+#include <bindgen/parser.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace talvo::fuzz {
 

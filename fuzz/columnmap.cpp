@@ -1,6 +1,6 @@
 #include "fuzztargets.h"
 
-#include <dedadosparajson.h>
+#include <boleto/dedadosparajson.h>
 
 #include <base/error.h>
 
@@ -16,9 +16,9 @@ namespace talvo::fuzz {
 // and freed for each input, as a load and an unload would.
 int columnMap(const std::uint8_t *data, std::size_t size)
 {
-    CriarListasDeDadosParaJSON();
-    talvo::TStringList *lists[] = {ListaCamposBoleto, ListaCamposImpressao, ListaCamposCedente, ListaCamposConta,
-                                   ListaCamposConvenio};
+    boleto::CriarListasDeDadosParaJSON();
+    talvo::TStringList *lists[] = {boleto::ListaCamposBoleto, boleto::ListaCamposImpressao, boleto::ListaCamposCedente,
+                                   boleto::ListaCamposConta, boleto::ListaCamposConvenio};
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     for (const QByteArray &part : bytes.split('\x1f')) {
         const QString key = QString::fromUtf8(part);
@@ -28,17 +28,17 @@ int columnMap(const std::uint8_t *data, std::size_t size)
             if (found >= 0 && list->Strings(found).compare(key, Qt::CaseInsensitive) != 0)
                 abort(); // a look-up answered another key
             try {
-                if (auto *entry = static_cast<TDeDadosParaJSON *>(list->Objects(index))) {
+                if (auto *entry = static_cast<boleto::TDeDadosParaJSON *>(list->Objects(index))) {
                     entry->SetNomeColunaDataSet(key);
                     entry->SetNomeColunaAPI(list->Strings(index));
-                    entry->SetTipoDoCampoJSON(TJSONTipoCampo(std::uint8_t(index) % 7));
+                    entry->SetTipoDoCampoJSON(boleto::TJSONTipoCampo(std::uint8_t(index) % 7));
                 }
             } catch (const talvo::Error &) {
                 // an index outside the list
             }
         }
     }
-    LiberarListasDeDadosParaJSON();
+    boleto::LiberarListasDeDadosParaJSON();
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // The libFuzzer entry of one fuzz target (TALVO_FUZZ_TARGET names it).
 
-#include "fuzztargets.h"
+#include <fuzz/fuzztargets.h>
 
 #ifdef TALVO_FUZZ_DATABASE
 #include <db/handleregistry.h>

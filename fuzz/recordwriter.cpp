@@ -1,7 +1,7 @@
 #include "fuzztargets.h"
 
-#include <ansitextfile.h>
-#include <gravalinhaquery.h>
+#include <dirf/ansitextfile.h>
+#include <dirf/gravalinhaquery.h>
 
 #include <base/error.h>
 #include <db/database.h>
@@ -11,10 +11,11 @@
 #include <QFile>
 #include <QStringList>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace talvo::fuzz {
 
@@ -101,10 +102,10 @@ int recordWriter(const std::uint8_t *data, std::size_t size)
 
     bool written = true;
     {
-        talvo::AnsiTextFile file;
+        dirf::AnsiTextFile file;
         file.rewrite(outputPath());
         try {
-            GravaLinhaQuery(row, fields, separator, file, kind);
+            dirf::GravaLinhaQuery(row, fields, separator, file, kind);
         } catch (const talvo::Error &) {
             written = false; // past the last column
         }

@@ -1,9 +1,9 @@
 // Every build replays the seed corpus through the fuzz targets' entry
 // functions: what once crashed or misbehaved stays a test, also under gcc.
 
-#include "fuzztargets.h"
+#include <support/testdatabase.h>
 
-#include <testdatabase.h>
+#include <fuzz/fuzztargets.h>
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace hostsession {
+namespace host {
 
 void writeSessionRows(QSqlDatabase &connection, const QList<std::pair<QString, QString>> &parameters)
 {
@@ -47,4 +47,4 @@ QList<double> companyList(const QString &text)
     return codes;
 }
 
-} // namespace hostsession
+} // namespace host

@@ -7,9 +7,10 @@
 #include <stdexcept>
 #include <utility>
 
-/// What the stand-in host does on its own connection before it hands the
-/// session over, as the real host does once the user has logged in.
-namespace hostsession {
+// What the stand-in host does on its own connection before it hands the
+// session over, as the real host does once the user has logged in.
+
+namespace host {
 
 /// A refused argument or a failed session step, with the text to print.
 class Failure : public std::runtime_error
@@ -34,4 +35,4 @@ qlonglong companyCode(const QString &text, const QString &option);
 /// is refused.
 QList<double> companyList(const QString &text);
 
-} // namespace hostsession
+} // namespace host

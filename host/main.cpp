@@ -2,8 +2,8 @@
 // session parameters for the library, loads the library, hands the session
 // over and unloads it again, reporting each step.
 
-#include "hostsession.h"
-#include "pluginloader.h"
+#include <host/hostsession.h>
+#include <host/pluginloader.h>
 
 #include <db/handleregistry.h>
 
@@ -42,17 +42,20 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption dbname(QStringLiteral("dbname"), QStringLiteral("Database name (default PGDATABASE)."),
                                     QStringLiteral("name"));
-    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server host or socket folder (default PGHOST)."),
+    const QCommandLineOption host(QStringLiteral("host"),
+                                  QStringLiteral("Server host or socket folder (default PGHOST)."),
                                   QStringLiteral("host"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port (default PGPORT)."),
                                   QStringLiteral("port"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Account (default PGUSER; password from PGPASSWORD)."),
+    const QCommandLineOption user(QStringLiteral("user"),
+                                  QStringLiteral("Account (default PGUSER; password from PGPASSWORD)."),
                                   QStringLiteral("user"));
     const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("The library's shared object."),
                                      QStringLiteral("path"));
     const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("LANGUAGE session parameter (1-3)."),
                                       QStringLiteral("n"), QStringLiteral("1"));
-    const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("The session's current company (also its DEFAULT COMPANY)."),
+    const QCommandLineOption company(QStringLiteral("company"),
+                                     QStringLiteral("The session's current company (also its DEFAULT COMPANY)."),
                                      QStringLiteral("code"), QStringLiteral("1"));
     const QCommandLineOption batch(QStringLiteral("dirf-batch"),
                                    QStringLiteral("Generate a DIRF file without the form, then exit."));
@@ -71,10 +74,10 @@ int main(int argc, char **argv)
     qlonglong currentCompany = 0;
     QList<double> codes;
     try {
-        currentCompany = hostsession::companyCode(parser.value(company), QStringLiteral("--company"));
+        currentCompany = host::companyCode(parser.value(company), QStringLiteral("--company"));
         if (parser.isSet(batch))
-            codes = hostsession::companyList(parser.value(companies));
-    } catch (const hostsession::Failure &refused) {
+            codes = host::companyList(parser.value(companies));
+    } catch (const host::Failure &refused) {
         fail(QString::fromStdString(refused.what()));
     }
 
@@ -95,19 +98,19 @@ int main(int argc, char **argv)
     // As the real host after logging in: its parameters for the library,
     // and the session's current company.
     try {
-        hostsession::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
-                                                   {QStringLiteral("USER NAME"), connection.userName()},
-                                                   {QStringLiteral("LANGUAGE"), parser.value(language)},
-                                                   {QStringLiteral("DEFAULT COMPANY"), QString::number(currentCompany)}});
-        hostsession::makeCurrentCompany(connection, currentCompany);
-    } catch (const hostsession::Failure &failure) {
+        host::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
+                                            {QStringLiteral("USER NAME"), connection.userName()},
+                                            {QStringLiteral("LANGUAGE"), parser.value(language)},
+                                            {QStringLiteral("DEFAULT COMPANY"), QString::number(currentCompany)}});
+        host::makeCurrentCompany(connection, currentCompany);
+    } catch (const host::Failure &failure) {
         fail(QString::fromStdString(failure.what()));
     }
     say(QStringLiteral("session rows written, current company %1").arg(currentCompany));
 
     int status = 0;
     try {
-        PluginLoader plugin(parser.value(library));
+        host::PluginLoader plugin(parser.value(library));
         say(QStringLiteral("library loaded: ") + parser.value(library));
         plugin.DBSync(handle);
         say(QStringLiteral("session handed over"));

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace host {
+
 PluginLoader::PluginLoader(const QString &path)
 {
     m_handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
@@ -70,3 +72,5 @@ int PluginLoader::GeraArquivoDirfBatch(const QStringList &assignments, const QLi
         pointers.push_back(text.constData());
     return m_batch(pointers.data(), int(pointers.size()), companies.constData(), int(companies.size()));
 }
+
+} // namespace host

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace host {
+
 /// The library's shared object, loaded with dlopen and unloaded with dlclose;
 /// its three exports called as the host calls them. An exception from an
 /// export comes back to the caller.
@@ -37,3 +39,5 @@ private:
     void (*m_libExit)() = nullptr;
     int (*m_batch)(const char *const *, int, const double *, int) = nullptr;
 };
+
+} // namespace host

@@ -4,11 +4,11 @@ namespace talvo {
 class UnitSequence;
 }
 
-namespace library {
+namespace plugin {
 
 /// Declares the SOAP bindings and the bank-slip column map in the library's
 /// start-up order, the order of bindings/units.txt (the definition is
 /// generated from it at build time).
 void declareBindingUnits(talvo::UnitSequence &sequence);
 
-} // namespace library
+} // namespace plugin

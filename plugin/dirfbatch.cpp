@@ -1,8 +1,8 @@
 #include "dirfbatch.h"
 
-#include <declarationchecks.h>
-#include <rotinas.h>
-#include <tf_geraarquivodirf.h>
+#include <dirf/declarationchecks.h>
+#include <dirf/tf_geraarquivodirf.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <ui/messageservice.h>
@@ -16,9 +16,12 @@
 #include <optional>
 #include <variant>
 
-namespace library {
+namespace plugin {
 
 namespace {
+
+using dirf::DirfDeclaration;
+using dirf::EnteredDate;
 
 void printError(const QString &text)
 {
@@ -94,7 +97,7 @@ bool wholeNumberFits(const Property &property, double number)
 {
     if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) >= 1e15)
         return false;
-    return !property.year || (number >= 1 && number <= maximumYear);
+    return !property.year || (number >= 1 && number <= dirf::maximumYear);
 }
 
 // Sets the field of `property` from its text; false when the text is no
@@ -149,14 +152,15 @@ BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<dou
         for (const QString &assignment : assignments)
             assign(declaration, assignment);
         // The form's checks, but those the generator makes again itself.
-        if (const std::optional<Refusal> refusal = checkDeclaration(declaration, CheckScope::NotRepeatedByGenerator)) {
+        if (const std::optional<dirf::Refusal> refusal =
+                dirf::checkDeclaration(declaration, dirf::CheckScope::NotRepeatedByGenerator)) {
             ui::showMessage(refusal->kind, refusal->message);
             return BatchResult::CheckFailed;
         }
-        LimpaClausulaIn(2);
+        frame::LimpaClausulaIn(2);
         for (double company : companies)
-            InsereClausulaIn(2, talvo::Variant(company));
-        TF_GeraArquivoDirf generator(std::move(declaration));
+            frame::InsereClausulaIn(2, talvo::Variant(company));
+        dirf::TF_GeraArquivoDirf generator(std::move(declaration));
         generator.Pr_GerarArquivo();
         return BatchResult::Generated;
     } catch (const talvo::SilentAbort &) {
@@ -171,4 +175,4 @@ BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<dou
     return BatchResult::Error;
 }
 
-} // namespace library
+} // namespace plugin

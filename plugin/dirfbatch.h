@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace library {
+namespace plugin {
 
 /// Outcome of a generation run without the form.
 enum class BatchResult { Generated = 0, CheckFailed = 1, Error = 2 };
@@ -17,4 +17,4 @@ enum class BatchResult { Generated = 0, CheckFailed = 1, Error = 2 };
 /// and answered with its first button. A malformed assignment is an Error.
 BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<double> &companies);
 
-} // namespace library
+} // namespace plugin

@@ -1,13 +1,13 @@
 #include "dirfentry.h"
 
-#include <rotinas.h>
-#include <tf_dirf.h>
+#include <dirf/tf_dirf.h>
+#include <frame/rotinas.h>
 
 #include <base/finally.h>
 #include <ui/application.h>
 #include <ui/messageservice.h>
 
-namespace library {
+namespace plugin {
 
 namespace {
 
@@ -25,22 +25,22 @@ void setLocalClock(std::function<QDateTime()> clock)
 
 void Ex_F_DIRF(bool modal)
 {
-    F_DIRF = new TF_DIRF;
-    ui::Application::instance().createForm(F_DIRF);
-    ExibeForm(F_DIRF, modal);
+    dirf::F_DIRF = new dirf::TF_DIRF;
+    ui::Application::instance().createForm(dirf::F_DIRF);
+    ExibeForm(dirf::F_DIRF, modal);
 }
 
 void ExibeForm(ui::Form *form, bool modal)
 {
-    const QDateTime server = DataHoraServidor();
+    const QDateTime server = frame::DataHoraServidor();
     const QDateTime local = localClock ? localClock() : QDateTime::currentDateTime();
     if (!modal) {
         form->show();
         return;
     }
     const auto release = talvo::finally([form] {
-        if (form == F_DIRF)
-            F_DIRF = nullptr;
+        if (form == dirf::F_DIRF)
+            dirf::F_DIRF = nullptr;
         delete form;
     });
     // Both comparisons strict: exactly three hours apart passes.
@@ -52,4 +52,4 @@ void ExibeForm(ui::Form *form, bool modal)
         form->showModal();
 }
 
-} // namespace library
+} // namespace plugin

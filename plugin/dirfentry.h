@@ -9,7 +9,7 @@ class Form;
 }
 
 // The host's entry to the DIRF form.
-namespace library {
+namespace plugin {
 
 /// Creates a DIRF form (F_DIRF) through the application's form-creation
 /// service and shows it: modally for one call, or modelessly (it then lives
@@ -26,4 +26,4 @@ void ExibeForm(ui::Form *form, bool modal);
 /// (an empty function restores the system clock).
 void setLocalClock(std::function<QDateTime()> clock);
 
-} // namespace library
+} // namespace plugin

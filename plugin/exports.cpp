@@ -2,9 +2,9 @@
 // the host's calling convention passes but the library ignores are never
 // read.
 
-#include "dirfbatch.h"
-#include "dirfentry.h"
-#include "library.h"
+#include <plugin/dirfbatch.h>
+#include <plugin/dirfentry.h>
+#include <plugin/library.h>
 
 #include <base/error.h>
 
@@ -15,17 +15,17 @@ extern "C" {
 
 __attribute__((visibility("default"))) void DBSync(std::intptr_t, std::uint32_t handle, std::intptr_t)
 {
-    library::DBSync(handle);
+    plugin::DBSync(handle);
 }
 
 __attribute__((visibility("default"))) void Ex_F_DIRF(std::intptr_t, unsigned char modal)
 {
-    library::Ex_F_DIRF(modal != 0);
+    plugin::Ex_F_DIRF(modal != 0);
 }
 
 __attribute__((visibility("default"))) void LibExit()
 {
-    library::LibExit();
+    plugin::LibExit();
 }
 
 // The stand-in host's batch mode: one generation without the form.
@@ -41,7 +41,7 @@ __attribute__((visibility("default"))) int GeraArquivoDirfBatch(const char *cons
     QList<double> codes;
     for (int i = 0; i < companyCount; ++i)
         codes << companies[i];
-    return int(library::GeraArquivoDirfBatch(list, codes));
+    return int(plugin::GeraArquivoDirfBatch(list, codes));
 }
 
 } // extern "C"
@@ -51,7 +51,7 @@ namespace {
 __attribute__((constructor)) void onLoad()
 {
     try {
-        library::LibEntryPoint();
+        plugin::LibEntryPoint();
     } catch (const talvo::Error &error) {
         std::fprintf(stderr, "library load failed: %s\n", error.message().toLocal8Bit().constData());
     } catch (const std::exception &error) {
@@ -61,7 +61,7 @@ __attribute__((constructor)) void onLoad()
 
 __attribute__((destructor)) void onUnload()
 {
-    library::LibUnload();
+    plugin::LibUnload();
 }
 
 } // namespace

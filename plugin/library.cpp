@@ -2,14 +2,14 @@
 
 #include "bindingunits.h"
 
-#include <datamodulelibrary.h>
-#include <erro.h>
-#include <formatsettings.h>
-#include <pesquisaglobal.h>
-#include <pesquisaglobal2.h>
-#include <pesquisaglobal5.h>
-#include <pesquisaglobal5report.h>
-#include <rotinas.h>
+#include <dialogs/erro.h>
+#include <forms/pesquisaglobal.h>
+#include <forms/pesquisaglobal2.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/pesquisaglobal5report.h>
+#include <frame/datamodulelibrary.h>
+#include <frame/libraryformat.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <soap/registries.h>
@@ -18,7 +18,7 @@
 
 #include <cstdio>
 
-namespace library {
+namespace plugin {
 
 namespace {
 
@@ -34,9 +34,11 @@ void freeGlobal(T *&global)
 void declareUnits(talvo::UnitSequence &sequence)
 {
     sequence.add({QStringLiteral("Forms"), {}, {}, [] { ui::Application::destroyInstance(); }});
-    sequence.add({QStringLiteral("dxCore"), {QStringLiteral("Forms")}, [] { ui::ComponentPack::reset(); },
+    sequence.add({QStringLiteral("dxCore"),
+                  {QStringLiteral("Forms")},
+                  [] { ui::ComponentPack::reset(); },
                   [] { ui::ComponentPack::checkFinalizedAtUnload(); }});
-    sequence.add({QStringLiteral("Rotinas"), {QStringLiteral("Forms")}, {}, [] { NomeFormAtual().clear(); }});
+    sequence.add({QStringLiteral("Rotinas"), {QStringLiteral("Forms")}, {}, [] { frame::NomeFormAtual().clear(); }});
     // The SOAP runtime starts after the forms so that it shuts down before
     // them; the binding units come after it.
     soap::addRuntimeUnit(sequence);
@@ -82,39 +84,39 @@ void LibInit()
     ui::ComponentPack::initialize();
     ui::Application &application = ui::Application::instance();
     // Creation order matters: LibExit frees in the same order.
-    F_PesquisaGlobal = new TF_PesquisaGlobal;
-    application.own(F_PesquisaGlobal);
-    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
-    application.own(F_PesquisaGlobal2);
-    F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
-    application.own(F_PesquisaGlobal5);
-    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
-    application.own(F_PesquisaGlobal5Report);
-    F_Erro = new TF_Erro;
-    application.own(F_Erro);
-    DataModule_Library = new TDataModule_Library;
-    application.own(DataModule_Library);
-    libraryFormat().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    forms::F_PesquisaGlobal = new forms::TF_PesquisaGlobal;
+    application.own(forms::F_PesquisaGlobal);
+    forms::F_PesquisaGlobal2 = new forms::TF_PesquisaGlobal2;
+    application.own(forms::F_PesquisaGlobal2);
+    forms::F_PesquisaGlobal5 = new forms::TF_PesquisaGlobal5;
+    application.own(forms::F_PesquisaGlobal5);
+    forms::F_PesquisaGlobal5Report = new forms::TF_PesquisaGlobal5Report;
+    application.own(forms::F_PesquisaGlobal5Report);
+    dialogs::F_Erro = new dialogs::TF_Erro;
+    application.own(dialogs::F_Erro);
+    frame::DataModule_Library = new frame::TDataModule_Library;
+    application.own(frame::DataModule_Library);
+    frame::libraryFormat().shortDateFormat = QStringLiteral("dd/MM/yyyy");
 }
 
 void DBSync(quint32 handle)
 {
     ui::Application &application = ui::Application::instance();
     application.createHandle();
-    application.setExceptionHook([](const std::exception &error) { F_Erro->Translate(nullptr, error); });
-    DataModule_Library->HandOver(handle);
+    application.setExceptionHook([](const std::exception &error) { dialogs::F_Erro->Translate(nullptr, error); });
+    frame::DataModule_Library->HandOver(handle);
 }
 
 void LibExit()
 {
     ui::Application::instance().removeExceptionHook();
-    freeGlobal(F_PesquisaGlobal);
-    freeGlobal(F_PesquisaGlobal2);
-    freeGlobal(F_PesquisaGlobal5);
-    freeGlobal(F_PesquisaGlobal5Report);
-    freeGlobal(F_Erro);
-    freeGlobal(DataModule_Library);
+    freeGlobal(forms::F_PesquisaGlobal);
+    freeGlobal(forms::F_PesquisaGlobal2);
+    freeGlobal(forms::F_PesquisaGlobal5);
+    freeGlobal(forms::F_PesquisaGlobal5Report);
+    freeGlobal(dialogs::F_Erro);
+    freeGlobal(frame::DataModule_Library);
     ui::ComponentPack::finalize();
 }
 
-} // namespace library
+} // namespace plugin

@@ -6,7 +6,7 @@
 
 // The library's life cycle, behind the shared object's exports. Tests drive
 // the same functions through the static library.
-namespace library {
+namespace plugin {
 
 /// The library's units in declaration order (start-up follows their uses).
 talvo::UnitSequence &units();
@@ -25,4 +25,4 @@ void DBSync(quint32 handle);
 /// Removes the error hook and frees the library-wide instances.
 void LibExit();
 
-} // namespace library
+} // namespace plugin

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cmake --build "$build" --target talvo-bindgen bench_bindgen_synthetic -j "$jobs" >/dev/null
-gen="$build/bench/bindgen/generated/bindings"
+gen="$build/bench/bindgen/generated/synthetic/bindings"
 rm -rf "$gen" "$build/bench/bindgen/CMakeFiles/binding_synthetic.dir"
 export CCACHE_DISABLE=1
 /usr/bin/time -f "clean build of binding_synthetic, -j$jobs: %e s wall, %U s CPU" \

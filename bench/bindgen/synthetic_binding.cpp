@@ -32,8 +32,8 @@ int main(int argc, char **argv)
     out << "namespace Arrays arrays\narray ArrayOfstring | string | \"string\"\narray ArrayOfint | Integer | \"int\"\n\n";
     out << "namespace Synthetic.Modelo datacontract\nenum Situacao | Aberta, Fechada, Cancelada\n";
     // A cycle of object elements and arrays through every type.
-    static const char *const scalars[] = {"string", "Integer [opt]", "decimal [opt]", "dateTime [opt]",
-                                          "Boolean [opt]", "Int64 [opt]", "Double [opt]", "Situacao [opt]"};
+    static const char *const scalars[] = {"string",        "Integer [opt]", "decimal [opt]", "dateTime [opt]",
+                                          "Boolean [opt]", "Int64 [opt]",   "Double [opt]",  "Situacao [opt]"};
     for (int i = 0; i < types; ++i) {
         out << "type " << typeName(i) << " | - | ";
         for (int e = 0; e < elements; ++e) {

@@ -25,9 +25,11 @@
 
 namespace {
 
-const QString oracleSelect = QStringLiteral("select codigo_empresa, valor from bench_rows where codigo_empresa = :codigo");
+const QString oracleSelect =
+    QStringLiteral("select codigo_empresa, valor from bench_rows where codigo_empresa = :codigo");
 const QString plainSelect = QStringLiteral("select codigo_empresa, valor from bench_rows where codigo_empresa = ?");
-const QString oracleUpdate = QStringLiteral("update bench_rows set valor = valor + :valor where codigo_empresa = :codigo");
+const QString oracleUpdate =
+    QStringLiteral("update bench_rows set valor = valor + :valor where codigo_empresa = :codigo");
 const QString plainUpdate = QStringLiteral("update bench_rows set valor = valor + ? where codigo_empresa = ?");
 
 // The best time of each over `rounds`, the two taking turns so that both see
@@ -74,10 +76,11 @@ int main(int argc, char **argv)
         return 1;
     }
     QSqlQuery setup(host);
-    check(setup.exec(QStringLiteral("DROP TABLE IF EXISTS bench_rows; "
-                                    "CREATE TABLE bench_rows (codigo_empresa numeric(10) PRIMARY KEY, valor numeric); "
-                                    "INSERT INTO bench_rows SELECT g, 0 FROM generate_series(1, %1) g; ANALYZE bench_rows")
-                         .arg(count)),
+    check(setup.exec(
+              QStringLiteral("DROP TABLE IF EXISTS bench_rows; "
+                             "CREATE TABLE bench_rows (codigo_empresa numeric(10) PRIMARY KEY, valor numeric); "
+                             "INSERT INTO bench_rows SELECT g, 0 FROM generate_series(1, %1) g; ANALYZE bench_rows")
+                  .arg(count)),
           setup);
     db::Database dataBase(QStringLiteral("Data_Base"));
     dataBase.attach(db::HandleRegistry::instance().registerConnection(QStringLiteral("bench-host")));

@@ -11,13 +11,13 @@
 // revenue codes under keys 10 and 20), the share of the generation beyond
 // the floor that they take.
 
-#include <geraarquivodirfsql.h>
-#include <rotinas.h>
-#include <tf_geraarquivodirf.h>
+#include <dirf/geraarquivodirfsql.h>
+#include <dirf/tf_geraarquivodirf.h>
+#include <frame/rotinas.h>
 
 #include <db/database.h>
-#include <db/query.h>
 #include <db/handleregistry.h>
+#include <db/query.h>
 #include <ui/messageservice.h>
 
 #include <QApplication>
@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     dataBase.attach(handle);
 
     ui::ScriptedMessages messages;
-    DirfDeclaration declaracao;
+    dirf::DirfDeclaration declaracao;
     declaracao.Ano_base = year.toDouble();
     declaracao.AnoReferencia = year.toDouble() + 1;
     declaracao.Indicador_Retificadora = QStringLiteral("N");
@@ -67,12 +67,12 @@ int main(int argc, char **argv)
     declaracao.Cpf_Responsavel = QStringLiteral("529.982.247-25");
     declaracao.Tipo_Evento = 9;
     declaracao.Situacao_Espolio = 9;
-    TF_GeraArquivoDirf gerador(declaracao);
+    dirf::TF_GeraArquivoDirf gerador(declaracao);
 
     // Generation and floor back to back, several rounds: the floor is one
     // run of the all-codes value query, the least a generation must do.
     db::Query floor;
-    floor.setSql(dirfsql::valores());
+    floor.setSql(dirf::sql::valores());
     const auto median = [](std::vector<double> times) {
         std::sort(times.begin(), times.end());
         return times[times.size() / 2];
@@ -104,10 +104,10 @@ int main(int argc, char **argv)
         }
         floor.close();
         timer.restart();
-        LimpaClausulaIn(10);
-        LimpaClausulaIn(20);
-        InsereClausulaInNumeros(10, entidades);
-        InsereClausulaInNumeros(20, codigos);
+        frame::LimpaClausulaIn(10);
+        frame::LimpaClausulaIn(20);
+        frame::InsereClausulaInNumeros(10, entidades);
+        frame::InsereClausulaInNumeros(20, codigos);
         insertTimes.push_back(timer.nsecsElapsed() / 1e9);
     }
 
@@ -118,8 +118,7 @@ int main(int argc, char **argv)
     const double f = median(floorTimes);
     const double i = median(insertTimes);
     std::printf("%lld lines, generation %.3f s, floor %.3f s, ratio %.2f (medians of %d), %s\n",
-                static_cast<long long>(lines), g, f, g / f, rounds,
-                qPrintable(messages.texts().last()));
+                static_cast<long long>(lines), g, f, g / f, rounds, qPrintable(messages.texts().last()));
     std::printf("scratch inserts %.3f s (keys 10 and 20), %.0f%% of the generation beyond the floor\n", i,
                 g > f ? 100 * i / (g - f) : 0.0);
     dataBase.detach();

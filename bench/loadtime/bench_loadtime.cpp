@@ -10,10 +10,17 @@
 //
 // The database comes from the PG* settings (bench/loadtime/run.sh starts one).
 
-#include <library.h>
+#include <plugin/library.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,13 +29,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 extern char **environ;
 
@@ -82,8 +82,8 @@ Run spawn(const std::vector<std::string> &args)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.wallMs = nowMs() - start;
-    run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-                + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return run;
 }
 
@@ -130,12 +130,12 @@ int inside(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const double start = nowMs();
-    library::units().startupAll();
+    plugin::units().startupAll();
     const double units = nowMs();
-    library::LibInit();
+    plugin::LibInit();
     const double libInit = nowMs();
-    library::LibExit();
-    library::LibUnload();
+    plugin::LibExit();
+    plugin::LibUnload();
     std::printf("units=%.3f libinit=%.3f\n", units - start, libInit - units);
     return 0;
 }

@@ -7,8 +7,8 @@
 //   loadtime_host --steps LIBRARY   also prints each step's milliseconds:
 //                                   "before= load= dbsync= libexit= unload="
 
-#include <hostsession.h>
-#include <pluginloader.h>
+#include <host/hostsession.h>
+#include <host/pluginloader.h>
 
 #include <db/handleregistry.h>
 
@@ -16,10 +16,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <time.h>
+
 #include <cstdio>
 #include <cstring>
-
-#include <time.h>
 
 namespace {
 
@@ -51,13 +51,13 @@ int main(int argc, char **argv)
     const quint32 handle = db::HandleRegistry::instance().registerConnection(name);
     int status = 0;
     try {
-        hostsession::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
-                                                   {QStringLiteral("USER NAME"), connection.userName()},
-                                                   {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
-                                                   {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")}});
-        hostsession::makeCurrentCompany(connection, 1);
+        host::writeSessionRows(connection, {{QStringLiteral("SERVER NAME"), connection.databaseName()},
+                                            {QStringLiteral("USER NAME"), connection.userName()},
+                                            {QStringLiteral("LANGUAGE"), QStringLiteral("1")},
+                                            {QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1")}});
+        host::makeCurrentCompany(connection, 1);
         const double before = nowMs();
-        PluginLoader plugin(QString::fromLocal8Bit(library));
+        host::PluginLoader plugin(QString::fromLocal8Bit(library));
         const double loaded = nowMs();
         plugin.DBSync(handle);
         const double handedOver = nowMs();
@@ -65,8 +65,8 @@ int main(int argc, char **argv)
         const double exited = nowMs();
         plugin.unload();
         if (steps) {
-            std::printf("before=%.3f load=%.3f dbsync=%.3f libexit=%.3f unload=%.3f\n", before - start,
-                        loaded - before, handedOver - loaded, exited - handedOver, nowMs() - exited);
+            std::printf("before=%.3f load=%.3f dbsync=%.3f libexit=%.3f unload=%.3f\n", before - start, loaded - before,
+                        handedOver - loaded, exited - handedOver, nowMs() - exited);
         }
     } catch (const std::exception &) {
         // Expected on the side without the library.

@@ -8,7 +8,7 @@
 // so both are warm; then RUNS times each, alternating. Prints the medians,
 // their spread and the ratio.
 
-#include <pesquisaglobal5.h>
+#include <forms/pesquisaglobal5.h>
 
 #include <db/database.h>
 #include <db/handleregistry.h>
@@ -34,7 +34,7 @@ namespace {
 class FirstPaint : public QObject
 {
 public:
-    FirstPaint(TF_PesquisaGlobal5 &dialog, QElapsedTimer &timer) : m_dialog(dialog), m_timer(timer) {}
+    FirstPaint(forms::TF_PesquisaGlobal5 &dialog, QElapsedTimer &timer) : m_dialog(dialog), m_timer(timer) {}
     qint64 elapsed = -1;
     int rows = 0;
 
@@ -54,10 +54,9 @@ protected:
     }
 
 private:
-    TF_PesquisaGlobal5 &m_dialog;
+    forms::TF_PesquisaGlobal5 &m_dialog;
     QElapsedTimer &m_timer;
 };
-
 
 // psql's own timing of `sql` cut to 100 rows in the server, milliseconds.
 double psqlLimit100(const QString &database, const QString &sql)
@@ -75,13 +74,13 @@ double psqlLimit100(const QString &database, const QString &sql)
 // Opens the dialog and answers the milliseconds to its first painted rows.
 double firstPaint(const QString &sql, const QString &orderField, QStringList &sent)
 {
-    TF_PesquisaGlobal5 dialog;
+    forms::TF_PesquisaGlobal5 dialog;
     dialog.resize(800, 600);
     QElapsedTimer timer;
     FirstPaint probe(dialog, timer);
     dialog.DBGrid1->viewport()->installEventFilter(&probe);
     timer.start();
-    dialog.Open(sql, 1, 2, 3, pgWordSearch, orderField);
+    dialog.Open(sql, 1, 2, 3, forms::pgWordSearch, orderField);
     sent = dialog.Query->sentStatements();
     return double(probe.elapsed);
 }
@@ -141,7 +140,8 @@ int main(int argc, char **argv)
     };
     std::printf("OrderField %s, %d runs of each side, both warm (medians, min-max):\n",
                 orderField.isEmpty() ? "(none)" : qPrintable(orderField), runs);
-    std::printf("  TF_PesquisaGlobal5, first painted rows  %7.1f ms (%s)\n", median(dialog), qPrintable(spread(dialog)));
+    std::printf("  TF_PesquisaGlobal5, first painted rows  %7.1f ms (%s)\n", median(dialog),
+                qPrintable(spread(dialog)));
     std::printf("  psql, the statement with LIMIT 100      %7.1f ms (%s)\n", median(limit), qPrintable(spread(limit)));
     std::printf("  ratio dialog/LIMIT 100: %.2f (median of the paired runs %.2f, %s)\n", median(dialog) / median(limit),
                 median(ratios), qPrintable(spread(ratios)));

@@ -47,16 +47,14 @@ struct Column {
     Qt::Alignment alignment;
 };
 const Column columns[] = {
-    {"CODIGO", "Código", 0, 18, Qt::AlignRight},
-    {"NOME", "Fornecedor", 22, 80, Qt::AlignLeft},
-    {"DATA", "Data", 104, 22, Qt::AlignLeft},
-    {"BASE", "Base", 128, 30, Qt::AlignRight},
+    {"CODIGO", "Código", 0, 18, Qt::AlignRight},     {"NOME", "Fornecedor", 22, 80, Qt::AlignLeft},
+    {"DATA", "Data", 104, 22, Qt::AlignLeft},        {"BASE", "Base", 128, 30, Qt::AlignRight},
     {"IMPOSTO", "Imposto", 160, 30, Qt::AlignRight},
 };
 const QString title = QStringLiteral("Relatório Conferência DIRF");
 
 const QStringList fieldNames{QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("DATA"),
-                              QStringLiteral("BASE"), QStringLiteral("IMPOSTO")};
+                             QStringLiteral("BASE"), QStringLiteral("IMPOSTO")};
 
 // The rows both sides draw, held the same way by both.
 report::MemoryPipeline makeRows(int count)
@@ -90,7 +88,7 @@ void buildReport(report::Report &r)
     detail.setHeight(kRowHeight);
     for (const Column &c : columns) {
         const QString field = QString::fromLatin1(c.field);
-        const QString format = field == u"DATA"   ? QStringLiteral("dd/mm/yyyy")
+        const QString format = field == u"DATA"                          ? QStringLiteral("dd/mm/yyyy")
                                : field == u"BASE" || field == u"IMPOSTO" ? QStringLiteral("#,##0.00")
                                                                          : QString();
         auto &value = detail.add<DataField>(field, QRectF(c.left, 0, c.width, kTextHeight), field, format);
@@ -136,8 +134,8 @@ qint64 runPlain(report::MemoryPipeline &rows, const QString &file)
     QElapsedTimer timer;
     timer.start();
     QPdfWriter writer(file);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     QPainter painter(&writer);
     const double px = writer.resolution() / 25.4;
     const auto box = [px](double left, double top, double width, double height) {

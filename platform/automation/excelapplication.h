@@ -1,6 +1,6 @@
 #pragma once
 
-#include "xlsxworkbook.h"
+#include <automation/xlsxworkbook.h>
 
 #include <QString>
 #include <QVariant>

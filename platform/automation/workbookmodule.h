@@ -5,7 +5,7 @@
 // between them, and the module reads the sheets through their inline
 // accessors, so it needs no symbol of the library.
 
-#include "xlsxworkbook.h"
+#include <automation/xlsxworkbook.h>
 
 #include <QByteArray>
 #include <QString>

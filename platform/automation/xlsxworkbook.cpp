@@ -85,8 +85,8 @@ void XlsxWorkbook::save(const QString &fileName) const
     // Written beside the target first, so a failure leaves no half file
     // under its name.
     const QFileInfo target(fileName);
-    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                           + QStringLiteral(".XXXXXX"));
+    QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                           QStringLiteral(".XXXXXX"));
     if (!partial.open())
         failSave(fileName, partial.errorString());
     partial.close();

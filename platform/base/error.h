@@ -14,8 +14,7 @@ class Error : public std::exception
 {
 public:
     explicit Error(QString message, QString details = {})
-        : m_message(std::move(message)), m_details(std::move(details)),
-          m_what(m_message.toStdString())
+        : m_message(std::move(message)), m_details(std::move(details)), m_what(m_message.toStdString())
     {}
 
     const QString &message() const noexcept { return m_message; }

@@ -13,8 +13,7 @@ template <class Action>
 class [[nodiscard]] Finally
 {
 public:
-    explicit Finally(Action action) noexcept(std::is_nothrow_move_constructible_v<Action>)
-        : m_action(std::move(action))
+    explicit Finally(Action action) noexcept(std::is_nothrow_move_constructible_v<Action>) : m_action(std::move(action))
     {}
     ~Finally() { m_action(); }
     Finally(const Finally &) = delete;

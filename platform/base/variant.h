@@ -16,17 +16,45 @@ class Variant
 {
 public:
     enum class Type {
-        Empty, Null, SmallInt, Integer, Single, Double, Currency, Date, OleStr, Boolean,
-        ShortInt, Byte, Word, LongWord, Int64, UInt64, String, UString
+        Empty,
+        Null,
+        SmallInt,
+        Integer,
+        Single,
+        Double,
+        Currency,
+        Date,
+        OleStr,
+        Boolean,
+        ShortInt,
+        Byte,
+        Word,
+        LongWord,
+        Int64,
+        UInt64,
+        String,
+        UString
     };
 
-    struct Currency { double value; };
-    struct OleStr { QString value; };
-    struct AnsiString { QByteArray value; };
-    struct NullValue {};
+    struct Currency {
+        double value;
+    };
+    struct OleStr {
+        QString value;
+    };
+    struct AnsiString {
+        QByteArray value;
+    };
+    struct NullValue {
+    };
 
     Variant() = default;
-    static Variant null() { Variant v; v.m_type = Type::Null; return v; }
+    static Variant null()
+    {
+        Variant v;
+        v.m_type = Type::Null;
+        return v;
+    }
     Variant(std::int16_t v) : m_type(Type::SmallInt), m_value(std::int64_t(v)) {}
     Variant(std::int32_t v) : m_type(Type::Integer), m_value(std::int64_t(v)) {}
     Variant(float v) : m_type(Type::Single), m_value(double(v)) {}
@@ -45,28 +73,37 @@ public:
     Variant(const QString &v) : m_type(Type::UString), m_value(v) {}
 
     Type type() const { return m_type; }
-    bool isNumber() const { return std::holds_alternative<std::int64_t>(m_value) || std::holds_alternative<double>(m_value); }
+    bool isNumber() const
+    {
+        return std::holds_alternative<std::int64_t>(m_value) || std::holds_alternative<double>(m_value);
+    }
     double toDouble() const
     {
-        if (auto i = std::get_if<std::int64_t>(&m_value)) return double(*i);
-        if (auto d = std::get_if<double>(&m_value)) return *d;
+        if (auto i = std::get_if<std::int64_t>(&m_value))
+            return double(*i);
+        if (auto d = std::get_if<double>(&m_value))
+            return *d;
         return 0.0;
     }
     std::int64_t toInt64() const
     {
-        if (auto i = std::get_if<std::int64_t>(&m_value)) return *i;
-        if (auto d = std::get_if<double>(&m_value)) return std::int64_t(*d);
+        if (auto i = std::get_if<std::int64_t>(&m_value))
+            return *i;
+        if (auto d = std::get_if<double>(&m_value))
+            return std::int64_t(*d);
         return 0;
     }
     bool isInteger() const { return std::holds_alternative<std::int64_t>(m_value); }
     QDateTime toDateTime() const
     {
-        if (auto d = std::get_if<QDateTime>(&m_value)) return *d;
+        if (auto d = std::get_if<QDateTime>(&m_value))
+            return *d;
         return {};
     }
     QString toString() const
     {
-        if (auto s = std::get_if<QString>(&m_value)) return *s;
+        if (auto s = std::get_if<QString>(&m_value))
+            return *s;
         return {};
     }
 

@@ -1,8 +1,9 @@
 #include "cursorfetch.h"
 
-#include "databaseerror.h"
 #include "pgconnection.h"
 #include "shownrows.h"
+
+#include <db/databaseerror.h>
 
 #include <QAtomicInt>
 #include <QDate>
@@ -38,8 +39,8 @@ QByteArray rowKey(const PGresult *result, int row)
 
 } // namespace
 
-CursorFetch::CursorFetch(pg_conn *connection, const QByteArray &sql, const pg::Values &values,
-                         const pg::Types &types, int firstRows)
+CursorFetch::CursorFetch(pg_conn *connection, const QByteArray &sql, const pg::Values &values, const pg::Types &types,
+                         int firstRows)
     : m_connection(connection)
 {
     if (!m_connection)
@@ -70,8 +71,8 @@ CursorFetch::CursorFetch(pg_conn *connection, const QByteArray &sql, const pg::V
             m_shown->shown(rowKey(head.get(), row));
     }
     const QByteArray statement = "DECLARE " + m_name.toLatin1() + " NO SCROLL CURSOR FOR " + sql;
-    Result declared(PQexecParams(m_connection, statement.constData(), int(pointers.size()), typeOids,
-                                 pointers.data(), nullptr, nullptr, 0));
+    Result declared(PQexecParams(m_connection, statement.constData(), int(pointers.size()), typeOids, pointers.data(),
+                                 nullptr, nullptr, 0));
     check(m_connection, declared, PGRES_COMMAND_OK, QString::fromUtf8(statement));
     m_declared = true;
     if (!m_shown)

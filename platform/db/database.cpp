@@ -1,9 +1,10 @@
 #include "database.h"
 
-#include "databaseerror.h"
-#include "handleregistry.h"
 #include "pgconnection.h"
-#include "query.h"
+
+#include <db/databaseerror.h>
+#include <db/handleregistry.h>
+#include <db/query.h>
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -48,8 +49,7 @@ void applyServerName(QSqlDatabase &connection, const QString &serverName)
 
 } // namespace
 
-Database::Database(const QString &databaseName, QObject *parent)
-    : QObject(parent), m_databaseName(databaseName)
+Database::Database(const QString &databaseName, QObject *parent) : QObject(parent), m_databaseName(databaseName)
 {
     components().append(this);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "dbexport.h"
-
 #include <base/error.h>
+#include <db/dbexport.h>
 
 namespace db {
 

@@ -1,6 +1,5 @@
-#include "query_p.h"
-
 #include "pgresult.h"
+#include "query_p.h"
 
 #include <cmath>
 

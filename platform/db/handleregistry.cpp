@@ -1,6 +1,6 @@
 #include "handleregistry.h"
 
-#include "databaseerror.h"
+#include <db/databaseerror.h>
 
 namespace db {
 
@@ -26,8 +26,8 @@ QString HandleRegistry::connectionFor(quint32 handle, const QString &sessionName
 {
     const auto it = m_entries.constFind(handle);
     if (it == m_entries.constEnd())
-        throw DatabaseError(QStringLiteral("Invalid database handle: %1 is not a handle of an open connection")
-                                .arg(handle));
+        throw DatabaseError(
+            QStringLiteral("Invalid database handle: %1 is not a handle of an open connection").arg(handle));
     if (it->sessionName.compare(sessionName, Qt::CaseInsensitive) != 0)
         throw DatabaseError(QStringLiteral("Invalid database handle: %1 belongs to session \"%2\", not \"%3\"")
                                 .arg(handle)

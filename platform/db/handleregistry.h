@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dbexport.h"
+#include <db/dbexport.h>
 
 #include <QHash>
 #include <QString>
@@ -18,8 +18,7 @@ public:
 
     /// Registers an open connection (by its QSqlDatabase connection name) of a
     /// database session. Returns a handle that is never 0 and never reused.
-    quint32 registerConnection(const QString &connectionName,
-                               const QString &sessionName = QStringLiteral("Default"));
+    quint32 registerConnection(const QString &connectionName, const QString &sessionName = QStringLiteral("Default"));
     void unregisterConnection(quint32 handle);
 
     /// The connection name behind a handle. Throws DatabaseError when the

@@ -13,15 +13,14 @@
 
 namespace db::pg {
 
-
 pg_conn *nativeHandle(const QSqlDatabase &connection)
 {
     if (!connection.isOpen() || connection.driverName() != u"QPSQL")
         return nullptr;
     const QVariant handle = connection.driver()->handle();
     // The driver registers the type under libpq's struct name or its typedef.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
 }

@@ -32,8 +32,8 @@ QString failureText(pg_conn *connection, const pg_result *result)
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return {};
     const QString state = stateOf(result);
-    return QString::fromUtf8(PQresultErrorMessage(result))
-           + (state.isEmpty() ? QString() : u'(' + state + u')') + QStringLiteral(" QPSQL: Unable to create query");
+    return QString::fromUtf8(PQresultErrorMessage(result)) + (state.isEmpty() ? QString() : u'(' + state + u')') +
+           QStringLiteral(" QPSQL: Unable to create query");
 }
 
 Pipeline::Pipeline(pg_conn *connection) : m_connection(connection)
@@ -132,8 +132,8 @@ std::vector<Outcome> Pipeline::sync()
     if (done == std::size_t(m_queued) && m_queued > 0 && PQstatus(m_connection) != CONNECTION_BAD) {
         Result syncResult(PQgetResult(m_connection)); // the sync's own
     }
-    const QString lost = m_sendError.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed()
-                                               : m_sendError;
+    const QString lost =
+        m_sendError.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed() : m_sendError;
     for (; done < outcomes.size(); ++done) {
         outcomes[done].error = lost.isEmpty() ? QStringLiteral("The command was not sent") : lost;
     }

@@ -18,8 +18,15 @@ const QByteArray savepoint = QByteArrayLiteral("SAVEPOINT talvo_statement");
 const QByteArray rollbackToSavepoint = QByteArrayLiteral("ROLLBACK TO SAVEPOINT talvo_statement");
 const QByteArray releaseSavepoint = QByteArrayLiteral("RELEASE SAVEPOINT talvo_statement");
 
-enum : unsigned { Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, TextOid = 25, Float4Oid = 700, Float8Oid = 701,
-                  NumericOid = 1700 };
+enum : unsigned {
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    TextOid = 25,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    NumericOid = 1700
+};
 
 // The translated text with each `?` placeholder (outside literals and quoted
 // names) replaced.
@@ -326,7 +333,8 @@ Run enableRole(pg_conn *connection, const QString &role, const QString &password
     if (const QString error = firstFailure(outcomes); !error.isEmpty())
         return failed(error);
     const PGresult *challenge = outcomes.back().result.get();
-    const int iterations = PQntuples(challenge) == 1 && PQnfields(challenge) == 3 ? atoi(PQgetvalue(challenge, 0, 2)) : 0;
+    const int iterations =
+        PQntuples(challenge) == 1 && PQnfields(challenge) == 3 ? atoi(PQgetvalue(challenge, 0, 2)) : 0;
     if (iterations < 1 || iterations > 10000000) // a proof must not take the host for ever
         return failed(QStringLiteral("The server gave no valid role challenge"));
     const QByteArray proof = roleProof(role, password, QByteArray::fromHex(PQgetvalue(challenge, 0, 1)), iterations,

@@ -1,9 +1,9 @@
+#include "cursorfetch.h"
+#include "pgresult.h"
 #include "query_p.h"
 
-#include "cursorfetch.h"
-#include "database.h"
-#include "databaseerror.h"
-#include "pgresult.h"
+#include <db/database.h>
+#include <db/databaseerror.h>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -46,9 +46,7 @@ QStringList parameterNamesOf(const QString &sql)
 
 Query::Query(QObject *parent) : QObject(parent) {}
 
-Query::Query(const QString &databaseName, QObject *parent)
-    : QObject(parent), m_databaseName(databaseName)
-{}
+Query::Query(const QString &databaseName, QObject *parent) : QObject(parent), m_databaseName(databaseName) {}
 
 Query::~Query()
 {
@@ -129,9 +127,6 @@ bool isPreparable(const QString &sql)
                                           QRegularExpression::CaseInsensitiveOption);
     return start.match(sql).hasMatch();
 }
-
-
-
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dbexport.h"
+#include <db/dbexport.h>
 
 #include <QDateTime>
 #include <QObject>
@@ -24,7 +24,7 @@ class Query;
 namespace pg {
 class ResultRows;
 struct Statement;
-}
+} // namespace pg
 
 enum class ParamType { Unknown, Integer, Float, Text, DateTime, Null };
 
@@ -184,7 +184,7 @@ private:
     std::vector<std::unique_ptr<Prepared>> m_prepared;
     bool m_preparedValid = false;
     bool m_postgres = false;
-    const QSqlDriver *m_driver = nullptr; // of the connection the statements were made for
+    const QSqlDriver *m_driver = nullptr;   // of the connection the statements were made for
     std::unique_ptr<pg::ResultRows> m_rows; // PostgreSQL: the open result
     QStringList m_sent;
     bool m_active = false;

@@ -4,8 +4,8 @@
 // interface; param.cpp, field.cpp; query_postgres.cpp: the PostgreSQL
 // execution path).
 
-#include "query.h"
-#include "translator/oracletranslator.h"
+#include <db/query.h>
+#include <db/translator/oracletranslator.h>
 
 #include <QSqlQuery>
 #include <QSqlRecord>

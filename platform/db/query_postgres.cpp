@@ -1,11 +1,11 @@
-#include "query_p.h"
-
 #include "cursorfetch.h"
-#include "database.h"
-#include "databaseerror.h"
 #include "pgconnection.h"
 #include "pgresult.h"
 #include "pgstatements.h"
+#include "query_p.h"
+
+#include <db/database.h>
+#include <db/databaseerror.h>
 
 #include <libpq-fe.h>
 
@@ -103,8 +103,8 @@ std::vector<pg::Statement> Query::postgresStatements()
 bool Query::openCursor()
 {
     prepareStatements();
-    if (!m_postgres || m_prepared.size() != 1 || !m_prepared.front()->preparable
-        || !m_prepared.front()->statement.sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+    if (!m_postgres || m_prepared.size() != 1 || !m_prepared.front()->preparable ||
+        !m_prepared.front()->statement.sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
         return false;
     const Prepared &prepared = *m_prepared.front();
     const pg::Statement statement = postgresStatements().front();

@@ -45,7 +45,7 @@ private:
     void decide(std::vector<QVariantList> &rows);
     bool passOver(const QByteArray &key);
 
-    QHash<QByteArray, int> m_pending;  // shown rows the cursor has not given yet
+    QHash<QByteArray, int> m_pending; // shown rows the cursor has not given yet
     int m_shownCount = 0;
     std::vector<std::pair<QByteArray, QVariantList>> m_waiting;
     State m_state = State::Deciding;

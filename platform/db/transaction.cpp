@@ -1,6 +1,6 @@
 #include "transaction.h"
 
-#include "database.h"
+#include <db/database.h>
 
 namespace db {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dbexport.h"
+#include <db/dbexport.h>
 
 namespace db {
 

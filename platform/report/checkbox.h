@@ -1,6 +1,6 @@
 #pragma once
 
-#include "component.h"
+#include <report/component.h>
 
 namespace report {
 
@@ -10,7 +10,8 @@ class CheckBox : public Component
 {
 public:
     CheckBox(QString name, const QRectF &rect, QString field = {})
-        : Component(std::move(name), rect), m_field(std::move(field)) {}
+        : Component(std::move(name), rect), m_field(std::move(field))
+    {}
 
     bool isChecked() const { return m_checked; }
     void setChecked(bool checked) { m_checked = checked; }

@@ -1,10 +1,9 @@
 #include "columntable.h"
 
-#include "band.h"
-#include "datafield.h"
-#include "label.h"
-
 #include <base/error.h>
+#include <report/band.h>
+#include <report/datafield.h>
+#include <report/label.h>
 
 namespace report {
 

@@ -44,7 +44,7 @@ public:
     /// The data field of one column, for a band that shows some column
     /// otherwise.
     static void addValue(Band &band, const Column &column, QStringView prefix, double top, double height,
-                               const QFont &font);
+                         const QFont &font);
 
 private:
     std::vector<Column> m_columns;

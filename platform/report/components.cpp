@@ -1,16 +1,17 @@
 // The placing of the simple components; each writes page items through the
 // render context.
 #include "checkbox.h"
-#include "datafield.h"
-#include "displayformat.h"
-#include "imagebox.h"
-#include "label.h"
-#include "line.h"
-#include "memo.h"
-#include "rendercontext.h"
-#include "sumfield.h"
-#include "systemvalue.h"
-#include "textmeasure.h"
+
+#include <report/datafield.h>
+#include <report/displayformat.h>
+#include <report/imagebox.h>
+#include <report/label.h>
+#include <report/line.h>
+#include <report/memo.h>
+#include <report/rendercontext.h>
+#include <report/sumfield.h>
+#include <report/systemvalue.h>
+#include <report/textmeasure.h>
 
 namespace report {
 
@@ -92,8 +93,8 @@ void CheckBox::place(RenderContext &context, const QPointF &origin) const
     if (!m_field.isEmpty()) {
         const QVariant v = context.fieldValue(m_field);
         if (v.typeId() == QMetaType::QString) {
-            static const QStringList yes{QStringLiteral("S"), QStringLiteral("T"),
-                                         QStringLiteral("Y"), QStringLiteral("1")};
+            static const QStringList yes{QStringLiteral("S"), QStringLiteral("T"), QStringLiteral("Y"),
+                                         QStringLiteral("1")};
             checked = yes.contains(v.toString().trimmed(), Qt::CaseInsensitive);
         } else {
             checked = !v.isNull() && v.toDouble() != 0.0;
@@ -111,11 +112,9 @@ QString SystemValue::text(int pageNumber, int pageCount, const QDateTime &printe
 {
     switch (m_kind) {
     case Kind::PrintDate:
-        return formatDateTime(m_displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : m_displayFormat,
-                              printedAt);
+        return formatDateTime(m_displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy") : m_displayFormat, printedAt);
     case Kind::PrintDateTime:
-        return formatDateTime(m_displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss")
-                                                        : m_displayFormat,
+        return formatDateTime(m_displayFormat.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn:ss") : m_displayFormat,
                               printedAt);
     case Kind::PageNumber:
         return QString::number(pageNumber);
@@ -141,10 +140,18 @@ void Line::place(RenderContext &context, const QPointF &origin) const
     item.rect = box;
     item.lineWidth = m_width;
     switch (m_position) {
-    case Position::Top: item.line = QLineF(box.topLeft(), box.topRight()); break;
-    case Position::Bottom: item.line = QLineF(box.bottomLeft(), box.bottomRight()); break;
-    case Position::Left: item.line = QLineF(box.topLeft(), box.bottomLeft()); break;
-    case Position::Right: item.line = QLineF(box.topRight(), box.bottomRight()); break;
+    case Position::Top:
+        item.line = QLineF(box.topLeft(), box.topRight());
+        break;
+    case Position::Bottom:
+        item.line = QLineF(box.bottomLeft(), box.bottomRight());
+        break;
+    case Position::Left:
+        item.line = QLineF(box.topLeft(), box.bottomLeft());
+        break;
+    case Position::Right:
+        item.line = QLineF(box.topRight(), box.bottomRight());
+        break;
     }
     context.addItem(std::move(item));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "component.h"
+#include <report/component.h>
 
 namespace report {
 
@@ -10,8 +10,8 @@ class DataField : public Component
 {
 public:
     DataField(QString name, const QRectF &rect, QString field, QString displayFormat = {})
-        : Component(std::move(name), rect), m_field(std::move(field)),
-          m_displayFormat(std::move(displayFormat)) {}
+        : Component(std::move(name), rect), m_field(std::move(field)), m_displayFormat(std::move(displayFormat))
+    {}
 
     const QString &field() const { return m_field; }
     const QString &displayFormat() const { return m_displayFormat; }

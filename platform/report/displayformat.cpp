@@ -14,9 +14,18 @@ namespace {
 
 // Reports show numbers and month names under the library's display locale,
 // whatever the process locale.
-const QLocale &displayLocale() { return talvo::formatSettings().displayLocale; }
-QChar decimalSeparator() { return displayLocale().decimalPoint().at(0); }
-QChar thousandSeparator() { return displayLocale().groupSeparator().at(0); }
+const QLocale &displayLocale()
+{
+    return talvo::formatSettings().displayLocale;
+}
+QChar decimalSeparator()
+{
+    return displayLocale().decimalPoint().at(0);
+}
+QChar thousandSeparator()
+{
+    return displayLocale().groupSeparator().at(0);
+}
 
 // Splits a format into its sections at the semicolons outside quotes.
 QStringList sections(const QString &format)
@@ -41,8 +50,7 @@ QStringList sections(const QString &format)
     return result;
 }
 
-struct NumberPattern
-{
+struct NumberPattern {
     QString prefix;
     QString suffix;
     int minInteger = 0;
@@ -154,8 +162,7 @@ int runLength(const QString &format, int i)
 // the same few formats, so the last one read is kept (reports are laid out
 // on the user-interface thread only). No thread_local here: its destructor
 // would keep the plug-in loaded after dlclose.
-struct ParsedFormat
-{
+struct ParsedFormat {
     QString format;
     NumberPattern positive;
     std::optional<NumberPattern> negative;
@@ -221,16 +228,18 @@ QString formatDateTime(const QString &format, const QDateTime &value)
             return QString(digits, 2);
         };
         if (lower == u'd') {
-            out += n >= 4 ? locale.dayName(date.dayOfWeek())
-                 : n == 3 ? locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)
-                 : n == 2 ? two(date.day()) : QString::number(date.day());
+            out += n >= 4   ? locale.dayName(date.dayOfWeek())
+                   : n == 3 ? locale.dayName(date.dayOfWeek(), QLocale::ShortFormat)
+                   : n == 2 ? two(date.day())
+                            : QString::number(date.day());
         } else if (lower == u'm') {
             if (afterHour && n <= 2)
                 out += n == 2 ? two(time.minute()) : QString::number(time.minute());
             else
-                out += n >= 4 ? locale.monthName(date.month())
-                     : n == 3 ? locale.monthName(date.month(), QLocale::ShortFormat)
-                     : n == 2 ? two(date.month()) : QString::number(date.month());
+                out += n >= 4   ? locale.monthName(date.month())
+                       : n == 3 ? locale.monthName(date.month(), QLocale::ShortFormat)
+                       : n == 2 ? two(date.month())
+                                : QString::number(date.month());
         } else if (lower == u'y') {
             out += n <= 2 ? two(date.year() % 100) : QString::number(date.year());
         } else if (lower == u'h') {
@@ -240,8 +249,8 @@ QString formatDateTime(const QString &format, const QDateTime &value)
         } else if (lower == u's') {
             out += n >= 2 ? two(time.second()) : QString::number(time.second());
         } else if (lower == u'z') {
-            out += n >= 3 ? QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'))
-                          : QString::number(time.msec());
+            out +=
+                n >= 3 ? QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0')) : QString::number(time.msec());
         } else {
             out += format.mid(i, n);
         }
@@ -264,8 +273,8 @@ QString formatValue(const QVariant &value, const QString &format)
         const QDateTime dt = value.toDateTime();
         if (!format.isEmpty())
             return formatDateTime(format, dt);
-        return formatDateTime(dt.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy")
-                                                       : QStringLiteral("dd/mm/yyyy hh:nn:ss"), dt);
+        return formatDateTime(
+            dt.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"), dt);
     }
     case QMetaType::Double:
     case QMetaType::Float:

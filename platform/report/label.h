@@ -1,6 +1,6 @@
 #pragma once
 
-#include "component.h"
+#include <report/component.h>
 
 namespace report {
 
@@ -9,7 +9,8 @@ class Label : public Component
 {
 public:
     Label(QString name, const QRectF &rect, QString text = {})
-        : Component(std::move(name), rect), m_text(std::move(text)) {}
+        : Component(std::move(name), rect), m_text(std::move(text))
+    {}
 
     const QString &text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }

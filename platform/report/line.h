@@ -1,6 +1,6 @@
 #pragma once
 
-#include "component.h"
+#include <report/component.h>
 
 namespace report {
 
@@ -11,7 +11,8 @@ public:
     enum class Position { Top, Bottom, Left, Right };
 
     Line(QString name, const QRectF &rect, Position position = Position::Top, double widthMm = 0.2)
-        : Component(std::move(name), rect), m_position(position), m_width(widthMm) {}
+        : Component(std::move(name), rect), m_position(position), m_width(widthMm)
+    {}
 
     void place(RenderContext &context, const QPointF &origin) const override;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "component.h"
+#include <report/component.h>
 
 namespace report {
 
@@ -11,7 +11,8 @@ class Memo : public Component
 {
 public:
     Memo(QString name, const QRectF &rect, QString field = {})
-        : Component(std::move(name), rect), m_field(std::move(field)) {}
+        : Component(std::move(name), rect), m_field(std::move(field))
+    {}
 
     const QString &field() const { return m_field; }
     /// Text shown when the memo reads no field.

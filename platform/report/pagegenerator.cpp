@@ -1,10 +1,10 @@
 #include "pagegenerator.h"
 
-#include "base/error.h"
-#include "datapipeline.h"
-#include "report.h"
-#include "sumfield.h"
-#include "systemvalue.h"
+#include <base/error.h>
+#include <report/datapipeline.h>
+#include <report/report.h>
+#include <report/sumfield.h>
+#include <report/systemvalue.h>
 
 #include <algorithm>
 
@@ -185,8 +185,7 @@ void PageGenerator::startPage()
     m_model.pages.push_back(std::move(page));
 
     const Band &footer = m_report.pageFooter();
-    m_bodyBottom = setup.paperSize().height() - setup.margins.bottom()
-        - (footer.isVisible() ? footer.height() : 0.0);
+    m_bodyBottom = setup.paperSize().height() - setup.margins.bottom() - (footer.isVisible() ? footer.height() : 0.0);
     m_y = setup.margins.top();
     const Band &header = m_report.pageHeader();
     if (header.isVisible()) {
@@ -253,8 +252,8 @@ void PageGenerator::placeBand(const Band &band)
         std::vector<Staged> here, rest;
         double overflowTop = -1;
         for (Staged &s : staged) {
-            if (s.item.rect.bottom() + shift > m_bodyBottom + kEpsilon
-                && s.item.rect.top() + shift > m_bodyTop + kEpsilon) {
+            if (s.item.rect.bottom() + shift > m_bodyBottom + kEpsilon &&
+                s.item.rect.top() + shift > m_bodyTop + kEpsilon) {
                 overflowTop = overflowTop < 0 ? s.item.rect.top() : std::min(overflowTop, s.item.rect.top());
                 rest.push_back(std::move(s));
             } else {

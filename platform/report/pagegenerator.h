@@ -1,13 +1,12 @@
 #pragma once
 
-#include "pagemodel.h"
-#include "rendercontext.h"
-#include "textmeasure.h"
+#include <report/pagemodel.h>
+#include <report/rendercontext.h>
+#include <report/textmeasure.h>
 
 #include <QHash>
 
 #include <functional>
-
 #include <map>
 #include <vector>
 
@@ -43,8 +42,7 @@ public:
     bool countingPages() const override { return m_counting; }
 
 private:
-    struct Staged
-    {
+    struct Staged {
         PageItem item;
         const SystemValue *systemValue = nullptr;
     };
@@ -63,21 +61,25 @@ private:
 
     const Report &m_report;
     TextMeasure m_measure;
-    PageModel m_model;              // every page, or the page being laid out
+    PageModel m_model; // every page, or the page being laid out
     const PageSink *m_sink = nullptr;
-    int m_pageCount = 0;            // what a streamed page shows as the count
+    int m_pageCount = 0; // what a streamed page shows as the count
     int m_pagesDone = 0;
     bool m_counting = false;
-    QHash<QString, int> m_fieldIndex;    // upper-case field name to column
+    QHash<QString, int> m_fieldIndex; // upper-case field name to column
     int m_columnCount = 0;
-    std::vector<QVariant> m_row;         // the row the bands print
+    std::vector<QVariant> m_row; // the row the bands print
     std::map<const SumField *, double> m_sums;
     std::vector<Staged> m_staged;
-    struct Deferred { std::size_t page; std::size_t item; const SystemValue *value; };
+    struct Deferred {
+        std::size_t page;
+        std::size_t item;
+        const SystemValue *value;
+    };
     std::vector<Deferred> m_deferred;
-    double m_y = 0;           // next free position on the page, millimetres
-    double m_bodyTop = 0;     // below the page header
-    double m_bodyBottom = 0;  // above the page footer
+    double m_y = 0;          // next free position on the page, millimetres
+    double m_bodyTop = 0;    // below the page header
+    double m_bodyBottom = 0; // above the page footer
 };
 
 } // namespace report

@@ -15,8 +15,7 @@ namespace report {
 
 /// One thing placed on a page. Positions are millimetres from the top-left
 /// corner of the paper, so the same model paints on any device at any zoom.
-struct PageItem
-{
+struct PageItem {
     enum class Kind { Text, Line, Image, CheckBox };
 
     Kind kind = Kind::Text;
@@ -35,10 +34,9 @@ struct PageItem
 };
 
 /// One generated page.
-struct Page
-{
-    int number = 0;   ///< absolute page number, from 1
-    QSizeF size;      ///< paper size in millimetres, in the page's orientation
+struct Page {
+    int number = 0; ///< absolute page number, from 1
+    QSizeF size;    ///< paper size in millimetres, in the page's orientation
     std::vector<PageItem> items;
 
     /// Texts of the page's text items in placing order.
@@ -48,8 +46,7 @@ struct Page
 };
 
 /// The result of generating a report: every page with what was placed on it.
-struct PageModel
-{
+struct PageModel {
     std::vector<Page> pages;
     /// The moment the generation started; the date variables show it.
     QDateTime printedAt;

@@ -1,7 +1,7 @@
 #include "pagepainter.h"
 
-#include "pagemodel.h"
-#include "textmeasure.h"
+#include <report/pagemodel.h>
+#include <report/textmeasure.h>
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -30,8 +30,8 @@ void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &targe
         return;
     const double scale = target.width() / page.size.width(); // device pixels per millimetre
     const auto map = [&](const QRectF &r) {
-        return QRectF(target.left() + r.left() * scale, target.top() + r.top() * scale,
-                      r.width() * scale, r.height() * scale);
+        return QRectF(target.left() + r.left() * scale, target.top() + r.top() * scale, r.width() * scale,
+                      r.height() * scale);
     };
     const auto mapPoint = [&](const QPointF &p) {
         return QPointF(target.left() + p.x() * scale, target.top() + p.y() * scale);
@@ -81,9 +81,9 @@ void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &targe
                 penColor = item.color;
             }
             const QRectF box = map(item.rect);
-            painter.drawText(QRectF(box.left() / shrink, box.top() / shrink, box.width() / shrink,
-                                    box.height() / shrink),
-                             int(item.alignment | Qt::AlignTop), item.text);
+            painter.drawText(
+                QRectF(box.left() / shrink, box.top() / shrink, box.width() / shrink, box.height() / shrink),
+                int(item.alignment | Qt::AlignTop), item.text);
             break;
         }
         case PageItem::Kind::Line:

@@ -8,8 +8,7 @@
 namespace report {
 
 /// Paper, orientation and margins of a report. Margins are millimetres.
-struct PageSetup
-{
+struct PageSetup {
     QPageSize::PageSizeId paper = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{6.35, 6.35, 6.35, 6.35};

@@ -1,6 +1,6 @@
 #include "printdialogservice.h"
 
-#include "printingmodule.h"
+#include <report/printingmodule.h>
 
 namespace report {
 

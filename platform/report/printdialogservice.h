@@ -9,8 +9,7 @@ class QPrinter;
 namespace report {
 
 /// What a report asks of the print dialog.
-struct PrintDialogRequest
-{
+struct PrintDialogRequest {
     int pageCount = 0;
     bool allowPrintToFile = false;
 };
@@ -35,7 +34,11 @@ class ScriptedPrintDialog : public PrintDialogService
 public:
     void setAccept(bool accept) { m_accept = accept; }
     void setOutputFile(const QString &fileName) { m_outputFile = fileName; }
-    void setPageRange(int from, int to) { m_from = from; m_to = to; }
+    void setPageRange(int from, int to)
+    {
+        m_from = from;
+        m_to = to;
+    }
 
     int calls() const { return m_calls; }
     const PrintDialogRequest &lastRequest() const { return m_last; }

@@ -1,8 +1,7 @@
 #include "printingmodule.h"
 
-#include "printdialogservice.h"
-
 #include <base/lazymodule.h>
+#include <report/printdialogservice.h>
 
 namespace report {
 

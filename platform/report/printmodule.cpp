@@ -3,8 +3,9 @@
 // host does not load Qt's print support with the library.
 
 #include "printdialogservice.h"
-#include "printingmodule.h"
 #include "qprinterport.h"
+
+#include <report/printingmodule.h>
 
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -34,8 +35,7 @@ class Module final : public PrintingModule
 public:
     std::unique_ptr<PrinterPort> newPrinter(bool highResolution) override
     {
-        return std::make_unique<QPrinterPort>(highResolution ? QPrinter::HighResolution
-                                                             : QPrinter::ScreenResolution);
+        return std::make_unique<QPrinterPort>(highResolution ? QPrinter::HighResolution : QPrinter::ScreenResolution);
     }
 
     PrintDialogService &printDialog() override { return m_dialog; }

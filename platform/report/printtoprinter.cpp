@@ -1,7 +1,8 @@
 // Apart from the rest of the report: it needs Qt's print support, which the
 // library itself reaches only through the print module.
 #include "qprinterport.h"
-#include "report.h"
+
+#include <report/report.h>
 
 namespace report {
 

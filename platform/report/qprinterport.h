@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printingmodule.h"
+#include <report/printingmodule.h>
 
 #include <QPrinter>
 
@@ -15,8 +15,7 @@ class QPrinterPort final : public PrinterPort
 {
 public:
     explicit QPrinterPort(QPrinter &printer) : m_printer(printer) {}
-    explicit QPrinterPort(QPrinter::PrinterMode mode)
-        : m_owned(std::make_unique<QPrinter>(mode)), m_printer(*m_owned)
+    explicit QPrinterPort(QPrinter::PrinterMode mode) : m_owned(std::make_unique<QPrinter>(mode)), m_printer(*m_owned)
     {}
 
     QPrinter &printer() override { return m_printer; }

@@ -1,6 +1,6 @@
 #include "querypipeline.h"
 
-#include "db/query.h"
+#include <db/query.h>
 
 namespace report {
 

@@ -1,12 +1,12 @@
 #include "report.h"
 
-#include "base/error.h"
-#include "pagegenerator.h"
-#include "pagepainter.h"
-#include "printdialogservice.h"
-#include "printingmodule.h"
-#include "screendevice.h"
-#include "systemvalue.h"
+#include <base/error.h>
+#include <report/pagegenerator.h>
+#include <report/pagepainter.h>
+#include <report/printdialogservice.h>
+#include <report/printingmodule.h>
+#include <report/screendevice.h>
+#include <report/systemvalue.h>
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -109,8 +109,8 @@ bool Report::showsPageCount() const
     const auto look = [&shows](const Band &band) {
         for (const auto &component : band.components()) {
             if (const auto *value = dynamic_cast<const SystemValue *>(component.get())) {
-                shows = shows || value->kind() == SystemValue::Kind::PageCount
-                        || value->kind() == SystemValue::Kind::PageSetDescription;
+                shows = shows || value->kind() == SystemValue::Kind::PageCount ||
+                        value->kind() == SystemValue::Kind::PageSetDescription;
             }
         }
     };
@@ -201,8 +201,7 @@ void Report::printToPdf(const QString &fileName)
     // only when complete: a failure leaves the target as it was.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName),
-                             file.errorString());
+        throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName), file.errorString());
     WholeWrites checked(file);
     {
         QPdfWriter writer(&checked);
@@ -221,8 +220,7 @@ void Report::printToPdf(const QString &fileName)
         painter.end();
     }
     if (!checked.finish() || !file.commit())
-        throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName),
-                             file.errorString());
+        throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName), file.errorString());
 }
 
 } // namespace report

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "band.h"
-#include "group.h"
-#include "pagemodel.h"
-#include "pagesetup.h"
+#include <report/band.h>
+#include <report/group.h>
+#include <report/pagemodel.h>
+#include <report/pagesetup.h>
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pagemodel.h"
+#include <report/pagemodel.h>
 
 namespace report {
 

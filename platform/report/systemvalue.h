@@ -1,6 +1,6 @@
 #pragma once
 
-#include "component.h"
+#include <report/component.h>
 
 #include <QDateTime>
 
@@ -15,7 +15,8 @@ public:
     enum class Kind { PrintDate, PrintDateTime, PageNumber, PageCount, PageSetDescription };
 
     SystemValue(QString name, const QRectF &rect, Kind kind, QString displayFormat = {})
-        : Component(std::move(name), rect), m_kind(kind), m_displayFormat(std::move(displayFormat)) {}
+        : Component(std::move(name), rect), m_kind(kind), m_displayFormat(std::move(displayFormat))
+    {}
 
     Kind kind() const { return m_kind; }
     /// Default formats: "dd/mm/yyyy" for the date, "dd/mm/yyyy hh:nn:ss" for the date-time.

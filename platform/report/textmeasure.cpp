@@ -8,7 +8,7 @@ namespace report {
 namespace {
 constexpr int kDotsPerInch = TextMeasure::dotsPerInch;
 constexpr double kMmPerInch = 25.4;
-}
+} // namespace
 
 TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_ARGB32)
 {
@@ -17,8 +17,14 @@ TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_ARGB32)
     m_device.setDotsPerMeterY(dotsPerMeter);
 }
 
-double TextMeasure::toMm(double pixels) const { return pixels * kMmPerInch / kDotsPerInch; }
-double TextMeasure::toPixels(double mm) const { return mm * kDotsPerInch / kMmPerInch; }
+double TextMeasure::toMm(double pixels) const
+{
+    return pixels * kMmPerInch / kDotsPerInch;
+}
+double TextMeasure::toPixels(double mm) const
+{
+    return mm * kDotsPerInch / kMmPerInch;
+}
 
 double TextMeasure::width(const QFont &font, const QString &text) const
 {

@@ -1,7 +1,7 @@
 #include "viewer.h"
 
-#include "pagepainter.h"
-#include "report.h"
+#include <report/pagepainter.h>
+#include <report/report.h>
 
 #include <QPainter>
 #include <QScrollBar>
@@ -15,7 +15,7 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr int kLineStep = 16;           // pixels per scroll-bar line step
 constexpr QSizeF kA4Portrait{210, 297}; // paper assumed before anything is generated
-}
+} // namespace
 
 Viewer::Viewer(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -159,8 +159,7 @@ void Viewer::paintEvent(QPaintEvent *)
     const QSizeF size = pagePixels();
     // A page narrower than the view is centred in it.
     const double room = viewport()->width() - 2.0 * m_deadSpace;
-    const double left = m_deadSpace + std::max(0.0, (room - size.width()) / 2.0)
-        - horizontalScrollBar()->value();
+    const double left = m_deadSpace + std::max(0.0, (room - size.width()) / 2.0) - horizontalScrollBar()->value();
     const double top = m_deadSpace - verticalScrollBar()->value();
     const QRectF paper(left, top, size.width(), size.height());
     painter.fillRect(paper.translated(3, 3), palette().color(QPalette::Shadow));

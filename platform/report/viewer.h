@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pagemodel.h"
-#include "screendevice.h"
+#include <report/pagemodel.h>
+#include <report/screendevice.h>
 
 #include <QAbstractScrollArea>
 

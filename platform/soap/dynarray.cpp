@@ -1,4 +1,4 @@
-#include "soap/dynarray.h"
+#include "dynarray.h"
 
 namespace soap::detail {
 

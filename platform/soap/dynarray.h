@@ -34,7 +34,7 @@ private:
 /// A dynamic array with reference semantics: copies share one buffer, so an
 /// array stored into a data object stays shared with the caller. setLength(0)
 /// (or clear()) drops this reference only; other holders keep the buffer.
-template<typename T>
+template <typename T>
 class DynArray
 {
     static constexpr bool raw = std::is_trivially_copyable_v<T>;

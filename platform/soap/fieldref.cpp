@@ -1,4 +1,4 @@
-#include "soap/fieldref.h"
+#include "fieldref.h"
 
 namespace soap {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "soap/dynarray.h"
-#include "soap/typeinfo.h"
+#include <soap/dynarray.h>
+#include <soap/typeinfo.h>
 
 #include <cstddef>
 
@@ -17,7 +17,7 @@ struct ObjectArrayOps {
     void (*setLength)(void *array, std::size_t length);
 };
 
-template<typename T>
+template <typename T>
 const ObjectArrayOps *objectArrayOps()
 {
     static constexpr ObjectArrayOps ops{
@@ -35,7 +35,7 @@ struct ObjectSlotOps {
     void (*set)(void *field, void *object);
 };
 
-template<typename T>
+template <typename T>
 const ObjectSlotOps *objectSlotOps()
 {
     static constexpr ObjectSlotOps ops{
@@ -61,7 +61,7 @@ bool isPresent(TRemotable &object, const TypeInfo &cls, std::size_t index);
 
 /// Stores a value as the element's setter does: the value, then the
 /// specified flag of an optional element. T must be the field's type.
-template<typename T>
+template <typename T>
 void writeProperty(TRemotable &object, const TypeInfo &cls, std::size_t index, T value)
 {
     const FieldRef f = cls.field(object, index);

@@ -1,7 +1,7 @@
-#include "soap/invokableregistry.h"
+#include "invokableregistry.h"
 
-#include "soap/flags.h"
-#include "soap/registries.h"
+#include <soap/flags.h>
+#include <soap/registries.h>
 
 #include <QMutexLocker>
 
@@ -70,8 +70,7 @@ void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo &intf, const
 }
 
 void TInvokableClassRegistry::RegisterHeaderClass(const InterfaceInfo &intf, const TypeInfo &headerClass,
-                                                  const QString &name, const QString &nameSpace, int use,
-                                                  bool required)
+                                                  const QString &name, const QString &nameSpace, int use, bool required)
 {
     QMutexLocker lock(&m_mutex);
     m_journal.add(QStringLiteral("RegisterHeaderClass"),

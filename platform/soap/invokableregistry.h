@@ -1,7 +1,7 @@
 #pragma once
 
-#include "soap/registrationcall.h"
-#include "soap/typeinfo.h"
+#include <soap/registrationcall.h>
+#include <soap/typeinfo.h>
 
 #include <QMutex>
 #include <QString>

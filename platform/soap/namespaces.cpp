@@ -1,4 +1,4 @@
-#include "soap/namespaces.h"
+#include "namespaces.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "soap/ownership.h"
+#include "ownership.h"
 
 #include <atomic>
 

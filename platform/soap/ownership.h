@@ -1,8 +1,8 @@
 #pragma once
 
-#include "soap/dynarray.h"
-#include "soap/remotable.h"
-#include "soap/typeinfo.h"
+#include <soap/dynarray.h>
+#include <soap/remotable.h>
+#include <soap/typeinfo.h>
 
 namespace soap {
 
@@ -17,7 +17,7 @@ void setReleaseHook(ReleaseHook hook);
 
 /// Takes an owned object out of its field, sets the field to null, frees it.
 /// T may be incomplete: the class's type information converts the pointer.
-template<typename T>
+template <typename T>
 void freeObject(T *&field, TypeInfoFunction cls)
 {
     void *object = field;
@@ -27,7 +27,7 @@ void freeObject(T *&field, TypeInfoFunction cls)
 }
 
 /// The same for the runtime's own value classes (decimal, date-time).
-template<typename T>
+template <typename T>
 void freeObject(T *&field)
 {
     T *object = field;
@@ -37,7 +37,7 @@ void freeObject(T *&field)
 
 /// Frees every item of an owned array of objects in index order, each slot set
 /// to null before its item is freed (null slots skipped), then clears the array.
-template<typename T, typename... Class>
+template <typename T, typename... Class>
 void freeObjects(DynArray<T *> &array, Class... cls)
 {
     for (std::size_t i = 0; i < array.length(); ++i)

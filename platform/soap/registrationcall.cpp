@@ -1,6 +1,6 @@
-#include "soap/registrationcall.h"
+#include "registrationcall.h"
 
-#include "soap/registries.h"
+#include <soap/registries.h>
 
 namespace soap {
 
@@ -76,8 +76,8 @@ QString render(const CallArgument &argument)
 
 void CallJournal::add(QString operation, std::initializer_list<CallArgument> arguments, QString options)
 {
-    m_calls.push_back({detail::nextSequence(), std::move(operation), m_arguments.size(), arguments.size(),
-                       std::move(options)});
+    m_calls.push_back(
+        {detail::nextSequence(), std::move(operation), m_arguments.size(), arguments.size(), std::move(options)});
     m_arguments.insert(m_arguments.end(), arguments.begin(), arguments.end());
 }
 

@@ -1,7 +1,7 @@
-#include "soap/registrationtable.h"
+#include "registrationtable.h"
 
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <QtGlobal>
 
@@ -107,8 +107,8 @@ void registerEntries(const NamespaceEntry *namespaces, std::size_t namespaceCoun
             remTypeRegistry().RegisterXSInfo(e.type(), nsAt(e.ns), text(e.text2), text(e.text3));
             break;
         case Call::ExternalPropName:
-            remTypeRegistry().RegisterExternalPropName(
-                e.type(), text(e.text1), u'[' + quotedOption("ArrayItemName", text(e.text3)) + u']');
+            remTypeRegistry().RegisterExternalPropName(e.type(), text(e.text1),
+                                                       u'[' + quotedOption("ArrayItemName", text(e.text3)) + u']');
             break;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soap/typeinfo.h"
+#include <soap/typeinfo.h>
 
 #include <cstddef>
 
@@ -11,8 +11,8 @@ namespace soap {
 struct NamespaceEntry {
     enum class Kind : unsigned char { WcfDefault, DataContract, SerializationArrays, Message, Setting, Literal };
     Kind kind;
-    const char16_t *argument;        ///< CLR namespace, setting key or URI
-    const char16_t *path = nullptr;  ///< Setting: a fixed path after the setting's value
+    const char16_t *argument;       ///< CLR namespace, setting key or URI
+    const char16_t *path = nullptr; ///< Setting: a fixed path after the setting's value
 };
 
 using InterfaceInfoFunction = const InterfaceInfo &(*)();

@@ -1,6 +1,6 @@
-#include "soap/registries.h"
+#include "registries.h"
 
-#include "base/unitsequence.h"
+#include <base/unitsequence.h>
 
 #include <QMutex>
 #include <QMutexLocker>

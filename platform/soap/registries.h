@@ -1,8 +1,8 @@
 #pragma once
 
-#include "soap/invokableregistry.h"
-#include "soap/registrationcall.h"
-#include "soap/remotabletyperegistry.h"
+#include <soap/invokableregistry.h>
+#include <soap/registrationcall.h>
+#include <soap/remotabletyperegistry.h>
 
 #include <cstdint>
 #include <vector>

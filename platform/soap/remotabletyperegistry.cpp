@@ -1,6 +1,6 @@
-#include "soap/remotabletyperegistry.h"
+#include "remotabletyperegistry.h"
 
-#include "soap/registries.h"
+#include <soap/registries.h>
 
 #include <QMutexLocker>
 
@@ -17,9 +17,12 @@ void TRemotableTypeRegistry::RegisterXSClass(const TypeInfo &cls, const QString 
                                              MultiRefOption multiRef)
 {
     QMutexLocker lock(&m_mutex);
-    m_journal.add(QStringLiteral("RegisterXSClass"),
-                  {A::name(cls.name), A::quotedText(nameSpace), A::quotedText(programmingName), A::quotedText(xmlName),
-                   A::truth(scalar), {A::Kind::MultiRef, {}, int(multiRef)}});
+    m_journal.add(QStringLiteral("RegisterXSClass"), {A::name(cls.name),
+                                                      A::quotedText(nameSpace),
+                                                      A::quotedText(programmingName),
+                                                      A::quotedText(xmlName),
+                                                      A::truth(scalar),
+                                                      {A::Kind::MultiRef, {}, int(multiRef)}});
     m_types.push_back({&cls, true, {nameSpace, xmlName.isEmpty() ? programmingName : xmlName}});
 }
 

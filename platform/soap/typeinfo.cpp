@@ -1,4 +1,4 @@
-#include "soap/typeinfo.h"
+#include "typeinfo.h"
 
 namespace soap {
 

@@ -14,7 +14,17 @@ struct TypeInfo;
 
 /// What an element holds, as far as the runtime reads, writes and frees it.
 enum class ValueKind : unsigned char {
-    String, Integer, Int64, SmallInt, Byte, Boolean, Double, Decimal, DateTime, Variant, XmlDocument,
+    String,
+    Integer,
+    Int64,
+    SmallInt,
+    Byte,
+    Boolean,
+    Double,
+    Decimal,
+    DateTime,
+    Variant,
+    XmlDocument,
     Object,      ///< a nested data object, owned
     Enumeration, ///< a one-byte ordinal
     Array,       ///< a dynamic array of scalars or enumeration ordinals
@@ -41,12 +51,12 @@ struct PropertyInfo {
 struct TypeInfo {
     enum class Kind { Class, Enumeration, Array, Simple };
 
-    QString name;              ///< programming name
+    QString name; ///< programming name
     Kind kind = Kind::Class;
-    const TypeInfo *base = nullptr;        ///< class: its base class, if a data class
-    std::vector<PropertyInfo> properties;  ///< class: its own elements, in order
-    QStringList values;                    ///< enumeration: the XML values, ordinal order
-    QString itemType;                      ///< array: the item type's name
+    const TypeInfo *base = nullptr;       ///< class: its base class, if a data class
+    std::vector<PropertyInfo> properties; ///< class: its own elements, in order
+    QStringList values;                   ///< enumeration: the XML values, ordinal order
+    QString itemType;                     ///< array: the item type's name
     /// Class: a new, empty object of the class (the caller owns it).
     TRemotable *(*create)() = nullptr;
     /// Class: the field (and specified flag) of its own element `index`.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "soap/remotable.h"
+#include <soap/remotable.h>
 
 #include <QString>
 

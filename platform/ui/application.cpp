@@ -1,8 +1,7 @@
 #include "application.h"
 
-#include "messageservice.h"
-
 #include <base/error.h>
+#include <ui/messageservice.h>
 
 #include <QApplication>
 #include <QCursor>

@@ -3,9 +3,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
-
 #include <QTranslator>
+#include <QWidget>
 
 #include <cstdint>
 #include <exception>

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-
 namespace ui {
 
 /// The visual component pack's life cycle: initialised by the library's

@@ -1,7 +1,7 @@
 #include "dbgrid.h"
 
-#include "application.h"
-#include "datasource.h"
+#include <ui/application.h>
+#include <ui/datasource.h>
 
 #include <QHeaderView>
 #include <QKeyEvent>

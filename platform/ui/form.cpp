@@ -1,6 +1,6 @@
 #include "form.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <QCloseEvent>
 #include <QEventLoop>

@@ -12,7 +12,16 @@ class Form : public QWidget
 {
     Q_OBJECT
 public:
-    enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+    enum ModalResult {
+        mrNone = 0,
+        mrOk = 1,
+        mrCancel = 2,
+        mrAbort = 3,
+        mrRetry = 4,
+        mrIgnore = 5,
+        mrYes = 6,
+        mrNo = 7
+    };
 
     explicit Form(QWidget *parent = nullptr);
     ~Form() override;

@@ -1,9 +1,8 @@
 #include "formkeyboard.h"
 
-#include "application.h"
-#include "popupmenu.h"
-
 #include <base/error.h>
+#include <ui/application.h>
+#include <ui/popupmenu.h>
 
 #include <QApplication>
 #include <QKeyEvent>

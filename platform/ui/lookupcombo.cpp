@@ -1,9 +1,8 @@
 #include "lookupcombo.h"
 
-#include "application.h"
-#include "samekey.h"
-
 #include <db/query.h>
+#include <ui/application.h>
+#include <ui/samekey.h>
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #include "maskedit.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <QFocusEvent>
 
@@ -13,16 +13,26 @@ namespace {
 QChar qtMaskCharacter(QChar c)
 {
     switch (c.unicode()) {
-    case u'9': return u'0';
-    case u'0': return u'9';
-    case u'L': return u'A';
-    case u'l': return u'a';
-    case u'A': return u'N';
-    case u'a': return u'n';
-    case u'C': return u'X';
-    case u'c': return u'x';
-    case u'#': return u'#';
-    default: return {};
+    case u'9':
+        return u'0';
+    case u'0':
+        return u'9';
+    case u'L':
+        return u'A';
+    case u'l':
+        return u'a';
+    case u'A':
+        return u'N';
+    case u'a':
+        return u'n';
+    case u'C':
+        return u'X';
+    case u'c':
+        return u'x';
+    case u'#':
+        return u'#';
+    default:
+        return {};
     }
 }
 

@@ -1,6 +1,6 @@
 #include "messageservice.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,11 +14,16 @@ QString defaultCaption(MessageKind kind)
 {
     const MessageBoxTexts &texts = messageBoxTexts();
     switch (kind) {
-    case MessageKind::Warning: return texts.warning;
-    case MessageKind::Error: return texts.error;
-    case MessageKind::Information: return texts.information;
-    case MessageKind::Confirmation: return texts.confirm;
-    case MessageKind::Custom: break;
+    case MessageKind::Warning:
+        return texts.warning;
+    case MessageKind::Error:
+        return texts.error;
+    case MessageKind::Information:
+        return texts.information;
+    case MessageKind::Confirmation:
+        return texts.confirm;
+    case MessageKind::Custom:
+        break;
     }
     return QApplication::applicationDisplayName();
 }
@@ -26,23 +31,31 @@ QString defaultCaption(MessageKind kind)
 class DialogMessages : public MessageService
 {
 public:
-    MessageButton show(MessageKind kind, const QString &text, const QString &caption,
-                       MessageButtons buttons) override
+    MessageButton show(MessageKind kind, const QString &text, const QString &caption, MessageButtons buttons) override
     {
         QMessageBox box;
         switch (kind) {
-        case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MessageKind::Error: box.setIcon(QMessageBox::Critical); break;
-        case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
-        case MessageKind::Confirmation: box.setIcon(QMessageBox::Question); break;
-        case MessageKind::Custom: break;
+        case MessageKind::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageKind::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MessageKind::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MessageKind::Confirmation:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MessageKind::Custom:
+            break;
         }
         box.setWindowTitle(caption);
         box.setText(text);
         const std::pair<MessageButton, QMessageBox::StandardButton> map[] = {
-            {MessageButton::Yes, QMessageBox::Yes},     {MessageButton::No, QMessageBox::No},
-            {MessageButton::Ok, QMessageBox::Ok},       {MessageButton::Cancel, QMessageBox::Cancel},
-            {MessageButton::Abort, QMessageBox::Abort}, {MessageButton::Retry, QMessageBox::Retry},
+            {MessageButton::Yes, QMessageBox::Yes},      {MessageButton::No, QMessageBox::No},
+            {MessageButton::Ok, QMessageBox::Ok},        {MessageButton::Cancel, QMessageBox::Cancel},
+            {MessageButton::Abort, QMessageBox::Abort},  {MessageButton::Retry, QMessageBox::Retry},
             {MessageButton::Ignore, QMessageBox::Ignore}};
         QMessageBox::StandardButtons standard;
         for (const auto &[ours, theirs] : map) {
@@ -52,9 +65,9 @@ public:
         box.setStandardButtons(standard ? standard : QMessageBox::Ok);
         const MessageBoxTexts &texts = messageBoxTexts();
         const std::pair<QMessageBox::StandardButton, const QString *> captions[] = {
-            {QMessageBox::Yes, &texts.yes},     {QMessageBox::No, &texts.no},
-            {QMessageBox::Ok, &texts.ok},       {QMessageBox::Cancel, &texts.cancel},
-            {QMessageBox::Abort, &texts.abort}, {QMessageBox::Retry, &texts.retry},
+            {QMessageBox::Yes, &texts.yes},      {QMessageBox::No, &texts.no},
+            {QMessageBox::Ok, &texts.ok},        {QMessageBox::Cancel, &texts.cancel},
+            {QMessageBox::Abort, &texts.abort},  {QMessageBox::Retry, &texts.retry},
             {QMessageBox::Ignore, &texts.ignore}};
         for (const auto &[button, buttonCaption] : captions) {
             if (QAbstractButton *shown = box.button(button))

@@ -11,7 +11,14 @@ namespace ui {
 enum class MessageKind { Warning, Error, Information, Confirmation, Custom };
 
 enum class MessageButton {
-    None = 0x0, Yes = 0x1, No = 0x2, Ok = 0x4, Cancel = 0x8, Abort = 0x10, Retry = 0x20, Ignore = 0x40
+    None = 0x0,
+    Yes = 0x1,
+    No = 0x2,
+    Ok = 0x4,
+    Cancel = 0x8,
+    Abort = 0x10,
+    Retry = 0x20,
+    Ignore = 0x40
 };
 Q_DECLARE_FLAGS(MessageButtons, MessageButton)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MessageButtons)
@@ -58,8 +65,8 @@ public:
 /// Shows a modal message and returns the button that closed it. With an
 /// empty caption the box is captioned by its kind, as the host platform does.
 /// Over an hourglass the normal cursor shows while the message is up.
-MessageButton showMessage(MessageKind kind, const QString &text,
-                          MessageButtons buttons = MessageButton::Ok, const QString &caption = {});
+MessageButton showMessage(MessageKind kind, const QString &text, MessageButtons buttons = MessageButton::Ok,
+                          const QString &caption = {});
 
 /// Records every message and answers from a queue (then with the first of
 /// the offered buttons). Installs itself for its lifetime.
@@ -71,8 +78,7 @@ public:
     QStringList texts() const;
     void clear() { m_shown.clear(); }
 
-    MessageButton show(MessageKind kind, const QString &text, const QString &caption,
-                       MessageButtons buttons) override;
+    MessageButton show(MessageKind kind, const QString &text, const QString &caption, MessageButtons buttons) override;
 
 private:
     QList<MessageButton> m_answers;

@@ -1,6 +1,6 @@
 #include "popupmenu.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <QPointer>
 
@@ -17,8 +17,8 @@ QString captionWithShortcut(const QString &caption, const QKeySequence &key)
     if (key.isEmpty())
         return caption;
     const QKeyCombination combination = key[0];
-    const bool plainEnter = (combination.key() == Qt::Key_Return || combination.key() == Qt::Key_Enter)
-        && !(combination.keyboardModifiers() & ~Qt::KeypadModifier);
+    const bool plainEnter = (combination.key() == Qt::Key_Return || combination.key() == Qt::Key_Enter) &&
+                            !(combination.keyboardModifiers() & ~Qt::KeypadModifier);
     return plainEnter ? caption + QStringLiteral("\tEnter") : caption;
 }
 

@@ -1,6 +1,6 @@
 #include "radiogroup.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -8,7 +8,8 @@
 
 namespace ui {
 
-RadioGroup::RadioGroup(QWidget *parent) : QFrame(parent), m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this))
+RadioGroup::RadioGroup(QWidget *parent)
+    : QFrame(parent), m_group(new QButtonGroup(this)), m_layout(new QGridLayout(this))
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     m_layout->setContentsMargins(2, 0, 2, 0);

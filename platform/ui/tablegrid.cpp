@@ -1,10 +1,9 @@
 #include "tablegrid.h"
 
-#include "application.h"
-#include "datasource.h"
-#include "samekey.h"
-
 #include <base/formatsettings.h>
+#include <ui/application.h>
+#include <ui/datasource.h>
+#include <ui/samekey.h>
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -119,10 +118,7 @@ private:
 class TableGrid::Footer : public QWidget
 {
 public:
-    explicit Footer(TableGrid *grid) : QWidget(grid), m_grid(grid)
-    {
-        setFixedHeight(fontMetrics().height() + 8);
-    }
+    explicit Footer(TableGrid *grid) : QWidget(grid), m_grid(grid) { setFixedHeight(fontMetrics().height() + 8); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -158,7 +154,8 @@ public:
             return nullptr;
         auto *list = new QComboBox(parent);
         list->setObjectName(QStringLiteral("LookupList"));
-        const std::vector<TableGridChoice> choices = lookup->choices ? lookup->choices() : std::vector<TableGridChoice>{};
+        const std::vector<TableGridChoice> choices =
+            lookup->choices ? lookup->choices() : std::vector<TableGridChoice>{};
         int columns = 1;
         for (const TableGridChoice &choice : choices)
             columns = std::max(columns, int(choice.texts.size()));

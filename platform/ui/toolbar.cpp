@@ -1,6 +1,6 @@
 #include "toolbar.h"
 
-#include "toolbutton.h"
+#include <ui/toolbutton.h>
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "toolbutton.h"
 
-#include "application.h"
+#include <ui/application.h>
 
 #include <algorithm>
 

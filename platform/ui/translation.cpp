@@ -1,6 +1,6 @@
 #include "translation.h"
 
-#include "languagedispatcher.h"
+#include <ui/languagedispatcher.h>
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 
@@ -18,10 +18,7 @@ inline QString u8(const char *text)
 class OracleStandIn : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        TestDatabase::instance().loadFile(QStringLiteral("hostdb/demo/10_core_demo.sql"));
-    }
+    static void SetUpTestSuite() { TestDatabase::instance().loadFile(QStringLiteral("hostdb/demo/10_core_demo.sql")); }
 
     void SetUp() override { m_db.attach(TestDatabase::instance().hostHandle()); }
 

@@ -1,4 +1,4 @@
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 #include <db/databaseerror.h>
@@ -43,7 +43,7 @@ TEST_F(FetchOnDemandTest, ReadsABlockThenMoreAsAskedWithTheDriversValues)
     for (int column = 0; column < 3; ++column)
         EXPECT_EQ(q.field(column).value(), plain.field(column).value());
     EXPECT_EQ(q.fetchMore(50), 50);
-    q.seek(999);  // moving past the rows read reads on
+    q.seek(999); // moving past the rows read reads on
     EXPECT_FALSE(q.eof());
     EXPECT_EQ(q.field(0).asInteger(), 1000);
     EXPECT_EQ(q.recordCount(), 1000);
@@ -66,8 +66,9 @@ TEST_F(FetchOnDemandTest, TheCursorsBlockEndsWithTheLastCursor)
     db::Query write;
     write.setSql(QStringLiteral("insert into fod_items values (0, 'zero', null)"));
     write.execSql();
-    TestDatabase::instance().exec(QStringLiteral("ROLLBACK"));  // nothing open to undo
-    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("SELECT count(*) FROM fod_items WHERE id = 0")).toInt(), 1);
+    TestDatabase::instance().exec(QStringLiteral("ROLLBACK")); // nothing open to undo
+    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("SELECT count(*) FROM fod_items WHERE id = 0")).toInt(),
+              1);
 }
 
 TEST_F(FetchOnDemandTest, ACommitReadsTheRestFirst)
@@ -95,7 +96,8 @@ TEST_F(FetchOnDemandTest, AFailingSelectLeavesNoBlockOpen)
     write.setSql(QStringLiteral("insert into fod_items values (-1, 'kept', null)"));
     write.execSql();
     TestDatabase::instance().exec(QStringLiteral("ROLLBACK"));
-    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("SELECT count(*) FROM fod_items WHERE id = -1")).toInt(), 1);
+    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("SELECT count(*) FROM fod_items WHERE id = -1")).toInt(),
+              1);
 }
 
 } // namespace

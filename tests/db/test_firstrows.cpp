@@ -2,7 +2,7 @@
 // statement and reads on through a cursor: read to the end, it holds every
 // row of the result once, whatever order equal sort values come in.
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 #include <db/query.h>
@@ -22,9 +22,9 @@ protected:
     {
         // Three names, about 117 rows each: the first block of 100 rows ends
         // inside a run of equal names.
-        TestDatabase::instance().exec(QStringLiteral(
-            "DROP TABLE IF EXISTS fr_items; CREATE TABLE fr_items (id numeric(10), name varchar(40));"
-            "INSERT INTO fr_items SELECT g, 'name ' || (g % 3) FROM generate_series(1, 350) g"));
+        TestDatabase::instance().exec(
+            QStringLiteral("DROP TABLE IF EXISTS fr_items; CREATE TABLE fr_items (id numeric(10), name varchar(40));"
+                           "INSERT INTO fr_items SELECT g, 'name ' || (g % 3) FROM generate_series(1, 350) g"));
     }
     void SetUp() override { m_db.attach(TestDatabase::instance().hostHandle()); }
 
@@ -42,7 +42,7 @@ TEST_F(FirstRowsTest, ReadToTheEndEveryRowComesOnce)
         const char *label;
         const char *sql;
         int rows;
-        bool byId;  // the ids come in order
+        bool byId; // the ids come in order
     };
     const Case cases[] = {
         {"equal names across the first block", "select id, name from fr_items order by name", 350, false},

@@ -2,7 +2,7 @@
 // construct, run through db::Query on the stand-in, gives Oracle's answer or
 // a refusal that names it.
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 #include <db/databaseerror.h>
@@ -19,7 +19,10 @@ using talvo::test::TestDatabase;
 
 namespace {
 
-QString u8(const char *text) { return QString::fromUtf8(text); }
+QString u8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 struct Refusal {
     const char *names; // the refusal's text names the construct
@@ -29,89 +32,144 @@ struct Answer {
     const char *construct;
     const char *sql;
     std::vector<std::pair<const char *, double>> floats; // bound as floating point
-    std::variant<const char *, Refusal> expected;         // first column of the first row, "" for none
+    std::variant<const char *, Refusal> expected;        // first column of the first row, "" for none
 };
 
 const std::vector<Answer> answers = {
     {"ROWNUM after an aggregate", "select count(*) from talvo_fis.empresa where rownum <= 2", {}, Refusal{"rownum"}},
-    {"ROWNUM after GROUP BY", "select tipo_pessoa from talvo_fis.empresa where rownum <= 1 group by tipo_pessoa", {},
+    {"ROWNUM after GROUP BY",
+     "select tipo_pessoa from talvo_fis.empresa where rownum <= 1 group by tipo_pessoa",
+     {},
      Refusal{"rownum"}},
-    {"ROWNUM after DISTINCT", "select distinct tipo_pessoa from talvo_fis.empresa where rownum <= 1", {},
+    {"ROWNUM after DISTINCT",
+     "select distinct tipo_pessoa from talvo_fis.empresa where rownum <= 1",
+     {},
      Refusal{"rownum"}},
-    {"ROWNUM counted in a subquery", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= 2)", {},
+    {"ROWNUM counted in a subquery",
+     "select count(*) from (select 1 from talvo_fis.empresa where rownum <= 2)",
+     {},
      "2"},
     {"UNION with a final ORDER BY sorts the whole",
      "select razao_social from talvo_fis.empresa where codigo_empresa = 5 and rownum = 1 union all "
      "select razao_social from talvo_fis.empresa where codigo_empresa = 1 and rownum = 1 order by 1",
-     {}, "Comercial Horizonte Ltda"},
-    {"ROWNUM < :n with n = 0", "select count(*) from (select 1 from talvo_fis.empresa where rownum < :n)", {{"n", 0}},
+     {},
+     "Comercial Horizonte Ltda"},
+    {"ROWNUM < :n with n = 0",
+     "select count(*) from (select 1 from talvo_fis.empresa where rownum < :n)",
+     {{"n", 0}},
      "0"},
-    {"ROWNUM <= :n with n = -1", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
-     {{"n", -1}}, "0"},
-    {"ROWNUM <= a number past any count of rows", "select count(*) from (select 1 from talvo_fis.empresa "
-     "where rownum <= 1e300)", {}, "5"},
-    {"ROWNUM <= a number past a 64-bit integer", "select count(*) from (select 1 from talvo_fis.empresa "
-     "where rownum <= 9.3e18)", {}, "5"},
+    {"ROWNUM <= :n with n = -1",
+     "select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
+     {{"n", -1}},
+     "0"},
+    {"ROWNUM <= a number past any count of rows",
+     "select count(*) from (select 1 from talvo_fis.empresa "
+     "where rownum <= 1e300)",
+     {},
+     "5"},
+    {"ROWNUM <= a number past a 64-bit integer",
+     "select count(*) from (select 1 from talvo_fis.empresa "
+     "where rownum <= 9.3e18)",
+     {},
+     "5"},
     {"ROWNUM <= a fraction", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= 2.5)", {}, "2"},
     {"ROWNUM < a fraction", "select count(*) from (select 1 from talvo_fis.empresa where rownum < 2.5)", {}, "2"},
-    {"ROWNUM < a fraction below one", "select count(*) from (select 1 from talvo_fis.empresa where rownum < .5)",
-     {}, "0"},
-    {"ROWNUM = one written with a fraction", "select count(*) from (select 1 from talvo_fis.empresa "
-     "where rownum = 100e-2)", {}, "1"},
-    {"ROWNUM <= a negative number", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= -3)",
-     {}, "0"},
-    {"ROWNUM <= :n past a 64-bit integer", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
-     {{"n", 1e300}}, "5"},
+    {"ROWNUM < a fraction below one",
+     "select count(*) from (select 1 from talvo_fis.empresa where rownum < .5)",
+     {},
+     "0"},
+    {"ROWNUM = one written with a fraction",
+     "select count(*) from (select 1 from talvo_fis.empresa "
+     "where rownum = 100e-2)",
+     {},
+     "1"},
+    {"ROWNUM <= a negative number",
+     "select count(*) from (select 1 from talvo_fis.empresa where rownum <= -3)",
+     {},
+     "0"},
+    {"ROWNUM <= :n past a 64-bit integer",
+     "select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
+     {{"n", 1e300}},
+     "5"},
     {"an unterminated q'[ text", "select q'[abc from dual", {}, Refusal{"unterminated q'"}},
     {"an unterminated /* comment", "select 1 from dual /* where 1 = 0", {}, Refusal{"unterminated /* comment"}},
     {"integer division", "select 7/2 from dual", {}, "3.5"},
-    {"an hour before a date", "select to_char(to_date('02/01/2024', 'DD/MM/YYYY') - 1/24, 'DD/MM/YYYY HH24:MI') from dual",
-     {}, "01/01/2024 23:00"},
+    {"an hour before a date",
+     "select to_char(to_date('02/01/2024', 'DD/MM/YYYY') - 1/24, 'DD/MM/YYYY HH24:MI') from dual",
+     {},
+     "01/01/2024 23:00"},
     {"TO_DATE with RR, this century", "select to_char(to_date('05/03/24', 'DD/MM/RR'), 'YYYY') from dual", {}, "2024"},
-    {"TO_DATE with RR, the last century", "select to_char(to_date('05/03/95', 'DD/MM/RR'), 'YYYY') from dual", {}, "1995"},
-    {"TO_DATE with RRRR", "select to_char(to_date('05/03/2024', 'DD/MM/RRRR'), 'DD/MM/YYYY') from dual", {},
+    {"TO_DATE with RR, the last century",
+     "select to_char(to_date('05/03/95', 'DD/MM/RR'), 'YYYY') from dual",
+     {},
+     "1995"},
+    {"TO_DATE with RRRR",
+     "select to_char(to_date('05/03/2024', 'DD/MM/RRRR'), 'DD/MM/YYYY') from dual",
+     {},
      "05/03/2024"},
-    {"TRUNC to the week's first day", "select to_char(trunc(to_date('18/12/2026', 'DD/MM/YYYY'), 'D'), 'DD/MM/YYYY') from dual",
-     {}, "13/12/2026"},
-    {"TRUNC to the ISO week", "select to_char(trunc(to_date('18/12/2026', 'DD/MM/YYYY'), 'IW'), 'DD/MM/YYYY') from dual",
-     {}, "14/12/2026"},
-    {"TRUNC to the century", "select to_char(trunc(to_date('18/12/2026', 'DD/MM/YYYY'), 'CC'), 'DD/MM/YYYY') from dual",
-     {}, "01/01/2001"},
+    {"TRUNC to the week's first day",
+     "select to_char(trunc(to_date('18/12/2026', 'DD/MM/YYYY'), 'D'), 'DD/MM/YYYY') from dual",
+     {},
+     "13/12/2026"},
+    {"TRUNC to the ISO week",
+     "select to_char(trunc(to_date('18/12/2026', 'DD/MM/YYYY'), 'IW'), 'DD/MM/YYYY') from dual",
+     {},
+     "14/12/2026"},
+    {"TRUNC to the century",
+     "select to_char(trunc(to_date('18/12/2026', 'DD/MM/YYYY'), 'CC'), 'DD/MM/YYYY') from dual",
+     {},
+     "01/01/2001"},
     {"TRUNC with an unknown format", "select trunc(sysdate, 'XX') from dual", {}, Refusal{"ORA-01899"}},
     {"TRIM of blanks is NULL", "select nvl(trim('   '), 'vazio') from dual", {}, "vazio"},
     {"LTRIM and RTRIM of blanks are NULL", "select nvl(ltrim('  '), 'l') || nvl(rtrim('  '), 'r') from dual", {}, "lr"},
     {"UPPER of an empty result is NULL", "select nvl(upper(trim(' ')), 'vazio') from dual", {}, "vazio"},
-    {"TRANSLATE removing everything is NULL", "select nvl(translate('bb', 'ab', 'a'), 'vazio') from dual", {},
-     "vazio"},
+    {"TRANSLATE removing everything is NULL", "select nvl(translate('bb', 'ab', 'a'), 'vazio') from dual", {}, "vazio"},
     {"CONCAT of NULLs is NULL", "select nvl(concat(null, null), 'vazio') from dual", {}, "vazio"},
-    {"UPPER of a number is its text", "select upper(codigo_empresa) from talvo_fis.empresa where codigo_empresa = 1",
-     {}, "1"},
-    {"LIKE on a number compares its text", "select count(*) from talvo_fis.empresa where codigo_empresa like '1%'", {},
+    {"UPPER of a number is its text",
+     "select upper(codigo_empresa) from talvo_fis.empresa where codigo_empresa = 1",
+     {},
+     "1"},
+    {"LIKE on a number compares its text",
+     "select count(*) from talvo_fis.empresa where codigo_empresa like '1%'",
+     {},
      "1"},
     {"NOT LIKE on a number", "select count(*) from dual where 0.5 not like '.5'", {}, "0"},
     {"LIKE has no default escape", "select count(*) from dual where 'a\\b' like 'a\\b'", {}, "1"},
-    {"LIKE with a concatenated pattern", "select count(*) from dual where 'C:\\temp' like '%' || ':\\t' || '%'", {},
+    {"LIKE with a concatenated pattern",
+     "select count(*) from dual where 'C:\\temp' like '%' || ':\\t' || '%'",
+     {},
      "1"},
     {"UPPER of a date is its text in the session's date format",
-     "select upper(to_date('05/03/2024 10:30', 'DD/MM/YYYY HH24:MI')) from dual", {}, "05/03/2024"},
-    {"LIKE on a date compares its text", "select count(*) from dual where to_date('05/03/2024', 'DD/MM/YYYY') like '%03/2024'",
-     {}, "1"},
-    {"a date concatenated with text", "select to_date('05/03/2024', 'DD/MM/YYYY') || '!' from dual", {},
-     "05/03/2024!"},
+     "select upper(to_date('05/03/2024 10:30', 'DD/MM/YYYY HH24:MI')) from dual",
+     {},
+     "05/03/2024"},
+    {"LIKE on a date compares its text",
+     "select count(*) from dual where to_date('05/03/2024', 'DD/MM/YYYY') like '%03/2024'",
+     {},
+     "1"},
+    {"a date concatenated with text", "select to_date('05/03/2024', 'DD/MM/YYYY') || '!' from dual", {}, "05/03/2024!"},
     {"TO_CHAR of a fraction below one", "select to_char(0.5) from dual", {}, ".5"},
     {"a negative fraction concatenated", "select -0.25 || 'x' from dual", {}, "-.25x"},
     {"G and D take the session's characters", "select to_char(1234.5, 'FM9G999D00') from dual", {}, "1.234,50"},
     {"INTERSECT after UNION, left to right",
-     "select 1 from dual union select 2 from dual intersect select 2 from dual", {}, "2"},
+     "select 1 from dual union select 2 from dual intersect select 2 from dual",
+     {},
+     "2"},
     {"MINUS then INTERSECT, left to right",
-     "select count(*) from (select 1 from dual minus select 2 from dual intersect select 1 from dual)", {}, "1"},
-    {"a fraction bound where an integer is guessed", "select decode(:p, 1, 'um', 'outro') from dual", {{"p", 1.5}},
+     "select count(*) from (select 1 from dual minus select 2 from dual intersect select 1 from dual)",
+     {},
+     "1"},
+    {"a fraction bound where an integer is guessed",
+     "select decode(:p, 1, 'um', 'outro') from dual",
+     {{"p", 1.5}},
      "outro"},
     {"a fraction bound in arithmetic", "select :p + 1 from dual", {{"p", 1.5}}, "2.5"},
     {"PL/SQL IF", "BEGIN IF 1 = 1 THEN DELETE talvo.clausula_in; END IF; END;", {}, Refusal{"PL/SQL IF"}},
     {"PL/SQL assignment", "BEGIN x := 1; END;", {}, Refusal{":="}},
     {"PL/SQL DECLARE", "DECLARE x NUMBER; BEGIN NULL; END;", {}, Refusal{"PL/SQL DECLARE"}},
-    {"PL/SQL EXCEPTION", "BEGIN DELETE talvo.clausula_in; EXCEPTION WHEN OTHERS THEN NULL; END;", {},
+    {"PL/SQL EXCEPTION",
+     "BEGIN DELETE talvo.clausula_in; EXCEPTION WHEN OTHERS THEN NULL; END;",
+     {},
      Refusal{"PL/SQL EXCEPTION"}},
 };
 
@@ -151,8 +209,8 @@ TEST_F(OracleAnswers, EachConstructAnswersAsOracleOrIsRefusedByName)
             }
         } catch (const db::DatabaseError &e) {
             ASSERT_TRUE(std::holds_alternative<Refusal>(a.expected)) << e.what();
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(u8(std::get<Refusal>(a.expected).names),
-                                                              Qt::CaseInsensitive))
+            EXPECT_TRUE(
+                QString::fromUtf8(e.what()).contains(u8(std::get<Refusal>(a.expected).names), Qt::CaseInsensitive))
                 << e.what();
         }
     }
@@ -165,8 +223,8 @@ TEST_F(OracleAnswers, NestingBeyondTheLimitIsRefusedAtAnyDepth)
     for (int depth : {1000, 1001, 20000, 200000}) {
         SCOPED_TRACE(depth);
         db::Query q;
-        q.setSql(QStringLiteral("select ") + QString(depth, u'(') + u'7' + QString(depth, u')')
-                 + QStringLiteral(" from dual"));
+        q.setSql(QStringLiteral("select ") + QString(depth, u'(') + u'7' + QString(depth, u')') +
+                 QStringLiteral(" from dual"));
         try {
             q.open();
             EXPECT_EQ(depth, 1000);

@@ -1,4 +1,4 @@
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 #include <db/databaseerror.h>
@@ -52,13 +52,12 @@ TEST_F(QueryTest, FieldsInColumnOrderWithTypedReads)
     q.setSql(QStringLiteral("select id, name, price, at from qt_items where id = :id"));
     q.param(QStringLiteral("id")).setFloat(3);
     q.open();
-    EXPECT_EQ(q.fieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME"),
-                                           QStringLiteral("PRICE"), QStringLiteral("AT")}));
+    EXPECT_EQ(q.fieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("PRICE"),
+                                           QStringLiteral("AT")}));
     EXPECT_TRUE(q.fieldByName(QStringLiteral("name")).isNull());
     EXPECT_EQ(q.fieldByName(QStringLiteral("price")).asString(), QStringLiteral("1234.56"));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("price")).asFloat(), 1234.56);
-    EXPECT_EQ(q.fieldByName(QStringLiteral("at")).asDateTime(),
-              QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("at")).asDateTime(), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
     EXPECT_THROW(q.fieldByName(QStringLiteral("missing")), db::DatabaseError);
 }
 
@@ -70,8 +69,11 @@ TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesKeepTheirTime)
     ins.param(QStringLiteral("name")).setText(QString());
     ins.param(QStringLiteral("at")).setDateTime(QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)));
     ins.execSql();
-    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items where id = 9 and name is null "
-                                                             "and at = '2023-05-06 07:08:09'")).toInt(), 1);
+    EXPECT_EQ(TestDatabase::instance()
+                  .scalar(QStringLiteral("select count(*) from qt_items where id = 9 and name is null "
+                                         "and at = '2023-05-06 07:08:09'"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(QueryTest, DriverErrorCarriesStatementAndParameters)
@@ -124,13 +126,14 @@ TEST(HandleRegistryTest, UnknownOrForeignHandleIsRefusedAndStateKept)
     EXPECT_THROW(component.attach(0xDEAD), db::DatabaseError);
     EXPECT_EQ(component.handle(), good);
 
-    const quint32 foreign = db::HandleRegistry::instance().registerConnection(
-        QStringLiteral("test-host"), QStringLiteral("Other"));
+    const quint32 foreign =
+        db::HandleRegistry::instance().registerConnection(QStringLiteral("test-host"), QStringLiteral("Other"));
     try {
         component.attach(foreign);
         FAIL() << "a handle of another session must be refused";
     } catch (const db::DatabaseError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("another session")) || e.message().contains(QStringLiteral("Other")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("another session")) ||
+                    e.message().contains(QStringLiteral("Other")));
     }
     EXPECT_EQ(component.handle(), good);
     db::HandleRegistry::instance().unregisterConnection(foreign);
@@ -156,8 +159,8 @@ TEST(SelfConnectionTest, ConnectsByItselfAndRunsTheHookOnce)
 TEST(SelfConnectionTest, FailedLoginNeverShowsThePassword)
 {
     db::Database component(QStringLiteral("Bad_Base"));
-    component.setParams({QStringLiteral("SERVER NAME=dbname=no_such_database_here"),
-                         QStringLiteral("USER NAME=nobody"), QStringLiteral("PASSWORD=s3cr3t-value")});
+    component.setParams({QStringLiteral("SERVER NAME=dbname=no_such_database_here"), QStringLiteral("USER NAME=nobody"),
+                         QStringLiteral("PASSWORD=s3cr3t-value")});
     try {
         component.open();
         FAIL() << "expected a failed connection";
@@ -184,7 +187,9 @@ TEST_F(QueryTest, FailedStatementInATransactionUndoesOnlyItself)
     ins.param(QStringLiteral("id")).setInteger(11);
     ins.execSql();
     m_db.commit();
-    EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items where id in (10, 11)")).toInt(), 2);
+    EXPECT_EQ(
+        TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items where id in (10, 11)")).toInt(),
+        2);
 }
 
 TEST_F(QueryTest, FailingBlockLeavesNoneOfItsWork)
@@ -224,8 +229,9 @@ TEST_F(QueryTest, FailingStatementLeavesTheHostTransactionUsable)
 {
     TestDatabase &host = TestDatabase::instance();
     host.exec(QStringLiteral("BEGIN; INSERT INTO qt_items (id) VALUES (30)"));
-    for (const char *bad : {"insert into qt_items (id) values ('not a number')", "select 1 / (id - id) from qt_items",
-                            "BEGIN INSERT INTO qt_items (id) VALUES (31); INSERT INTO qt_items (id) VALUES ('x'); END;"}) {
+    for (const char *bad :
+         {"insert into qt_items (id) values ('not a number')", "select 1 / (id - id) from qt_items",
+          "BEGIN INSERT INTO qt_items (id) VALUES (31); INSERT INTO qt_items (id) VALUES ('x'); END;"}) {
         SCOPED_TRACE(bad);
         db::Query q;
         q.setSql(QString::fromUtf8(bad));
@@ -297,7 +303,8 @@ TEST_F(QueryTest, ValuesNeverBecomePartOfTheStatement)
     EXPECT_EQ(select.recordCount(), 1);
 
     EXPECT_EQ(host.scalar(QStringLiteral("select string_agg(id || ':' || coalesce(name, '-'), ',' order by id) "
-                                         "from qt_items")).toString(),
+                                         "from qt_items"))
+                  .toString(),
               QStringLiteral("1:") + value + QStringLiteral(",2:Beta,3:-"));
 }
 

@@ -4,7 +4,7 @@
 
 #include "oraclestandin.h"
 
-#include <rotinas.h>
+#include <frame/rotinas.h>
 
 #include <db/databaseerror.h>
 #include <db/query.h>
@@ -81,13 +81,15 @@ TEST_F(OracleStandIn, SessionTableReadInOrderAndDeleted)
     q.open();
     QStringList lines;
     for (; !q.eof(); q.next())
-        lines << q.fieldByName(QStringLiteral("NAME")).asString() + u'=' + q.fieldByName(QStringLiteral("C_VALUE")).asString();
+        lines << q.fieldByName(QStringLiteral("NAME")).asString() + u'=' +
+                     q.fieldByName(QStringLiteral("C_VALUE")).asString();
     EXPECT_EQ(lines, (QStringList{QStringLiteral("*BDE*SERVER NAME=TALVO"), QStringLiteral("*BDE*LANGUAGE=3")}));
 
     db::Query del(QStringLiteral("data_base"));
     del.setSql(QStringLiteral("delete talvo.talvo_session where name like '*BDE*%'"));
     del.execSql();
-    EXPECT_EQ(scalar("SELECT string_agg(name, ',') FROM talvo.talvo_session").toString(), QStringLiteral("X*BDE*OUTRO"));
+    EXPECT_EQ(scalar("SELECT string_agg(name, ',') FROM talvo.talvo_session").toString(),
+              QStringLiteral("X*BDE*OUTRO"));
     exec("DELETE FROM talvo.talvo_session");
 }
 
@@ -203,8 +205,10 @@ TEST_F(OracleStandIn, ScratchListAndSessionTableArePrivateToTheSession)
                                   "DELETE FROM talvo.talvo_session"));
         other.exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (2, 2), (2, 7)"));
         EXPECT_EQ(ours(), QStringLiteral("1,2,3"));
-        EXPECT_EQ(other.exec(QStringLiteral("SELECT string_agg(numero::text, ',' ORDER BY numero) "
-                                            "FROM talvo.clausula_in WHERE chave = 2")).toString(),
+        EXPECT_EQ(other
+                      .exec(QStringLiteral("SELECT string_agg(numero::text, ',' ORDER BY numero) "
+                                           "FROM talvo.clausula_in WHERE chave = 2"))
+                      .toString(),
                   QStringLiteral("2,7"));
         EXPECT_EQ(scalar("SELECT string_agg(name, ',') FROM talvo.talvo_session"), QStringLiteral("*BDE*LANGUAGE"));
     }
@@ -216,7 +220,8 @@ TEST_F(OracleStandIn, ScratchListAndSessionTableArePrivateToTheSession)
         OtherSession later;
         later.exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (3, 1)"));
         left = scalar("SELECT count(*) FROM talvo.clausula_in_dados "
-                      "WHERE chave = 2 AND sessao <> current_setting('talvo.sessao_privada')").toInt();
+                      "WHERE chave = 2 AND sessao <> current_setting('talvo.sessao_privada')")
+                   .toInt();
     }
     EXPECT_EQ(left, 0);
     insert(4);
@@ -230,9 +235,9 @@ TEST_F(OracleStandIn, HeadCompanyOfBranchCompanyOrUnknownCode)
     const std::vector<std::pair<double, int>> cases = {{2, 1}, {4, 1}, {1, 1}, {5, 5}, {99, 0}};
     for (const auto &[code, head] : cases) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(EmpresaMatriz(code), head);
+        EXPECT_EQ(frame::EmpresaMatriz(code), head);
     }
-    EXPECT_EQ(NomeDaEmpresa(5), u8("JOÃO BATISTA DE ARAÚJO"));
+    EXPECT_EQ(frame::NomeDaEmpresa(5), u8("JOÃO BATISTA DE ARAÚJO"));
 }
 
 TEST_F(OracleStandIn, OracleNumberAndDateFormats)
@@ -268,14 +273,15 @@ TEST_F(OracleStandIn, OracleNumberAndDateFormats)
     for (const Format &f : formats) {
         SCOPED_TRACE(f.expression);
         db::Query q;
-        q.setSql(QStringLiteral("select ") + u8(f.expression) + QStringLiteral(" v from talvo_fis.empresa where codigo_empresa = 5"));
+        q.setSql(QStringLiteral("select ") + u8(f.expression) +
+                 QStringLiteral(" v from talvo_fis.empresa where codigo_empresa = 5"));
         q.open();
         EXPECT_EQ(q.fieldByName(QStringLiteral("V")).asString(), u8(f.expected));
     }
 
     // Values bound as floating-point numbers, as the library binds amounts.
-    for (const auto &[value, expected] : std::vector<std::pair<double, const char *>>{
-             {1234.56, "123456"}, {0.05, "005"}, {1, "100"}}) {
+    for (const auto &[value, expected] :
+         std::vector<std::pair<double, const char *>>{{1234.56, "123456"}, {0.05, "005"}, {1, "100"}}) {
         db::Query q;
         q.setSql(QStringLiteral("select to_char(:valor, 'FM9999999999990V00') v from dual"));
         q.param(QStringLiteral("valor")).setFloat(value);
@@ -309,8 +315,8 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
     EXPECT_FALSE(scalar("SELECT encode(salt, 'escape') || encode(stored_key, 'escape') FROM oracle.role_password")
                      .toString()
                      .contains(password));
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256).toHex());
     auto enabled = [] { return scalar("SELECT oracle.role_enabled('TALVO_USER')").toBool(); };
 
     // A setting of the session's own is no enabled role.
@@ -351,8 +357,8 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
     again.setSql(QStringLiteral("SET ROLE TALVO_USER IDENTIFIED BY \"%1\"").arg(password));
     again.execSql();
     OtherSession other;
-    const QString shown = other.exec(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1")
-                                         .arg(pid.toInt())).toString();
+    const QString shown =
+        other.exec(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1").arg(pid.toInt())).toString();
     EXPECT_TRUE(shown.contains(QStringLiteral("set_role"))) << shown.toStdString();
     EXPECT_FALSE(shown.contains(password));
 
@@ -377,8 +383,8 @@ TEST_F(OracleStandIn, RolePasswordReachesNoServerLog)
     log.seek(log.size());
     exec("SELECT oracle.define_role_password('TALVO_USER', 's3nh4-do-log')");
     exec("SET log_statement = 'all'");
-    for (const char *check : {"SET ROLE TALVO_USER IDENTIFIED BY errada-do-log",
-                              "SET ROLE TALVO_USER IDENTIFIED BY \"s3nh4-do-log\""}) {
+    for (const char *check :
+         {"SET ROLE TALVO_USER IDENTIFIED BY errada-do-log", "SET ROLE TALVO_USER IDENTIFIED BY \"s3nh4-do-log\""}) {
         db::Query q;
         q.setSql(u8(check));
         try {
@@ -424,15 +430,17 @@ TEST_F(OracleStandIn, AccountingInconsistenciesRecordedListedAndCleared)
          "(codigo_empresa, data, chave, especie, documento, descricao_erro) VALUES "
          "(1, '2024-03-05', 10, 'NFE', '123', repeat('x', 300)), (1, '2024-03-04', 11, 'NFS', '9', 'Conta inválida')");
     db::Query record;
-    record.setSql(QStringList{QStringLiteral("BEGIN"), QStringLiteral("  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"),
+    record.setSql(QStringList{QStringLiteral("BEGIN"),
+                              QStringLiteral("  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;"),
                               QStringLiteral("END;")}
                       .join(QString()));
     record.execSql();
 
     db::Query list;
-    list.setSql(QStringList{QStringLiteral("select i.*,"), QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
-                            QStringLiteral("  from talvo_fis.inconsistencia_contabilizacao i"), QStringLiteral("order by i.data,"),
-                            QStringLiteral("         i.especie"), QStringLiteral(" ")});
+    list.setSql(
+        QStringList{QStringLiteral("select i.*,"), QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
+                    QStringLiteral("  from talvo_fis.inconsistencia_contabilizacao i"),
+                    QStringLiteral("order by i.data,"), QStringLiteral("         i.especie"), QStringLiteral(" ")});
     list.open();
     ASSERT_EQ(list.recordCount(), 2);
     EXPECT_EQ(list.fieldByName(QStringLiteral("DOCUMENTO")).asString(), QStringLiteral("9"));
@@ -442,8 +450,9 @@ TEST_F(OracleStandIn, AccountingInconsistenciesRecordedListedAndCleared)
     list.close();
 
     db::Query clear;
-    clear.setSql(QStringList{QStringLiteral("BEGIN"), QStringLiteral("  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
-                             QStringLiteral("  DELETE TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO;"), QStringLiteral("END;")}
+    clear.setSql(QStringList{
+        QStringLiteral("BEGIN"), QStringLiteral("  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
+        QStringLiteral("  DELETE TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO;"), QStringLiteral("END;")}
                      .join(QString()));
     clear.execSql();
     EXPECT_EQ(scalar("SELECT count(*) FROM talvo_fis.inconsistencia_contabilizacao").toInt(), 0);

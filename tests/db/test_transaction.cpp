@@ -1,6 +1,6 @@
 // db::Transaction: one operation's transaction as a scope, and the host's
 // transaction, which it never ends.
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 #include <db/query.h>
@@ -35,7 +35,8 @@ protected:
 
     static QString ids()
     {
-        return host().scalar(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from tr_items"))
+        return host()
+            .scalar(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from tr_items"))
             .toString();
     }
 

@@ -98,15 +98,25 @@ TEST_F(TranslatorRule, PackageRoutines)
 {
     check({
         {"select TALVO.PKG_TALVO.Get_Empresa EMPRESA from dual",
-         {"select TALVO.PKG_TALVO__Get_Empresa() EMPRESA "}, {}, {}, QString()},
+         {"select TALVO.PKG_TALVO__Get_Empresa() EMPRESA "},
+         {},
+         {},
+         QString()},
         {"SELECT LOGOTIPO FROM TALVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TALVO.PKG_TALVO.GET_EMPRESA",
-         {"SELECT LOGOTIPO FROM TALVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TALVO.PKG_TALVO__GET_EMPRESA()"}, {}, {},
+         {"SELECT LOGOTIPO FROM TALVO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = TALVO.PKG_TALVO__GET_EMPRESA()"},
+         {},
+         {},
          std::nullopt},
         {"select talvo.pkg_erro.mensagem_erro(:1) mensagem from dual",
-         {"select talvo.pkg_erro__mensagem_erro(?) mensagem "}, {"1"},
-         {{"1", u8("ORA-20001: Empresa não encontrada!")}}, u8("Empresa não encontrada!")},
-        {"select talvo.pkg_erro.mensagem_erro (:1) from dual", {"select talvo.pkg_erro__mensagem_erro (?) "}, {"1"},
-         {{"1", QStringLiteral("x")}}, QStringLiteral("x")},
+         {"select talvo.pkg_erro__mensagem_erro(?) mensagem "},
+         {"1"},
+         {{"1", u8("ORA-20001: Empresa não encontrada!")}},
+         u8("Empresa não encontrada!")},
+        {"select talvo.pkg_erro.mensagem_erro (:1) from dual",
+         {"select talvo.pkg_erro__mensagem_erro (?) "},
+         {"1"},
+         {{"1", QStringLiteral("x")}},
+         QStringLiteral("x")},
     });
 }
 
@@ -120,7 +130,10 @@ TEST_F(TranslatorRule, Sysdate)
 TEST_F(TranslatorRule, Trim)
 {
     check({
-        {"select nvl(trim('   '), 'vazio') v from dual", {"select nvl(NULLIF(TRIM('   '), ''), 'vazio') v "}, {}, {},
+        {"select nvl(trim('   '), 'vazio') v from dual",
+         {"select nvl(NULLIF(TRIM('   '), ''), 'vazio') v "},
+         {},
+         {},
          QStringLiteral("vazio")},
     });
 }
@@ -139,9 +152,13 @@ TEST_F(TranslatorRule, Decode)
          "where codigo_empresa = 5",
          {"select CASE WHEN (tipo_pessoa) IS NOT DISTINCT FROM ('F') THEN 'Física' WHEN (tipo_pessoa) IS NOT DISTINCT "
           "FROM ('J') THEN 'Jurídica' ELSE 'Outra' END from talvo_fis.empresa where codigo_empresa = 5"},
-         {}, {}, u8("Física")},
+         {},
+         {},
+         u8("Física")},
         {"select decode(null, null, 'nulo', 'outro') from dual",
-         {"select CASE WHEN (null) IS NOT DISTINCT FROM (null) THEN 'nulo' ELSE 'outro' END "}, {}, {},
+         {"select CASE WHEN (null) IS NOT DISTINCT FROM (null) THEN 'nulo' ELSE 'outro' END "},
+         {},
+         {},
          QStringLiteral("nulo")},
     });
 }
@@ -152,11 +169,19 @@ TEST_F(TranslatorRule, Dual)
         {"SELECT 7 X FROM TALVO.DUAL WHERE 1 = 1", {"SELECT 7 X  WHERE 1 = 1"}, {}, {}, QStringLiteral("7")},
         {"select d.dummy from dual d", {"select d.dummy from (SELECT 'X' AS dummy) d"}, {}, {}, QStringLiteral("X")},
         {"select dummy from dual, talvo_fis.empresa where codigo_empresa = 5",
-         {"select dummy from (SELECT 'X' AS dummy) dual, talvo_fis.empresa where codigo_empresa = 5"}, {}, {},
+         {"select dummy from (SELECT 'X' AS dummy) dual, talvo_fis.empresa where codigo_empresa = 5"},
+         {},
+         {},
          QStringLiteral("X")},
-        {"select count(*) from (select 1 x from dual) t", {"select count(*) from (select 1 x ) t"}, {}, {},
+        {"select count(*) from (select 1 x from dual) t",
+         {"select count(*) from (select 1 x ) t"},
+         {},
+         {},
          QStringLiteral("1")},
-        {"select (select count(*) from dual) + 1 n from dual", {"select (select count(*) ) + 1 n "}, {}, {},
+        {"select (select count(*) from dual) + 1 n from dual",
+         {"select (select count(*) ) + 1 n "},
+         {},
+         {},
          QStringLiteral("2")},
     });
 }
@@ -168,9 +193,14 @@ TEST_F(TranslatorRule, SubqueryAliases)
          "where ativo = 0) on c = e.codigo_empresa",
          {"select e.razao_social from talvo_fis.empresa e join (select codigo_empresa_filial c from talvo_fis.filial "
           "where ativo = 0) subq_1 on c = e.codigo_empresa"},
-         {}, {}, QStringLiteral("Comercial Horizonte Ltda - Filial Sorocaba")},
+         {},
+         {},
+         QStringLiteral("Comercial Horizonte Ltda - Filial Sorocaba")},
         {"select count(*) from talvo_fis.empresa, (select 1 from dual)",
-         {"select count(*) from talvo_fis.empresa, (select 1 ) subq_1"}, {}, {}, QStringLiteral("5")},
+         {"select count(*) from talvo_fis.empresa, (select 1 ) subq_1"},
+         {},
+         {},
+         QStringLiteral("5")},
     });
 }
 
@@ -183,25 +213,38 @@ TEST_F(TranslatorRule, Rownum)
          {" select codigo_empresa from ( \n select codigo_empresa from talvo_fis.filial where codigo_empresa_filial = "
           "? \n union all \n select codigo_empresa from talvo_fis.empresa where codigo_empresa = ? \n ) subq_1 "
           "LIMIT 1  "},
-         {"codigo_empresa", "codigo_empresa"}, {{"codigo_empresa", 3.0}}, QStringLiteral("1")},
+         {"codigo_empresa", "codigo_empresa"},
+         {{"codigo_empresa", 3.0}},
+         QStringLiteral("1")},
         {"select codigo_empresa from talvo_fis.empresa where codigo_empresa > 1 and rownum <= 2 order by 1 desc",
-         {"select codigo_empresa from talvo_fis.empresa where codigo_empresa > 1  order by 1 desc LIMIT 2"}, {}, {},
+         {"select codigo_empresa from talvo_fis.empresa where codigo_empresa > 1  order by 1 desc LIMIT 2"},
+         {},
+         {},
          QStringLiteral("5")},
         {"select count(*) from (select 1 from talvo_fis.empresa where rownum < 3 and codigo_empresa between 1 and 4)",
          {"select count(*) from (select 1 from talvo_fis.empresa where  codigo_empresa between 1 and 4 LIMIT 2) "
           "subq_1"},
-         {}, {}, QStringLiteral("2")},
+         {},
+         {},
+         QStringLiteral("2")},
         {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 2)",
-         {"select count(*) from (select 1 from talvo_fis.empresa LIMIT 0  ) subq_1"}, {}, {}, QStringLiteral("0")},
+         {"select count(*) from (select 1 from talvo_fis.empresa LIMIT 0  ) subq_1"},
+         {},
+         {},
+         QStringLiteral("0")},
         {"select count(*) from (select 1 from talvo_fis.empresa where rownum <= :n)",
          {"select count(*) from (select 1 from talvo_fis.empresa "
           "LIMIT LEAST(GREATEST(0, FLOOR(CAST(? AS numeric))), 9223372036854775807)  ) subq_1"},
-         {"n"}, {{"n", 3}}, QStringLiteral("3")},
+         {"n"},
+         {{"n", 3}},
+         QStringLiteral("3")},
         {"select count(*) from (select 1 from talvo_fis.empresa where rownum = 1 union all "
          "select 1 from talvo_fis.empresa where rownum < 3)",
          {"select count(*) from ((select 1 from talvo_fis.empresa LIMIT 1)  union all "
           "(select 1 from talvo_fis.empresa LIMIT 2)  ) subq_1"},
-         {}, {}, QStringLiteral("3")},
+         {},
+         {},
+         QStringLiteral("3")},
     });
 }
 
@@ -209,50 +252,74 @@ TEST_F(TranslatorRule, SetOperations)
 {
     check({
         {"select 1 from dual union select 2 from dual intersect select 2 from dual",
-         {"(select 1  union select 2)  intersect select 2 "}, {}, {}, QStringLiteral("2")},
+         {"(select 1  union select 2)  intersect select 2 "},
+         {},
+         {},
+         QStringLiteral("2")},
     });
 }
 
 TEST_F(TranslatorRule, LikeEscape)
 {
     check({
-        {"select count(*) from dual where 'a\\b' like 'a\\b'", {"select count(*)  where 'a\\b' like 'a\\b' ESCAPE ''"},
-         {}, {}, QStringLiteral("1")},
+        {"select count(*) from dual where 'a\\b' like 'a\\b'",
+         {"select count(*)  where 'a\\b' like 'a\\b' ESCAPE ''"},
+         {},
+         {},
+         QStringLiteral("1")},
     });
 }
 
 TEST_F(TranslatorRule, DeleteFrom)
 {
     check({
-        {"DELETE TALVO.CLAUSULA_IN WHERE CHAVE = :Chave", {"DELETE FROM TALVO.CLAUSULA_IN WHERE CHAVE = ?"}, {"Chave"},
-         {{"Chave", 77}}, std::nullopt},
-        {"delete from talvo.clausula_in where chave = :c", {"delete from talvo.clausula_in where chave = ?"}, {"c"},
-         {{"c", 77}}, std::nullopt},
+        {"DELETE TALVO.CLAUSULA_IN WHERE CHAVE = :Chave",
+         {"DELETE FROM TALVO.CLAUSULA_IN WHERE CHAVE = ?"},
+         {"Chave"},
+         {{"Chave", 77}},
+         std::nullopt},
+        {"delete from talvo.clausula_in where chave = :c",
+         {"delete from talvo.clausula_in where chave = ?"},
+         {"c"},
+         {{"c", 77}},
+         std::nullopt},
     });
 }
 
 TEST_F(TranslatorRule, AnonymousBlocks)
 {
     check({
-        {"BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;", {"SELECT TALVO.PKG_TALVO__SET_EMPRESA(?)"}, {"empresa"},
-         {{"empresa", 3.0}}, std::nullopt},
+        {"BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;",
+         {"SELECT TALVO.PKG_TALVO__SET_EMPRESA(?)"},
+         {"empresa"},
+         {{"empresa", 3.0}},
+         std::nullopt},
         {"BEGIN TALVO.SET_NLS_PARAMETERS; END;", {"SELECT TALVO.SET_NLS_PARAMETERS()"}, {}, {}, std::nullopt},
         {"BEGIN   TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;   "
          "DELETE TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO; END;",
          {"SELECT TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL__zera_inconsistencia()",
           "DELETE FROM TALVO_FIS.INCONSISTENCIA_CONTABILIZACAO"},
-         {}, {}, std::nullopt},
+         {},
+         {},
+         std::nullopt},
         {"BEGIN\n  TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;\nEND;",
-         {"SELECT TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL__grava_inconsistencia()"}, {}, {}, std::nullopt},
+         {"SELECT TALVO_FIS.PKG_INCONSISTENCIA_CONTABIL__grava_inconsistencia()"},
+         {},
+         {},
+         std::nullopt},
         {"begin delete talvo.clausula_in where chave = :c; insert into talvo.clausula_in (chave, numero) "
          "values (:c, :n); null; end",
          {"delete FROM talvo.clausula_in where chave = ?",
           "insert into talvo.clausula_in (chave, numero) values (?, ?)"},
-         {"c", "c", "n"}, {{"c", 77}, {"n", 1.5}}, std::nullopt},
+         {"c", "c", "n"},
+         {{"c", 77}, {"n", 1.5}},
+         std::nullopt},
         {"BEGIN NULL; END;", {}, {}, {}, std::nullopt}, // nothing to send
         {"begin delete talvo.clausula_in where chave = :c; delete talvo.clausula_in where chave = :c; end",
-         {"delete FROM talvo.clausula_in where chave = ?", "delete FROM talvo.clausula_in where chave = ?"}, {"c", "c"},
-         {{"c", 78}}, std::nullopt},
+         {"delete FROM talvo.clausula_in where chave = ?", "delete FROM talvo.clausula_in where chave = ?"},
+         {"c", "c"},
+         {{"c", 78}},
+         std::nullopt},
     });
 }
 
@@ -265,9 +332,14 @@ TEST_F(TranslatorRule, LiteralsNamesAndComments)
          "WHERE Upper(\"RAZAO_SOCIAL\") LIKE :Valor\n/* Clausula ORDER BY */\nORDER BY \"CODIGO_EMPRESA\"",
          {"SELECT * FROM (\nselect codigo_empresa, razao_social from talvo_fis.empresa\n) subq_1\n \n"
           "WHERE Upper(\"razao_social\") LIKE ? ESCAPE ''\n \nORDER BY \"codigo_empresa\""},
-         {"Valor"}, {{"Valor", u8("%JOÃO%")}}, QStringLiteral("5")},
+         {"Valor"},
+         {{"Valor", u8("%JOÃO%")}},
+         QStringLiteral("5")},
         {"select 'from dual :x sysdate' \"Sysdate\" /* rownum = 1 :y ? */ from dual -- :z?",
-         {"select 'from dual :x sysdate' \"Sysdate\"     "}, {}, {}, QStringLiteral("from dual :x sysdate")},
+         {"select 'from dual :x sysdate' \"Sysdate\"     "},
+         {},
+         {},
+         QStringLiteral("from dual :x sysdate")},
         {"select q'[it's]' t from dual", {"select 'it''s' t "}, {}, {}, QStringLiteral("it's")},
         {"select nvl('', 'vazio') v from dual", {"select nvl(NULL, 'vazio') v "}, {}, {}, QStringLiteral("vazio")},
     });
@@ -277,17 +349,27 @@ TEST_F(TranslatorRule, LiteralsNamesAndComments)
 TEST_F(TranslatorRule, OracleFunctionsPassUnchanged)
 {
     check({
-        {"select nvl(:valor, 0) v from dual", {"select nvl(?, 0) v "}, {"valor"}, {{"valor", 1.5}},
+        {"select nvl(:valor, 0) v from dual",
+         {"select nvl(?, 0) v "},
+         {"valor"},
+         {{"valor", 1.5}},
          QStringLiteral("1.5")},
         {"select '('||to_char(codigo_empresa,'09')||') '||razao_social from talvo_fis.empresa where codigo_empresa = 2",
          {"select '('||to_char(codigo_empresa,'09')||') '||razao_social from talvo_fis.empresa "
           "where codigo_empresa = 2"},
-         {}, {}, u8("( 02) Comercial Horizonte Ltda - Filial Campinas")},
+         {},
+         {},
+         u8("( 02) Comercial Horizonte Ltda - Filial Campinas")},
         {"select to_char(trunc(:d), 'DD/MM/YYYY HH24:MI') from dual",
          {"select to_char(trunc(?), 'DD/MM/YYYY HH24:MI') "},
-         {"d"}, {{"d", QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30))}}, QStringLiteral("31/01/2024 00:00")},
-        {"select to_char(:v, 'FM9999999999990V00') from dual", {"select to_char(?, 'FM9999999999990V00') "}, {"v"},
-         {{"v", 1234.56}}, QStringLiteral("123456")},
+         {"d"},
+         {{"d", QDateTime(QDate(2024, 1, 31), QTime(10, 20, 30))}},
+         QStringLiteral("31/01/2024 00:00")},
+        {"select to_char(:v, 'FM9999999999990V00') from dual",
+         {"select to_char(?, 'FM9999999999990V00') "},
+         {"v"},
+         {{"v", 1234.56}},
+         QStringLiteral("123456")},
     });
 }
 

@@ -2,11 +2,10 @@
 
 #include "goldenfile.h"
 
-#include <testdatabase.h>
-
-#include <db/database.h>
+#include <support/testdatabase.h>
 
 #include <base/error.h>
+#include <db/database.h>
 
 #include <QStringList>
 
@@ -15,8 +14,14 @@
 #include <exception>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList &texts, std::ostream *os) { *os << texts.join(u'\n').toStdString(); }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << texts.join(u'\n').toStdString();
+}
 
 /// What an exception says, for a failure message.
 inline std::string descreve(const std::exception_ptr &falha)
@@ -46,10 +51,7 @@ protected:
     }
 
     static talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); }
-    static void load(const QString &fixture)
-    {
-        db().loadFile(QStringLiteral("tests/dirf/fixtures/") + fixture);
-    }
+    static void load(const QString &fixture) { db().loadFile(QStringLiteral("tests/dirf/fixtures/") + fixture); }
 
     db::Database m_db{QStringLiteral("Data_Base")};
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <referencefile.h>
+#include <support/referencefile.h>
 
 #include <QString>
 

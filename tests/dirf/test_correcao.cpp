@@ -2,8 +2,8 @@
 // entry-invoice check's statement, against the fixture correcao.sql.
 #include "dirftestsupport.h"
 
-#include <conferencianotaentrada.h>
-#include <correcaoretencao.h>
+#include <dirf/conferencianotaentrada.h>
+#include <dirf/correcaoretencao.h>
 
 #include <db/databaseerror.h>
 #include <db/query.h>
@@ -26,7 +26,7 @@ protected:
         DirfTest::SetUp();
         load(QStringLiteral("correcao.sql"));
         db().exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (10, 71), (10, 72)"));
-        m_lista.setSql(correcao::impostoSemRetencaoSql());
+        m_lista.setSql(dirf::correcao::impostoSemRetencaoSql());
         m_linhas.setQuery(&m_lista);
     }
 
@@ -35,7 +35,8 @@ protected:
     {
         QStringList result;
         for (int row = 0; row < m_linhas.rowCount(); ++row)
-            result << QStringLiteral("%1/%2").arg(m_linhas.value(row, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt())
+            result << QStringLiteral("%1/%2")
+                          .arg(m_linhas.value(row, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt())
                           .arg(m_linhas.value(row, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt());
         return result;
     }
@@ -69,12 +70,12 @@ protected:
 
 TEST_F(CorrecaoTest, RowsWithoutCodeComeFirstWhateverTheirCompany)
 {
-    correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reabre(m_lista, 2024, 0, 0);
     // Key 10 holds 71 and 72: the inactive branch 73 is not listed; invoice 4
     // belongs to 2023 by its issue date, invoice 6 to 2025.
     EXPECT_EQ(linhas(), (QStringList{QStringLiteral("3/5"), QStringLiteral("7/6"), QStringLiteral("2/5"),
                                      QStringLiteral("1/5"), QStringLiteral("1/6")}));
-    EXPECT_EQ(correcao::qtdeSemRetencao(m_lista), 3);
+    EXPECT_EQ(dirf::correcao::qtdeSemRetencao(m_lista), 3);
     for (int row = 0; row < m_linhas.rowCount(); ++row)
         EXPECT_EQ(m_linhas.value(row, QStringLiteral("QTDE_SEM_RETENCAO")).toInt(), 3);
 }
@@ -88,26 +89,23 @@ TEST_F(CorrecaoTest, FiltersOfZeroListEverything)
         int semRetencao;
     };
     const Caso casos[] = {
-        {"all", 2024, 0, 0, "3/5 7/6 2/5 1/5 1/6", 3},
-        {"tax type 6", 2024, 0, 6, "7/6 1/6", 1},
-        {"supplier 300", 2024, 300, 0, "3/5", 1},
-        {"supplier 100, tax type 5", 2024, 100, 5, "2/5 1/5", 1},
-        {"year 2023", 2023, 0, 0, "4/5", 0},
-        {"year 2026", 2026, 0, 0, "", 0},
+        {"all", 2024, 0, 0, "3/5 7/6 2/5 1/5 1/6", 3}, {"tax type 6", 2024, 0, 6, "7/6 1/6", 1},
+        {"supplier 300", 2024, 300, 0, "3/5", 1},      {"supplier 100, tax type 5", 2024, 100, 5, "2/5 1/5", 1},
+        {"year 2023", 2023, 0, 0, "4/5", 0},           {"year 2026", 2026, 0, 0, "", 0},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        correcao::reabre(m_lista, caso.ano, caso.fornecedor, caso.tipoImposto);
+        dirf::correcao::reabre(m_lista, caso.ano, caso.fornecedor, caso.tipoImposto);
         EXPECT_EQ(linhas().join(u' '), QString::fromLatin1(caso.esperado));
-        EXPECT_EQ(correcao::qtdeSemRetencao(m_lista), caso.semRetencao);
+        EXPECT_EQ(dirf::correcao::qtdeSemRetencao(m_lista), caso.semRetencao);
     }
 }
 
 TEST_F(CorrecaoTest, ChosenCodeIsWrittenToTheTaxLineAndCommitted)
 {
-    correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reabre(m_lista, 2024, 0, 0);
     const int row = rowOf(3, 5);
-    correcao::gravaRetencao(m_linhas, row, {4, 5952});
+    dirf::correcao::gravaRetencao(m_linhas, row, {4, 5952});
 
     EXPECT_EQ(tipoGravado(3, 5).toInt(), 4);
     EXPECT_EQ(m_linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF")).toInt(), 4);
@@ -117,17 +115,17 @@ TEST_F(CorrecaoTest, ChosenCodeIsWrittenToTheTaxLineAndCommitted)
     // The other tax type of the invoice keeps its own.
     EXPECT_TRUE(tipoGravado(7, 6).isNull());
     // The count is the one of the last reload until the next.
-    EXPECT_EQ(correcao::qtdeSemRetencao(m_lista), 3);
-    correcao::reabre(m_lista, 2024, 0, 0);
-    EXPECT_EQ(correcao::qtdeSemRetencao(m_lista), 2);
+    EXPECT_EQ(dirf::correcao::qtdeSemRetencao(m_lista), 3);
+    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    EXPECT_EQ(dirf::correcao::qtdeSemRetencao(m_lista), 2);
 }
 
 TEST_F(CorrecaoTest, TheChosenTypeIsStoredAmongTypesOfTheSameCode)
 {
-    correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reabre(m_lista, 2024, 0, 0);
     const int row = rowOf(1, 5);
     // Types 1, 2 and 3 all have the code 1708: the payment basis is chosen.
-    correcao::gravaRetencao(m_linhas, row, {3, 1708});
+    dirf::correcao::gravaRetencao(m_linhas, row, {3, 1708});
 
     EXPECT_EQ(m_linhas.value(row, QStringLiteral("CODIGO_RETENCAO")).toInt(), 1708);
     EXPECT_EQ(m_linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF")).toInt(), 3);
@@ -136,10 +134,10 @@ TEST_F(CorrecaoTest, TheChosenTypeIsStoredAmongTypesOfTheSameCode)
 
 TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
 {
-    correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reabre(m_lista, 2024, 0, 0);
     const int row = rowOf(3, 5);
     try {
-        correcao::gravaRetencao(m_linhas, row, {5, 588});
+        dirf::correcao::gravaRetencao(m_linhas, row, {5, 588});
         FAIL() << "the trigger should refuse retention type 5";
     } catch (const db::DatabaseError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Retenção 588 recusada"))) << e.message().toStdString();
@@ -150,7 +148,7 @@ TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
     EXPECT_TRUE(tipoGravado(3, 5).isNull());
 
     // The connection goes on working, and a later choice is posted.
-    correcao::gravaRetencao(m_linhas, row, {4, 5952});
+    dirf::correcao::gravaRetencao(m_linhas, row, {4, 5952});
     EXPECT_EQ(m_linhas.editRow(), -1);
     EXPECT_EQ(tipoGravado(3, 5).toInt(), 4);
 }
@@ -159,7 +157,7 @@ TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
 // the row holds (not on the first of its code), and posts the chosen one.
 TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
 {
-    correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reabre(m_lista, 2024, 0, 0);
     const std::vector<ui::TableGridChoice> tipos = {
         {{QStringLiteral("588"), QStringLiteral("Trabalho sem vínculo")}, 5},
         {{QStringLiteral("1708"), QStringLiteral("Serviços profissionais (livro)")}, 1},
@@ -175,7 +173,7 @@ TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
     grid.setOnEdited([&](int row, const QString &, const QVariant &id) {
         for (const ui::TableGridChoice &tipo : tipos) {
             if (tipo.key == id)
-                correcao::gravaRetencao(m_linhas, row, {tipo.key, tipo.texts.front().toInt()});
+                dirf::correcao::gravaRetencao(m_linhas, row, {tipo.key, tipo.texts.front().toInt()});
         }
     });
     grid.setDataSource(&m_linhas);
@@ -192,9 +190,8 @@ TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
         grid.view()->setCurrentIndex(cell);
         QTest::keyClick(grid.view(), Qt::Key_F2);
         QComboBox *list = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return (list = grid.view()->findChild<QComboBox *>(QStringLiteral("LookupList"))) != nullptr;
-        }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (list = grid.view()->findChild<QComboBox *>(QStringLiteral("LookupList"))) != nullptr; }));
         return list;
     };
     QComboBox *list = abreLista();
@@ -217,7 +214,7 @@ TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
 TEST_F(CorrecaoTest, EntryInvoicesToCorrectAreThoseOfTheCompanyAndActiveBranchesByBookYear)
 {
     db::Query conferencia(QStringLiteral("Data_Base"));
-    conferencia.setSql(conferencianota::sql());
+    conferencia.setSql(dirf::conferencianota::sql());
     auto notas = [&](int ano, int flag) {
         conferencia.close();
         conferencia.param(QStringLiteral("ANO_BASE")).setInteger(ano);

@@ -1,6 +1,6 @@
 #include "dirftestsupport.h"
 
-#include <tf_geraarquivodirf.h>
+#include <dirf/tf_geraarquivodirf.h>
 
 #include <base/error.h>
 #include <db/query.h>
@@ -10,9 +10,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using talvo::test::matchesGolden;
 using talvo::test::outputPath;
@@ -23,14 +24,14 @@ namespace {
 const QString concluido = QStringLiteral("Processamento Concluído!");
 const QString erro = QStringLiteral("Erro ao tentar gerar o arquivo!");
 
-using Ajuste = std::function<void(DirfDeclaration &)>;
+using Ajuste = std::function<void(dirf::DirfDeclaration &)>;
 
 class GeraArquivoDirfTest : public DirfTest
 {
 protected:
     // A first declaration of calendar year 2024 by legal entity 71, with
     // Maria (employee 10) responsible.
-    static void preenche(DirfDeclaration &g, const QString &caminho)
+    static void preenche(dirf::DirfDeclaration &g, const QString &caminho)
     {
         g.Ano_base = 2024;
         g.AnoReferencia = 2025;
@@ -42,11 +43,10 @@ protected:
         g.Tipo_Pessoa = QStringLiteral("J");
         g.Cpf_Responsavel = QStringLiteral("987.654.321-00");
         g.Natureza_Declarante = 0;
-        for (QString *flag : {&g.Socio_Ostensivo, &g.Depositario_Credito, &g.Instituicao_Administradora,
-                              &g.Rendimentos_Residentes, &g.Plano_Privado_Assistencia,
-                              &g.Entidade_Detem_Maioria_Capital, &g.Fundacao_Publica_Direito,
-                              &g.Situacao_Especial, &g.Declarante_Rendimentos, &g.Titular_Servicos,
-                              &g.Declarante_Falecido})
+        for (QString *flag :
+             {&g.Socio_Ostensivo, &g.Depositario_Credito, &g.Instituicao_Administradora, &g.Rendimentos_Residentes,
+              &g.Plano_Privado_Assistencia, &g.Entidade_Detem_Maioria_Capital, &g.Fundacao_Publica_Direito,
+              &g.Situacao_Especial, &g.Declarante_Rendimentos, &g.Titular_Servicos, &g.Declarante_Falecido})
             *flag = QStringLiteral("N");
         g.Tipo_Evento = 9;
         g.Situacao_Espolio = 9;
@@ -56,11 +56,11 @@ protected:
     // it ended with, if any.
     std::exception_ptr gera(const QString &arquivo, const Ajuste &ajuste = {})
     {
-        DirfDeclaration declaracao;
+        dirf::DirfDeclaration declaracao;
         preenche(declaracao, outputPath(arquivo));
         if (ajuste)
             ajuste(declaracao);
-        TF_GeraArquivoDirf gerador(declaracao);
+        dirf::TF_GeraArquivoDirf gerador(declaracao);
         try {
             gerador.Pr_GerarArquivo();
         } catch (...) {
@@ -100,50 +100,58 @@ TEST_F(GeraArquivoDirfTest, WholeFilesMatchTheirReferences)
         {"ano_vazio.txt", {}, {}},
         {"folha_2024.txt", {QStringLiteral("folha.sql")}, {}},
         // 2007 to 2009: no RTPO from payroll; income and tax unchanged.
-        {"folha_2008.txt", {QStringLiteral("folha.sql")},
-         [](DirfDeclaration &g) { g.Ano_base = 2008; g.AnoReferencia = 2009; }},
-        {"notas.txt", {QStringLiteral("notas.sql")},
-         [](DirfDeclaration &g) {
+        {"folha_2008.txt",
+         {QStringLiteral("folha.sql")},
+         [](dirf::DirfDeclaration &g) {
+             g.Ano_base = 2008;
+             g.AnoReferencia = 2009;
+         }},
+        {"notas.txt",
+         {QStringLiteral("notas.sql")},
+         [](dirf::DirfDeclaration &g) {
              g.Indicador_Retificadora = QStringLiteral("S");
              g.Numero_Recibo = QStringLiteral("1234567890");
          }},
         // The tax-type filter narrows invoice rows and suppliers, not payroll.
-        {"notas_tipo5.txt", {QStringLiteral("notas.sql")},
-         [](DirfDeclaration &g) { g.Codigo_Tipo_Imposto = 5; }},
+        {"notas_tipo5.txt", {QStringLiteral("notas.sql")}, [](dirf::DirfDeclaration &g) { g.Codigo_Tipo_Imposto = 5; }},
         {"func_fornecedor.txt", {QStringLiteral("func_fornecedor.sql")}, {}},
         {"outro_tipo.txt", {QStringLiteral("outro_tipo.sql")}, {}},
         // A declarant that is a natural person: DECPF, never DECPJ. Special
         // situation "N" with a deceased declarant keeps the date of death.
-        {"decpf_falecido.txt", {},
-         [](DirfDeclaration &g) {
+        {"decpf_falecido.txt",
+         {},
+         [](dirf::DirfDeclaration &g) {
              g.Tipo_Pessoa = QStringLiteral("F");
              g.Declarante_Falecido = QStringLiteral("S");
-             g.Data_Obito = EnteredDate::whole(QDate(2024, 9, 3));
-             g.Data_Evento = EnteredDate::whole(QDate(2024, 9, 30));
+             g.Data_Obito = dirf::EnteredDate::whole(QDate(2024, 9, 3));
+             g.Data_Evento = dirf::EnteredDate::whole(QDate(2024, 9, 30));
              g.Situacao_Espolio = 0;
          }},
-        {"decpf_especial.txt", {},
-         [](DirfDeclaration &g) {
+        {"decpf_especial.txt",
+         {},
+         [](dirf::DirfDeclaration &g) {
              g.Tipo_Pessoa = QStringLiteral("F");
              g.Situacao_Especial = QStringLiteral("S");
-             g.Data_Evento = EnteredDate::whole(QDate(2024, 10, 15));
+             g.Data_Evento = dirf::EnteredDate::whole(QDate(2024, 10, 15));
              g.Tipo_Evento = 2;
              g.Declarante_Falecido = QStringLiteral("S");
-             g.Data_Obito = EnteredDate::whole(QDate(2024, 10, 1));
+             g.Data_Obito = dirf::EnteredDate::whole(QDate(2024, 10, 1));
              g.Situacao_Espolio = 1;
              g.Declarante_Rendimentos = QString();
              g.CPF_Inventariante = QStringLiteral("321.654.987-00");
-             g.Nome_Inventariante = QStringLiteral("Inventariante Com Um Nome Que Passa Dos Cento E Cinquenta Caracteres ").repeated(3);
+             g.Nome_Inventariante =
+                 QStringLiteral("Inventariante Com Um Nome Que Passa Dos Cento E Cinquenta Caracteres ").repeated(3);
          }},
         // Any person type but "F", an empty one included, declares as DECPJ;
         // with immune entities and nature 3 the check passes.
-        {"decpj_imunes.txt", {},
-         [](DirfDeclaration &g) {
+        {"decpj_imunes.txt",
+         {},
+         [](dirf::DirfDeclaration &g) {
              g.Tipo_Pessoa = QString();
              g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
              g.Natureza_Declarante = 3;
              g.Situacao_Especial = QStringLiteral("S");
-             g.Data_Evento = EnteredDate::whole(QDate(2024, 11, 20));
+             g.Data_Evento = dirf::EnteredDate::whole(QDate(2024, 11, 20));
          }},
     };
     for (const Cenario &c : cenarios) {
@@ -196,35 +204,58 @@ TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndLeavesNoFile)
         "Distrito Federal\" com a opção \"Sim\" só é permitido quando a Natureza do Declarante, igual a \"1\", "
         "\"2\" ou \"8\" !");
     const std::vector<Verificacao> casos = {
-        {"rectifying without receipt, before the layout check", {},
-         [](DirfDeclaration &g) { g.Indicador_Retificadora = QStringLiteral("S"); g.Identificador_Estrutura.clear(); },
+        {"rectifying without receipt, before the layout check",
+         {},
+         [](dirf::DirfDeclaration &g) {
+             g.Indicador_Retificadora = QStringLiteral("S");
+             g.Identificador_Estrutura.clear();
+         },
          QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!")},
-        {"no layout", {}, [](DirfDeclaration &g) { g.Identificador_Estrutura.clear(); },
+        {"no layout",
+         {},
+         [](dirf::DirfDeclaration &g) { g.Identificador_Estrutura.clear(); },
          QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!")},
-        {"responsible not an employee of a key-2 company", {},
-         [](DirfDeclaration &g) { g.Codigo_Responsavel = 99; },
+        {"responsible not an employee of a key-2 company",
+         {},
+         [](dirf::DirfDeclaration &g) { g.Codigo_Responsavel = 99; },
          QStringLiteral("Atenção! O CPF do Responsável \"\" Não foi Informado!")},
-        {"responsible without entity", QStringLiteral("UPDATE talvo_rh.funcionario SET id_entidade = NULL"), {},
+        {"responsible without entity",
+         QStringLiteral("UPDATE talvo_rh.funcionario SET id_entidade = NULL"),
+         {},
          QStringLiteral("Atenção! O CPF do Responsável \"Maria Responsável\" Não foi Informado!")},
-        {"phone of 8 characters: no area code", QStringLiteral("UPDATE talvo_ven.entidade SET fone = '3234-5678'"), {},
+        {"phone of 8 characters: no area code",
+         QStringLiteral("UPDATE talvo_ven.entidade SET fone = '3234-5678'"),
+         {},
          QStringLiteral("Atenção! O DDD do Responsável \"Maria Responsável\" Não foi Informado!")},
-        {"phone without number", QStringLiteral("UPDATE talvo_ven.entidade SET fone = '12///////'"), {},
+        {"phone without number",
+         QStringLiteral("UPDATE talvo_ven.entidade SET fone = '12///////'"),
+         {},
          QStringLiteral("Atenção! O Telefone do Responsável \"Maria Responsável\" Não foi Informado!")},
-        {"no CPF of the responsible before the CNPJ", {},
-         [](DirfDeclaration &g) { g.Cpf_Responsavel = QStringLiteral("  "); }, QStringLiteral(
-             "Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!")},
-        {"immune entities with nature 2", {},
-         [](DirfDeclaration &g) { g.Entidade_Detem_Maioria_Capital = QStringLiteral("S"); g.Natureza_Declarante = 2; },
+        {"no CPF of the responsible before the CNPJ",
+         {},
+         [](dirf::DirfDeclaration &g) { g.Cpf_Responsavel = QStringLiteral("  "); },
+         QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!")},
+        {"immune entities with nature 2",
+         {},
+         [](dirf::DirfDeclaration &g) {
+             g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
+             g.Natureza_Declarante = 2;
+         },
          naturezas},
-        {"both nature checks fail: the first one speaks", {},
-         [](DirfDeclaration &g) {
+        {"both nature checks fail: the first one speaks",
+         {},
+         [](dirf::DirfDeclaration &g) {
              g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
              g.Fundacao_Publica_Direito = QStringLiteral("S");
              g.Natureza_Declarante = 5;
          },
          naturezas},
-        {"public foundation with nature 3", {},
-         [](DirfDeclaration &g) { g.Fundacao_Publica_Direito = QStringLiteral("S"); g.Natureza_Declarante = 3; },
+        {"public foundation with nature 3",
+         {},
+         [](dirf::DirfDeclaration &g) {
+             g.Fundacao_Publica_Direito = QStringLiteral("S");
+             g.Natureza_Declarante = 3;
+         },
          fundacao},
     };
     for (const Verificacao &caso : casos) {
@@ -247,7 +278,7 @@ TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndLeavesNoFile)
 
 TEST_F(GeraArquivoDirfTest, FoundationWithAnAllowedNaturePasses)
 {
-    ASSERT_FALSE(gera(QStringLiteral("fundacao.txt"), [](DirfDeclaration &g) {
+    ASSERT_FALSE(gera(QStringLiteral("fundacao.txt"), [](dirf::DirfDeclaration &g) {
         g.Fundacao_Publica_Direito = QStringLiteral("S");
         g.Natureza_Declarante = 2;
     }));
@@ -282,10 +313,10 @@ private:
 
 struct Falha {
     const char *nome;
-    bool anterior;          // a good file of an earlier run is there
+    bool anterior; // a good file of an earlier run is there
     Ajuste ajuste;
-    qsizetype linhasCabem;  // lines the disk has room for (0: no limit)
-    bool erroDeArquivo;     // an IoError, else a failed check
+    qsizetype linhasCabem; // lines the disk has room for (0: no limit)
+    bool erroDeArquivo;    // an IoError, else a failed check
 };
 
 // A failed run, a check or a full disk, leaves the target exactly as it
@@ -296,7 +327,7 @@ TEST_F(GeraArquivoDirfTest, AFailedRunLeavesTheTargetAsItWas)
     load(QStringLiteral("folha.sql"));
     const QByteArray completo = readBytes(talvo::test::sourcePath(QStringLiteral("tests/dirf/data/folha_2024.txt")));
     ASSERT_FALSE(completo.isEmpty());
-    const Ajuste responsavelDesconhecido = [](DirfDeclaration &g) { g.Codigo_Responsavel = 99; };
+    const Ajuste responsavelDesconhecido = [](dirf::DirfDeclaration &g) { g.Codigo_Responsavel = 99; };
     const std::vector<Falha> casos = {
         {"check fails, no earlier file", false, responsavelDesconhecido, 0, false},
         {"check fails over a good file", true, responsavelDesconhecido, 0, false},
@@ -357,12 +388,13 @@ TEST_F(GeraArquivoDirfTest, AFailedRunLeavesTheTargetAsItWas)
 
 TEST_F(GeraArquivoDirfTest, NeverShowsAWindow)
 {
-    DirfDeclaration declaracao;
+    dirf::DirfDeclaration declaracao;
     preenche(declaracao, outputPath(QStringLiteral("janela.txt")));
     declaracao.Natureza_Declarante = 1;
-    TF_GeraArquivoDirf gerador(declaracao);
+    dirf::TF_GeraArquivoDirf gerador(declaracao);
     EXPECT_EQ(gerador.objectName(), QStringLiteral("F_GeraArquivoDirf"));
-    for (const char *nome : {"Q_DIRF", "Q_RESPO", "Q_DECPJ", "Q_DECPF", "Q_IDREC", "Q_BPFDEC_BPJDEC", "Q_RTRT_RTPO_RTIRF"})
+    for (const char *nome :
+         {"Q_DIRF", "Q_RESPO", "Q_DECPJ", "Q_DECPF", "Q_IDREC", "Q_BPFDEC_BPJDEC", "Q_RTRT_RTPO_RTIRF"})
         EXPECT_NE(gerador.findChild<db::Query *>(QString::fromLatin1(nome)), nullptr) << nome;
     gerador.Pr_GerarArquivo();
     ASSERT_EQ(m_mensagens.shown().size(), 1);
@@ -398,12 +430,13 @@ TEST_F(GeraArquivoDirfTest, ResponsiblePhoneAndFaxCleaning)
         {"(21) 2345.6789", "21/2345.6789", "21", "23456789", "23456789"},
         {"021-2345678", "2345678", "02", "12345678", "2345678"},
     };
-    TF_GeraArquivoDirf gerador;
+    dirf::TF_GeraArquivoDirf gerador;
     db::Query &q = *gerador.findChild<db::Query *>(QStringLiteral("Q_RESPO"));
     for (const Fone &caso : casos) {
         SCOPED_TRACE(caso.fone);
-        db().exec(QStringLiteral("UPDATE talvo_ven.entidade SET fone = '%1', fax = NULLIF('%2', '') WHERE id_entidade = 1001")
-                      .arg(QString::fromLatin1(caso.fone), QString::fromLatin1(caso.fax)));
+        db().exec(
+            QStringLiteral("UPDATE talvo_ven.entidade SET fone = '%1', fax = NULLIF('%2', '') WHERE id_entidade = 1001")
+                .arg(QString::fromLatin1(caso.fone), QString::fromLatin1(caso.fax)));
         q.close();
         q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(10);
         q.open();
@@ -424,18 +457,19 @@ struct Filtro {
 TEST_F(GeraArquivoDirfTest, ValueQueryFiltersByBeneficiaryAndRevenueCode)
 {
     load(QStringLiteral("notas.sql"));
-    const QStringList alfa = {QStringLiteral("RTRT 3001 1708"), QStringLiteral("RTPO 3001 1708"),
+    const QStringList alfa = {QStringLiteral("RTRT 3001 1708"),  QStringLiteral("RTPO 3001 1708"),
                               QStringLiteral("RTIRF 3001 1708"), QStringLiteral("ISS 3001 1708"),
-                              QStringLiteral("RTRT 3001 5952"), QStringLiteral("RTIRF 3001 5952")};
+                              QStringLiteral("RTRT 3001 5952"),  QStringLiteral("RTIRF 3001 5952")};
     const std::vector<Filtro> casos = {
         {3001, QStringLiteral("0"), alfa},
         {3001, QString(), alfa},
-        {0, QStringLiteral("0561"),
+        {0,
+         QStringLiteral("0561"),
          {QStringLiteral("RTRT 2001 0561"), QStringLiteral("RTRT 3003 0561"), QStringLiteral("RTIRF 3003 0561")}},
         {3002, QStringLiteral("5952"), {QStringLiteral("RTRT 3002 5952"), QStringLiteral("RTIRF 3002 5952")}},
         {2001, QStringLiteral("1708"), {}},
     };
-    TF_GeraArquivoDirf gerador;
+    dirf::TF_GeraArquivoDirf gerador;
     db::Query &q = *gerador.findChild<db::Query *>(QStringLiteral("Q_RTRT_RTPO_RTIRF"));
     for (const Filtro &caso : casos) {
         SCOPED_TRACE(caso.idEntidade);
@@ -496,7 +530,7 @@ TEST_F(GeraArquivoDirfTest, TheResponsibleCpfCheckTrimsAsTheWriterDoes)
 {
     // A no-break space is written as it is, so it is no missing CPF.
     ASSERT_FALSE(gera(QStringLiteral("cpf_nbsp.txt"),
-                      [](DirfDeclaration &g) { g.Cpf_Responsavel = QStringLiteral("\u00a0"); }));
+                      [](dirf::DirfDeclaration &g) { g.Cpf_Responsavel = QStringLiteral("\u00a0"); }));
     EXPECT_TRUE(readBytes(outputPath(QStringLiteral("cpf_nbsp.txt"))).contains("\r\nDECPJ|12345678000195|Talvo "));
     EXPECT_TRUE(readBytes(outputPath(QStringLiteral("cpf_nbsp.txt"))).contains("|0|\xA0|N|"));
 }

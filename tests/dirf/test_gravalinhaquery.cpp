@@ -1,12 +1,13 @@
 #include "dirftestsupport.h"
 
-#include <ansitextfile.h>
-#include <gravalinhaquery.h>
-#include <replacementfile.h>
+#include <support/filesizelimit.h>
+
+#include <dirf/ansitextfile.h>
+#include <dirf/gravalinhaquery.h>
+#include <dirf/replacementfile.h>
 
 #include <base/error.h>
 #include <db/query.h>
-#include <filesizelimit.h>
 
 #include <QDir>
 #include <QFile>
@@ -28,9 +29,9 @@ protected:
         db::Query q;
         q.setSql(sql);
         q.open();
-        talvo::AnsiTextFile arquivo;
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(m_path);
-        GravaLinhaQuery(q, qtdeCampos, separador, arquivo, tipoSeparador);
+        dirf::GravaLinhaQuery(q, qtdeCampos, separador, arquivo, tipoSeparador);
         arquivo.close();
         return readBytes(m_path);
     }
@@ -58,8 +59,8 @@ TEST_F(GravaLinhaQueryTest, SeparatorKindsCountsAndTrimming)
         {"kind 0 separates without trimming", tresValores, 3, QStringLiteral("|"), 0, " a b ||x\r\n"},
         {"other kinds never trim", tresValores, 3, QStringLiteral("|"), 5, " a b ||x|\r\n"},
         {"a blank separator keeps blanks", tresValores, 3, QStringLiteral(" "), 9, " a b   x \r\n"},
-        {"#FIM# mode, kind 0", QStringLiteral("SELECT ' a ' c1, 'b' c2, '#FIM#' c3, 'z' c4"), 0,
-         QStringLiteral(";"), 0, " a ;b;\r\n"},
+        {"#FIM# mode, kind 0", QStringLiteral("SELECT ' a ' c1, 'b' c2, '#FIM#' c3, 'z' c4"), 0, QStringLiteral(";"), 0,
+         " a ;b;\r\n"},
         {"#FIM# must match exactly", QStringLiteral("SELECT 'a' c1, '#fim#' c2, ' #FIM#' c3, '#FIM#' c4, 'z' c5"), -1,
          QStringLiteral("|"), 9, "a|#fim#|#FIM#|\r\n"},
         {"numbers in plain notation", QStringLiteral("SELECT 3 n, CAST(1234.50 AS numeric(15,2)) m, 0.05 p"), 3,
@@ -86,9 +87,9 @@ TEST_F(GravaLinhaQueryTest, FimModeWithoutMarkerFailsAfterWritingTheValues)
     q.setSql(QStringLiteral("SELECT 'a' c1, 'b' c2"));
     q.open();
     {
-        talvo::AnsiTextFile arquivo;
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(m_path);
-        EXPECT_THROW(GravaLinhaQuery(q, 0, QStringLiteral("|"), arquivo, 9), talvo::Error);
+        EXPECT_THROW(dirf::GravaLinhaQuery(q, 0, QStringLiteral("|"), arquivo, 9), talvo::Error);
     }
     EXPECT_EQ(readBytes(m_path), QByteArray("a|b|"));
 }
@@ -96,11 +97,11 @@ TEST_F(GravaLinhaQueryTest, FimModeWithoutMarkerFailsAfterWritingTheValues)
 TEST_F(GravaLinhaQueryTest, AnExistingFileIsReplaced)
 {
     {
-        talvo::AnsiTextFile arquivo;
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(m_path);
         arquivo.writeLine(QStringLiteral("uma linha bem mais longa"));
     }
-    talvo::AnsiTextFile arquivo;
+    dirf::AnsiTextFile arquivo;
     arquivo.rewrite(m_path);
     arquivo.writeLine(QStringLiteral("curta"));
     arquivo.close();
@@ -109,7 +110,7 @@ TEST_F(GravaLinhaQueryTest, AnExistingFileIsReplaced)
 
 TEST_F(GravaLinhaQueryTest, PathsThatCannotBeCreatedRaiseIoError)
 {
-    talvo::AnsiTextFile arquivo;
+    dirf::AnsiTextFile arquivo;
     EXPECT_THROW(arquivo.rewrite(outputPath(QStringLiteral("nao/existe/DIRF.txt"))), talvo::IoError);
     const QString longo = outputPath(QString(260, u'x'));
     EXPECT_THROW(arquivo.rewrite(longo), talvo::IoError);
@@ -121,7 +122,7 @@ TEST_F(GravaLinhaQueryTest, AFailingWriteRaisesAtThatLineAndKeepsTheLinesBefore)
     // Room for nothing of the second line, and for part of it: neither leaves any of it.
     for (const rlim_t bytes : {rlim_t(8), rlim_t(11)}) {
         SCOPED_TRACE(bytes);
-        talvo::AnsiTextFile arquivo;
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(m_path);
         {
             talvo::test::FileSizeLimit limite(bytes);
@@ -149,8 +150,8 @@ TEST_F(GravaLinhaQueryTest, AReplacementKeepsWhatTheTargetIs)
         f.write(bytes);
     };
     auto substitui = [](const QString &alvo) {
-        talvo::ReplacementFile destino(alvo);
-        talvo::AnsiTextFile arquivo;
+        dirf::ReplacementFile destino(alvo);
+        dirf::AnsiTextFile arquivo;
         arquivo.rewrite(destino.temporaryPath());
         arquivo.writeLine(QStringLiteral("novo"));
         arquivo.close();
@@ -163,7 +164,8 @@ TEST_F(GravaLinhaQueryTest, AReplacementKeepsWhatTheTargetIs)
     substitui(link);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readBytes(real), QByteArray("novo\r\n"));
-    struct stat info {};
+    struct stat info {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 

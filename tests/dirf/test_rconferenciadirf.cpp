@@ -2,7 +2,7 @@
 // header and footer texts, the logo hook, and the PDF as pdftotext reads it.
 #include "dirftestsupport.h"
 
-#include <rconferenciadirf.h>
+#include <dirf/rconferenciadirf.h>
 
 #include <db/query.h>
 #include <report/checkbox.h>
@@ -29,7 +29,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
         load(QStringLiteral("correcao.sql"));
         db().exec(QStringLiteral("INSERT INTO talvo.clausula_in (chave, numero) VALUES (1, 71), (1, 72)"));
-        m_form = new TF_RConferenciaDIRF;
+        m_form = new dirf::TF_RConferenciaDIRF;
     }
     void TearDown() override
     {
@@ -54,13 +54,13 @@ protected:
         QStringList result;
         db::Query &q = *m_form->Q_Relatorio;
         for (q.first(); !q.eof(); q.next())
-            result << q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asString() + u'/'
-                    + q.fieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).asString();
+            result << q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asString() + u'/' +
+                          q.fieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).asString();
         q.first();
         return result;
     }
 
-    TF_RConferenciaDIRF *m_form = nullptr;
+    dirf::TF_RConferenciaDIRF *m_form = nullptr;
     QLocale m_savedLocale;
 };
 
@@ -81,7 +81,8 @@ TEST_F(RConferenciaTest, RowsOfTheYearOrderedByTaxCompanyCodeAndDate)
 
     abre(QDate(2024, 1, 1), QDate(2024, 12, 31));
     db::Query &q = *m_form->Q_Relatorio;
-    for (; !q.eof() && q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asInteger() != 101; q.next()) {}
+    for (; !q.eof() && q.fieldByName(QStringLiteral("NOTA_ENTRADA")).asInteger() != 101; q.next()) {
+    }
     ASSERT_FALSE(q.eof());
     EXPECT_EQ(q.fieldByName(QStringLiteral("VENCIMENTOS_NOTA")).asString(), QStringLiteral("05/04/2024 - 05/05/2024"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("ORDENACAO_QUEBRA")).asString(), QStringLiteral("2024/03"));
@@ -136,7 +137,7 @@ TEST_F(RConferenciaTest, LogoIsFetchedOnceAndAFailureLeavesTheImageEmpty)
     m_form->RB_RelatorioBeforePrint();
     EXPECT_EQ(m_form->ppImage1->image().size(), QSize(20, 10));
 
-    TF_RConferenciaDIRF other;
+    dirf::TF_RConferenciaDIRF other;
     other.RB_RelatorioBeforePrint();
     EXPECT_EQ(other.ppImage1->tag(), 1);
     EXPECT_TRUE(other.ppImage1->image().isNull());
@@ -149,7 +150,8 @@ TEST_F(RConferenciaTest, PdfReadsAsTheReport)
     m_form->ppLbEmpresa->setText(QStringLiteral("(71) Talvo Indústria de Peças Ltda"));
     m_form->ppLbl_Filiais->setText(QStringLiteral("72"));
     m_form->ppLbPeriodo->setText(QStringLiteral("01/01/2024 à 31/12/2024"));
-    const QString file = QDir::temp().filePath(QStringLiteral("rconferenciadirf-%1.pdf").arg(QCoreApplication::applicationPid()));
+    const QString file =
+        QDir::temp().filePath(QStringLiteral("rconferenciadirf-%1.pdf").arg(QCoreApplication::applicationPid()));
     m_form->RB_Relatorio->printToPdf(file);
 
     QProcess pdftotext;
@@ -157,10 +159,10 @@ TEST_F(RConferenciaTest, PdfReadsAsTheReport)
     ASSERT_TRUE(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QFile::remove(file);
-    for (const char *expected : {"Relatório Conferência DIRF", "FIS004", "Empresa Contribuinte:", "Filiais:", "Período:",
-                                 "01/01/2024 à 31/12/2024", "Totalizar por Mês/Ano", "Venc. Parcelas Título",
-                                 "Pagamento Imposto", "SubTotal Retenção", "Total Imposto", "128,55",
-                                 "CORVANTA Software", "Usuário:", "Página 1 de 1"})
+    for (const char *expected :
+         {"Relatório Conferência DIRF", "FIS004", "Empresa Contribuinte:", "Filiais:", "Período:",
+          "01/01/2024 à 31/12/2024", "Totalizar por Mês/Ano", "Venc. Parcelas Título", "Pagamento Imposto",
+          "SubTotal Retenção", "Total Imposto", "128,55", "CORVANTA Software", "Usuário:", "Página 1 de 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 

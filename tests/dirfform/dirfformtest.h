@@ -1,11 +1,11 @@
 #pragma once
 
-#include <activewindow.h>
-#include <testdatabase.h>
+#include <support/activewindow.h>
+#include <support/testdatabase.h>
 
-#include <datamodulelibrary.h>
-#include <library.h>
-#include <tf_dirf.h>
+#include <dirf/tf_dirf.h>
+#include <frame/datamodulelibrary.h>
+#include <plugin/library.h>
 
 #include <base/error.h>
 #include <ui/application.h>
@@ -19,8 +19,14 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList &texts, std::ostream *os) { *os << '[' << texts.join(u'|').toStdString() << ']'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << '[' << texts.join(u'|').toStdString() << ']';
+}
 
 /// The library loaded and bound to the fixture database with the form's
 /// fixture rows; errors that reach the hook are recorded, every message is
@@ -30,9 +36,9 @@ class DirfFormTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        library::LibEntryPoint();
+        plugin::LibEntryPoint();
         loadRows();
-        library::DBSync(db().hostHandle());
+        plugin::DBSync(db().hostHandle());
         ui::Application::instance().setExceptionHook([this](const std::exception &error) {
             const auto *own = dynamic_cast<const talvo::Error *>(&error);
             m_errors << (own ? own->message() : QString::fromLocal8Bit(error.what()));
@@ -42,9 +48,9 @@ protected:
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        F_DIRF = nullptr;
-        library::LibExit();
-        library::LibUnload();
+        dirf::F_DIRF = nullptr;
+        plugin::LibExit();
+        plugin::LibUnload();
     }
 
     static talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); }
@@ -65,9 +71,9 @@ protected:
     }
 
     /// A DIRF form shown, active, after its show handling.
-    TF_DIRF *showForm()
+    dirf::TF_DIRF *showForm()
     {
-        auto *form = new TF_DIRF;
+        auto *form = new dirf::TF_DIRF;
         ui::Application::instance().createForm(form);
         EXPECT_TRUE(talvo::test::makeActive(form));
         return form;

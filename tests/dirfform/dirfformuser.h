@@ -1,7 +1,7 @@
 #pragma once
 
-#include <dirfentry.h>
-#include <tf_dirf.h>
+#include <dirf/tf_dirf.h>
+#include <plugin/dirfentry.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -37,8 +37,8 @@ Control *control(const QWidget *form, const QString &name)
 /// Opens the DIRF form as the host does (modeless) and waits until it shows.
 inline QWidget *openForm()
 {
-    library::Ex_F_DIRF(false);
-    QWidget *form = F_DIRF;
+    plugin::Ex_F_DIRF(false);
+    QWidget *form = dirf::F_DIRF;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
     return form;
 }

@@ -1,10 +1,11 @@
 #include "dirfformtest.h"
 
-#include <declarantpages.h>
-#include <modalhelper.h>
-#include <numedit.h>
-#include <pesquisaglobal5.h>
-#include <pesquisamultiplaselecao5.h>
+#include <support/modalhelper.h>
+
+#include <dirf/declarantpages.h>
+#include <forms/numedit.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/pesquisamultiplaselecao5.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>
@@ -36,7 +37,7 @@ void clickItem(ui::RadioGroup *group, int index)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
-bool tabVisible(const TF_DIRF *form, QWidget *page)
+bool tabVisible(const dirf::TF_DIRF *form, QWidget *page)
 {
     return form->PgC_IdentificadorPessoa->isTabVisible(form->PgC_IdentificadorPessoa->indexOf(page));
 }
@@ -47,7 +48,7 @@ class FormShowTest : public DirfFormTest
 
 TEST_F(FormShowTest, ProposesTheYearsBeforeTheServerDate)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     EXPECT_EQ(form->SpnEdt_Ano_Calendario->value(), 2024);
     EXPECT_EQ(form->SpEdt_AnoReferencia->value(), 2025);
 
@@ -62,14 +63,15 @@ TEST_F(FormShowTest, LoadsTheHeadCompanyOfTheSessionsCompanyWithItsActiveBranche
 {
     // Company 2 is a branch of 1.
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(2)"));
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     EXPECT_EQ(form->chosenCompany(), 1);
     EXPECT_EQ(form->DBLkCEmpresa->currentText(), QStringLiteral("( 01) Alfa Comercial Ltda"));
     // Only head companies are offered.
     QStringList offered;
     for (int i = 0; i < form->DBLkCEmpresa->count(); ++i)
         offered << form->DBLkCEmpresa->itemText(i);
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("( 01) Alfa Comercial Ltda"), QStringLiteral("( 05) Beatriz Souza")}));
+    EXPECT_EQ(offered,
+              (QStringList{QStringLiteral("( 01) Alfa Comercial Ltda"), QStringLiteral("( 05) Beatriz Souza")}));
     EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
     EXPECT_EQ(key(1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
@@ -87,7 +89,7 @@ TEST_F(FormShowTest, LoadsTheHeadCompanyOfTheSessionsCompanyWithItsActiveBranche
 TEST_F(FormShowTest, ACurrentCompanyThatIsNoCompanyLeavesTheKeyAtZero)
 {
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(99)"));
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     EXPECT_EQ(form->DBLkCEmpresa->keyValueAsInteger(), 0);
     EXPECT_EQ(form->DBLkCEmpresa->currentIndex(), -1);
     EXPECT_TRUE(form->MemoFilial->toPlainText().isEmpty());
@@ -107,7 +109,7 @@ TEST_F(FormShowTest, ThePageThatFitsTheCompanysPersonType)
     for (const Case c : {Case{5, true, false}, Case{1, false, true}, Case{7, false, false}}) {
         SCOPED_TRACE(c.company);
         db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(%1)").arg(c.company));
-        TF_DIRF *form = showForm();
+        dirf::TF_DIRF *form = showForm();
         EXPECT_EQ(tabVisible(form, form->TbS_PessoaFisica), c.fisica);
         EXPECT_EQ(tabVisible(form, form->TbS_PessoaJuridica), c.juridica);
         EXPECT_TRUE(tabVisible(form, form->TbS_ImpostoSemRetencao));
@@ -146,7 +148,7 @@ TEST_F(FormShowTest, EveryChoiceOfACompanyReloadsWhatDependsOnIt)
 {
     for (const bool mouse : {false, true}) {
         SCOPED_TRACE(mouse ? "mouse" : "keyboard");
-        TF_DIRF *form = showForm();
+        dirf::TF_DIRF *form = showForm();
         ASSERT_EQ(form->chosenCompany(), 1);
         QTabBar *tabs = form->PgC_IdentificadorPessoa->tabBar();
         const int correcao = form->PgC_IdentificadorPessoa->indexOf(form->TbS_ImpostoSemRetencao);
@@ -180,11 +182,11 @@ TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
 {
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled" : "closed");
-        TF_DIRF *form = showForm();
+        dirf::TF_DIRF *form = showForm();
         form->MemoFilial->setPlainText(QStringLiteral("2"));
         QString sql;
         ModalHelper helper([&](QWidget *modal) {
-            auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
+            auto *dialog = qobject_cast<forms::TF_PesquisaMultiplaSelecao5 *>(modal);
             ASSERT_NE(dialog, nullptr);
             sql = dialog->QueryConsulta->sql().join(u'\n');
             if (cancel)
@@ -204,9 +206,9 @@ TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
 
 TEST_F(BranchTest, ChosenBranchesGoToTheMemoAndKeyTen)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     ModalHelper helper([](QWidget *modal) {
-        auto *dialog = qobject_cast<TF_PesquisaMultiplaSelecao5 *>(modal);
+        auto *dialog = qobject_cast<forms::TF_PesquisaMultiplaSelecao5 *>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->B_SelecionarTudo->runClick();
         dialog->B_OK->runClick();
@@ -219,7 +221,7 @@ TEST_F(BranchTest, ChosenBranchesGoToTheMemoAndKeyTen)
 
 TEST_F(BranchTest, AMemoLineThatIsNoIntegerFailsAndWritesNothing)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     form->MemoFilial->setPlainText(QStringLiteral("2\nabc"));
     ModalHelper helper([](QWidget *modal) { modal->close(); }, 300);
     form->SpdB_Filial->click();
@@ -235,16 +237,16 @@ class LookupTest : public DirfFormTest
 
 TEST_F(LookupTest, F3PicksATaxTypeAndRunsTheExitCheck)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     focus(form->Edt_TipoImposto);
     QStringList rows;
     ModalHelper helper([&](QWidget *modal) {
-        ASSERT_EQ(modal, F_PesquisaGlobal5);
-        const QAbstractItemModel *grid = F_PesquisaGlobal5->DBGrid1->model();
+        ASSERT_EQ(modal, forms::F_PesquisaGlobal5);
+        const QAbstractItemModel *grid = forms::F_PesquisaGlobal5->DBGrid1->model();
         for (int row = 0; row < grid->rowCount(); ++row)
             rows << grid->index(row, 0).data().toString() + u' ' + grid->index(row, 1).data().toString();
-        F_PesquisaGlobal5->DBGrid1->selectRow(1);
-        F_PesquisaGlobal5->B_OK->runClick();
+        forms::F_PesquisaGlobal5->DBGrid1->selectRow(1);
+        forms::F_PesquisaGlobal5->B_OK->runClick();
     });
     QTest::keyClick(form->Edt_TipoImposto, Qt::Key_F3);
     EXPECT_TRUE(helper.fired());
@@ -274,37 +276,45 @@ bool typeAndLeave(forms::TNumEdit *edit, int code)
 
 TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     struct Edit {
         forms::TNumEdit *edit;
         QLabel *label;
         std::vector<ExitCase> cases;
     };
     const Edit edits[] = {
-        {form->Edt_TipoImposto, form->Lbl_DescricaoTipoImposto,
+        {form->Edt_TipoImposto,
+         form->Lbl_DescricaoTipoImposto,
          {{"tax type found", 5, {}, QStringLiteral("IRRF")},
           {"tax type missing", 9, {QStringLiteral("Atenção! Tipo Imposto informado não foi encontrado!")}, {}},
           {"no retention", 1, {QStringLiteral("Atenção! Tipo Imposto \"ICMS\" não é do tipo Retenção na Fonte!")}, {}},
           {"tax type 0", 0, {}, QStringLiteral("<Todos>")}}},
-        {form->Edt_Fornecedor, form->Lbl_Fornecedor,
+        {form->Edt_Fornecedor,
+         form->Lbl_Fornecedor,
          {{"supplier found", 100, {}, QStringLiteral("Beta Serviços Ltda")},
           {"supplier missing", 102, {QStringLiteral("Atenção! Fornecedor informado não foi encontrado!")}, {}},
           {"supplier inactive", 101, {QStringLiteral("Atenção! Fornecedor \"Gama Transportes Ltda\" Inativo!")}, {}},
           {"supplier 0", 0, {}, QStringLiteral("<Todos>")}}},
-        {form->Edt_Responsavel, form->Lbl_Responsavel,
+        {form->Edt_Responsavel,
+         form->Lbl_Responsavel,
          {{"employee found", 10, {}, QStringLiteral("Helena Marques")},
           {"employee of a branch", 16, {}, QStringLiteral("Ana Norte")},
           {"employee missing", 99, {QStringLiteral("Atenção! Responsável informado não foi encontrado!")}, {}},
           {"employee inactive", 11, {QStringLiteral("Atenção! Responsável \"Rafael Antunes\" Inativo!")}, {}},
-          {"employee not a person", 12,
-           {QStringLiteral("Atenção! Responsável \"Contábil Alfa Ltda\" não é do Tipo de Entidade Funcionário!")}, {}},
-          {"no phone at all", 13,
+          {"employee not a person",
+           12,
+           {QStringLiteral("Atenção! Responsável \"Contábil Alfa Ltda\" não é do Tipo de Entidade Funcionário!")},
+           {}},
+          {"no phone at all",
+           13,
            {QStringLiteral("Atenção! O DDD do Responsável \"Marcos Prado\" Não foi Informado!")},
            QStringLiteral("Marcos Prado")},
-          {"no area code", 14,
+          {"no area code",
+           14,
            {QStringLiteral("Atenção! O DDD do Responsável \"Sílvia Nogueira\" Não foi Informado!")},
            QStringLiteral("Sílvia Nogueira")},
-          {"no phone number", 15,
+          {"no phone number",
+           15,
            {QStringLiteral("Atenção! O Telefone do Responsável \"Pedro Pontes\" Não foi Informado!")},
            QStringLiteral("Pedro Pontes")},
           {"employee 0", 0, {}, QStringLiteral("<Nenhum>")}}},
@@ -318,8 +328,8 @@ TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
             EXPECT_EQ(e.label->text(), c.label);
             EXPECT_EQ(e.edit->value(), c.code);
             // A warning sends the focus back; an information message does not.
-            const bool warned = !m_messages.shown().isEmpty()
-                                && m_messages.shown().constFirst().kind == ui::MessageKind::Warning;
+            const bool warned =
+                !m_messages.shown().isEmpty() && m_messages.shown().constFirst().kind == ui::MessageKind::Warning;
             EXPECT_EQ(focusBack, warned);
             if (!m_messages.shown().isEmpty()) {
                 EXPECT_EQ(m_messages.shown().constLast().kind,
@@ -333,7 +343,7 @@ TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
 TEST_F(LookupTest, SaveDialogProposesDirfTxt)
 {
     ui::ScriptedFileDialog dialogs;
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     dialogs.setAnswer(QStringLiteral("/tmp/saida/DIRF2025.txt"));
     form->SpeedButton2->click();
     EXPECT_EQ(dialogs.calls(), 1);
@@ -345,13 +355,14 @@ TEST_F(LookupTest, SaveDialogProposesDirfTxt)
     dialogs.setAnswer(QString());
     form->SpeedButton2->click();
     EXPECT_EQ(form->Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
-    EXPECT_EQ(ui::SaveDialog::qtFilters(dialogs.proposedFilter()),
-              (QStringList{QStringLiteral("Arquivo Texto (*.txt) (*.TXT *.txt)"), QStringLiteral("Todos (*.*) (*.*)")}));
+    EXPECT_EQ(
+        ui::SaveDialog::qtFilters(dialogs.proposedFilter()),
+        (QStringList{QStringLiteral("Arquivo Texto (*.txt) (*.TXT *.txt)"), QStringLiteral("Todos (*.*) (*.*)")}));
 }
 
 TEST_F(LookupTest, RetificadoraEnablesTheReceipt)
 {
-    TF_DIRF *form = showForm();
+    dirf::TF_DIRF *form = showForm();
     clickItem(form->RdG_FinalidadeArquivo, 1);
     EXPECT_TRUE(form->Edt_Recibo->isEnabled());
     EXPECT_EQ(form->Edt_Recibo->palette().color(QPalette::Base), QColor(Qt::white));
@@ -366,8 +377,8 @@ class DeclarantPageTest : public DirfFormTest
 
 TEST_F(DeclarantPageTest, NatureEnablesTheQuestionsItAllows)
 {
-    TF_DIRF *form = showForm();
-    LegalEntityPage *pj = form->TbS_PessoaJuridica;
+    dirf::TF_DIRF *form = showForm();
+    dirf::LegalEntityPage *pj = form->TbS_PessoaJuridica;
     struct Case {
         int nature;
         bool entidade;
@@ -390,8 +401,8 @@ TEST_F(DeclarantPageTest, NatureEnablesTheQuestionsItAllows)
 TEST_F(DeclarantPageTest, SpecialSituationEnablesItsDateAndKeepsIt)
 {
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(5)"));
-    TF_DIRF *form = showForm();
-    NaturalPersonPage *pf = form->TbS_PessoaFisica;
+    dirf::TF_DIRF *form = showForm();
+    dirf::NaturalPersonPage *pf = form->TbS_PessoaFisica;
     EXPECT_FALSE(pf->Edt_DataEvento->isEnabled());
     EXPECT_FALSE(pf->Lbl_TipoEvento->isEnabled());
     EXPECT_EQ(pf->RdG_TipoEvento->itemIndex(), -1);
@@ -414,7 +425,7 @@ TEST_F(DeclarantPageTest, SpecialSituationEnablesItsDateAndKeepsIt)
     EXPECT_TRUE(pf->Edt_DataObito->isEnabled());
     EXPECT_TRUE(pf->Lbl_DataObito->isEnabled());
 
-    LegalEntityPage *pj = form->TbS_PessoaJuridica;
+    dirf::LegalEntityPage *pj = form->TbS_PessoaJuridica;
     pj->RdG_Situacao_Especial->setItemIndex(0);
     EXPECT_TRUE(pj->Edt_DataEventoPessoaJuridica->isEnabled());
     EXPECT_TRUE(pj->Lbl_DataEventoPessoaJuridica->isEnabled());
@@ -439,7 +450,7 @@ TEST_F(DeclarantPageTest, CpfExitChecks)
     };
     for (const int company : {1, 5}) {
         db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(%1)").arg(company));
-        TF_DIRF *form = showForm();
+        dirf::TF_DIRF *form = showForm();
         ui::MaskEdit *edit = company == 1 ? form->TbS_PessoaJuridica->Edt_CPF_Responsavel
                                           : form->TbS_PessoaFisica->Edt_CpfInvesntariante;
         const QString message = company == 1 ? QStringLiteral("\"CPF do responsável perante o CNPJ\" inválido  !")

@@ -1,7 +1,8 @@
 #include "dirfformtest.h"
 
-#include <dirfentry.h>
-#include <modalhelper.h>
+#include <support/modalhelper.h>
+
+#include <plugin/dirfentry.h>
 
 #include <base/finally.h>
 #include <ui/toolbutton.h>
@@ -20,21 +21,21 @@ class ExibeFormTest : public DirfFormTest
 protected:
     void TearDown() override
     {
-        library::setLocalClock({});
+        plugin::setLocalClock({});
         DirfFormTest::TearDown();
     }
 
     static void localClockAt(qint64 secondsFromServer)
     {
-        library::setLocalClock([secondsFromServer] { return serverClock.addSecs(secondsFromServer); });
+        plugin::setLocalClock([secondsFromServer] { return serverClock.addSecs(secondsFromServer); });
     }
 };
 
-QList<TF_DIRF *> dirfForms()
+QList<dirf::TF_DIRF *> dirfForms()
 {
-    QList<TF_DIRF *> forms;
+    QList<dirf::TF_DIRF *> forms;
     for (QWidget *form : ui::Application::instance().ownedForms()) {
-        if (auto *dirf = qobject_cast<TF_DIRF *>(form))
+        if (auto *dirf = qobject_cast<dirf::TF_DIRF *>(form))
             forms << dirf;
     }
     return forms;
@@ -58,12 +59,12 @@ TEST_F(ExibeFormTest, ModalFormOpensOnlyWithinThreeHoursOfTheServer)
         SCOPED_TRACE(c.name);
         m_messages.clear();
         localClockAt(c.localOffset);
-        QPointer<TF_DIRF> shown;
+        QPointer<dirf::TF_DIRF> shown;
         ModalHelper helper([&](QWidget *modal) {
-            shown = qobject_cast<TF_DIRF *>(modal);
+            shown = qobject_cast<dirf::TF_DIRF *>(modal);
             modal->close();
         });
-        library::Ex_F_DIRF(true);
+        plugin::Ex_F_DIRF(true);
         EXPECT_EQ(helper.fired(), c.opens);
         EXPECT_EQ(m_messages.texts(), c.opens ? QStringList{} : QStringList{clockWarning});
         if (!c.opens) {
@@ -72,7 +73,7 @@ TEST_F(ExibeFormTest, ModalFormOpensOnlyWithinThreeHoursOfTheServer)
         // Freed in both cases.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(shown.isNull());
-        EXPECT_EQ(F_DIRF, nullptr);
+        EXPECT_EQ(dirf::F_DIRF, nullptr);
         EXPECT_TRUE(dirfForms().isEmpty());
     }
 }
@@ -80,14 +81,14 @@ TEST_F(ExibeFormTest, ModalFormOpensOnlyWithinThreeHoursOfTheServer)
 TEST_F(ExibeFormTest, ModelessFormsOpenWithoutClockCheckAndStay)
 {
     localClockAt(-5 * 24 * 3600);
-    library::Ex_F_DIRF(false);
-    TF_DIRF *first = F_DIRF;
-    library::Ex_F_DIRF(false);
-    TF_DIRF *second = F_DIRF;
+    plugin::Ex_F_DIRF(false);
+    dirf::TF_DIRF *first = dirf::F_DIRF;
+    plugin::Ex_F_DIRF(false);
+    dirf::TF_DIRF *second = dirf::F_DIRF;
 
     EXPECT_TRUE(m_messages.texts().isEmpty());
     ASSERT_NE(first, second);
-    EXPECT_EQ(dirfForms(), (QList<TF_DIRF *>{first, second}));
+    EXPECT_EQ(dirfForms(), (QList<dirf::TF_DIRF *>{first, second}));
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
 
@@ -108,11 +109,11 @@ TEST_F(ExibeFormTest, FailingClockQueryStopsTheCallBeforeTheFormShows)
     const auto restore = talvo::finally([] { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); });
     for (const bool modal : {false, true}) {
         SCOPED_TRACE(modal ? "modal" : "modeless");
-        EXPECT_THROW(library::Ex_F_DIRF(modal), std::exception);
-        ASSERT_NE(F_DIRF, nullptr);
-        EXPECT_FALSE(F_DIRF->isVisible());
+        EXPECT_THROW(plugin::Ex_F_DIRF(modal), std::exception);
+        ASSERT_NE(dirf::F_DIRF, nullptr);
+        EXPECT_FALSE(dirf::F_DIRF->isVisible());
         // It stays with the application until unload.
-        EXPECT_TRUE(dirfForms().contains(F_DIRF));
+        EXPECT_TRUE(dirfForms().contains(dirf::F_DIRF));
     }
 }
 

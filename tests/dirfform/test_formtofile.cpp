@@ -97,7 +97,8 @@ protected:
         typeText(form, QStringLiteral("SpnEdt_Ano_Calendario"), QStringLiteral("2024"));
         typeText(form, QStringLiteral("Edt_Responsavel"), fisica ? QStringLiteral("6") : QStringLiteral("1"));
         typeText(form, QStringLiteral("Edt_SalvarEm"), path);
-        clickTab(form, fisica ? QStringLiteral("Identificador Pessoa Física") : QStringLiteral("Identificador Pessoa Jurídica"));
+        clickTab(form, fisica ? QStringLiteral("Identificador Pessoa Física")
+                              : QStringLiteral("Identificador Pessoa Jurídica"));
         if (!fisica)
             typeText(form, QStringLiteral("Edt_CPF_Responsavel"), QStringLiteral("52998224725"));
         declaration.answer(form);
@@ -112,30 +113,40 @@ protected:
     QByteArray fromBatch(const Declaration &declaration, const QString &path)
     {
         const bool fisica = declaration.company == empresaFisica;
-        QStringList arguments{QStringLiteral("--dbname"), db().name(), QStringLiteral("--library"),
-                              QStringLiteral(TALVO_LIBRARY), QStringLiteral("--dirf-batch"),
-                              QStringLiteral("--companies"), fisica ? QStringLiteral("5") : QStringLiteral("1,1,2,3")};
+        QStringList arguments{QStringLiteral("--dbname"),
+                              db().name(),
+                              QStringLiteral("--library"),
+                              QStringLiteral(TALVO_LIBRARY),
+                              QStringLiteral("--dirf-batch"),
+                              QStringLiteral("--companies"),
+                              fisica ? QStringLiteral("5") : QStringLiteral("1,1,2,3")};
         QStringList assignments{QStringLiteral("Ano_base=2024"), QStringLiteral("AnoReferencia=2025"),
                                 QStringLiteral("Indicador_Retificadora=N"),
                                 QStringLiteral("Identificador_Estrutura=R6GP3ZA"),
                                 QStringLiteral("Caminho_Arquivo=") + path};
         if (fisica) {
             assignments << QStringList{
-                QStringLiteral("Codigo_Empresa=5"), QStringLiteral("Codigo_Responsavel=6"),
-                QStringLiteral("Tipo_Pessoa=F"), QStringLiteral("Declarante_Rendimentos=N"),
-                QStringLiteral("Titular_Servicos=N"), QStringLiteral("Plano_Privado_Assistencia=N"),
-                QStringLiteral("Socio_Ostensivo=N"), QStringLiteral("Situacao_Especial=N"),
+                QStringLiteral("Codigo_Empresa=5"),      QStringLiteral("Codigo_Responsavel=6"),
+                QStringLiteral("Tipo_Pessoa=F"),         QStringLiteral("Declarante_Rendimentos=N"),
+                QStringLiteral("Titular_Servicos=N"),    QStringLiteral("Plano_Privado_Assistencia=N"),
+                QStringLiteral("Socio_Ostensivo=N"),     QStringLiteral("Situacao_Especial=N"),
                 QStringLiteral("Declarante_Falecido=N"), QStringLiteral("Tipo_Evento=9"),
                 QStringLiteral("Situacao_Espolio=9"),
             };
         } else {
             assignments << QStringList{
-                QStringLiteral("Codigo_Empresa=1"), QStringLiteral("Codigo_Responsavel=1"),
-                QStringLiteral("Tipo_Pessoa=J"), QStringLiteral("Cpf_Responsavel=529.982.247-25"),
-                QStringLiteral("Natureza_Declarante=0"), QStringLiteral("Socio_Ostensivo=N"),
-                QStringLiteral("Depositario_Credito=N"), QStringLiteral("Instituicao_Administradora=N"),
-                QStringLiteral("Rendimentos_Residentes=N"), QStringLiteral("Plano_Privado_Assistencia=N"),
-                QStringLiteral("Entidade_Detem_Maioria_Capital=N"), QStringLiteral("Fundacao_Publica_Direito=N"),
+                QStringLiteral("Codigo_Empresa=1"),
+                QStringLiteral("Codigo_Responsavel=1"),
+                QStringLiteral("Tipo_Pessoa=J"),
+                QStringLiteral("Cpf_Responsavel=529.982.247-25"),
+                QStringLiteral("Natureza_Declarante=0"),
+                QStringLiteral("Socio_Ostensivo=N"),
+                QStringLiteral("Depositario_Credito=N"),
+                QStringLiteral("Instituicao_Administradora=N"),
+                QStringLiteral("Rendimentos_Residentes=N"),
+                QStringLiteral("Plano_Privado_Assistencia=N"),
+                QStringLiteral("Entidade_Detem_Maioria_Capital=N"),
+                QStringLiteral("Fundacao_Publica_Direito=N"),
                 QStringLiteral("Situacao_Especial=N"),
             };
         }
@@ -154,16 +165,19 @@ protected:
 TEST_F(FormToFileTest, TheFormWritesWhatTheBatchModeWritesForTheSameAnswers)
 {
     const Declaration declarations[] = {
-        {"supplier filter, handed over as the supplier's entity", empresaJuridica,
+        {"supplier filter, handed over as the supplier's entity",
+         empresaJuridica,
          [](QWidget *form) { typeText(form, QStringLiteral("Edt_Fornecedor"), QStringLiteral("1004")); },
          {QStringLiteral("Id_Entidade=20004")},
          [](const QStringList &lines) {
              const QStringList beneficiaries =
                  startingWith(lines, QStringLiteral("BPFDEC|")) + startingWith(lines, QStringLiteral("BPJDEC|"));
              ASSERT_FALSE(beneficiaries.isEmpty());
-             EXPECT_EQ(beneficiaries.count(beneficiaries.constFirst()), beneficiaries.size()) << beneficiaries.join(u'\n').toStdString();
+             EXPECT_EQ(beneficiaries.count(beneficiaries.constFirst()), beneficiaries.size())
+                 << beneficiaries.join(u'\n').toStdString();
          }},
-        {"tax-type filter", empresaJuridica,
+        {"tax-type filter",
+         empresaJuridica,
          [](QWidget *form) { typeText(form, QStringLiteral("Edt_TipoImposto"), QStringLiteral("6")); },
          {QStringLiteral("Codigo_Tipo_Imposto=6")},
          [](const QStringList &lines) {
@@ -172,19 +186,21 @@ TEST_F(FormToFileTest, TheFormWritesWhatTheBatchModeWritesForTheSameAnswers)
                        (QStringList{QStringLiteral("IDREC|0561|"), QStringLiteral("IDREC|0588|"),
                                     QStringLiteral("IDREC|5952|")}));
          }},
-        {"Retificadora with its receipt", empresaJuridica,
+        {"Retificadora with its receipt",
+         empresaJuridica,
          [](QWidget *form) {
              clickItem(form, QStringLiteral("RdG_FinalidadeArquivo"), QStringLiteral("Retificadora"));
              typeText(form, QStringLiteral("Edt_Recibo"), QStringLiteral("2024.07.123456-89"));
          },
          {QStringLiteral("Indicador_Retificadora=S"), QStringLiteral("Numero_Recibo=2024.07.123456-89")},
          hasLine(QStringLiteral("DIRF|2025|2024|S|2024.07.123456-89|R6GP3ZA|"))},
-        {"legal entity answering every question", empresaJuridica,
+        {"legal entity answering every question",
+         empresaJuridica,
          [](QWidget *form) {
              chooseFromList(form, QStringLiteral("LkpC_NaturezaDeclarente"), QStringLiteral("8 - "));
-             for (const char *group : {"RdG_Socio_Ostensivo", "RdG_Instituicao_Administradora",
-                                       "RdG_Plano_Privado_Assistencia", "RdG_Entidade_Detem_Maioria_Capital",
-                                       "RdG_Fundacao_Publica_Direito", "RdG_Situacao_Especial"})
+             for (const char *group :
+                  {"RdG_Socio_Ostensivo", "RdG_Instituicao_Administradora", "RdG_Plano_Privado_Assistencia",
+                   "RdG_Entidade_Detem_Maioria_Capital", "RdG_Fundacao_Publica_Direito", "RdG_Situacao_Especial"})
                  clickItem(form, QString::fromLatin1(group), QStringLiteral("Sim"));
              typeText(form, QStringLiteral("Edt_DataEventoPessoaJuridica"), QStringLiteral("31102024"));
          },
@@ -192,8 +208,10 @@ TEST_F(FormToFileTest, TheFormWritesWhatTheBatchModeWritesForTheSameAnswers)
           QStringLiteral("Instituicao_Administradora=S"), QStringLiteral("Plano_Privado_Assistencia=S"),
           QStringLiteral("Entidade_Detem_Maioria_Capital=S"), QStringLiteral("Fundacao_Publica_Direito=S"),
           QStringLiteral("Situacao_Especial=S"), QStringLiteral("Data_Evento=2024-10-31")},
-         hasLine(QStringLiteral("DECPJ|04252011000110|Comercial Horizonte Ltda|8|52998224725|S|N|S|N|S|S|S|S|31102024|"))},
-        {"natural person with event, death and inventory taker", empresaFisica,
+         hasLine(
+             QStringLiteral("DECPJ|04252011000110|Comercial Horizonte Ltda|8|52998224725|S|N|S|N|S|S|S|S|31102024|"))},
+        {"natural person with event, death and inventory taker",
+         empresaFisica,
          [](QWidget *form) {
              for (const char *group : {"RdG_DeclaranteRendimentosPagosResidente", "RdG_ExistePagmento",
                                        "RdG_SituacaoEspecial", "RdG_DeclarenteFalecido"})
@@ -206,13 +224,17 @@ TEST_F(FormToFileTest, TheFormWritesWhatTheBatchModeWritesForTheSameAnswers)
              typeText(form, QStringLiteral("Edt_NomeInvesntariante"), QStringLiteral("  Rafael Tavares "));
          },
          {QStringLiteral("Declarante_Rendimentos=S"), QStringLiteral("Plano_Privado_Assistencia=S"),
-          QStringLiteral("Situacao_Especial=S"), QStringLiteral("Data_Evento=2024-08-15"), QStringLiteral("Tipo_Evento=2"),
-          QStringLiteral("Declarante_Falecido=S"), QStringLiteral("Data_Obito=2024-07-01"),
-          QStringLiteral("Situacao_Espolio=1"), QStringLiteral("CPF_Inventariante=168.995.350-09"),
-          QStringLiteral("Nome_Inventariante=Rafael Tavares")},
-         hasLine(QStringLiteral("DECPF|52998224725|João Batista de Araújo|S|N|S|N|S|15082024|2|S|01072024|1|16899535009|"
-                                "Rafael Tavares|"))},
-        {"natural person choosing nothing", empresaFisica, [](QWidget *) {}, {},
+          QStringLiteral("Situacao_Especial=S"), QStringLiteral("Data_Evento=2024-08-15"),
+          QStringLiteral("Tipo_Evento=2"), QStringLiteral("Declarante_Falecido=S"),
+          QStringLiteral("Data_Obito=2024-07-01"), QStringLiteral("Situacao_Espolio=1"),
+          QStringLiteral("CPF_Inventariante=168.995.350-09"), QStringLiteral("Nome_Inventariante=Rafael Tavares")},
+         hasLine(
+             QStringLiteral("DECPF|52998224725|João Batista de Araújo|S|N|S|N|S|15082024|2|S|01072024|1|16899535009|"
+                            "Rafael Tavares|"))},
+        {"natural person choosing nothing",
+         empresaFisica,
+         [](QWidget *) {},
+         {},
          hasLine(QStringLiteral("DECPF|52998224725|João Batista de Araújo|N|N|N|N|N|||N|||||"))},
     };
     ASSERT_TRUE(m_dir.isValid());
@@ -220,7 +242,8 @@ TEST_F(FormToFileTest, TheFormWritesWhatTheBatchModeWritesForTheSameAnswers)
     for (const Declaration &declaration : declarations) {
         SCOPED_TRACE(declaration.name);
         ++run;
-        const QByteArray formulario = fromForm(declaration, m_dir.filePath(QStringLiteral("formulario%1.txt").arg(run)));
+        const QByteArray formulario =
+            fromForm(declaration, m_dir.filePath(QStringLiteral("formulario%1.txt").arg(run)));
         const QByteArray lote = fromBatch(declaration, m_dir.filePath(QStringLiteral("lote%1.txt").arg(run)));
         ASSERT_FALSE(lote.isEmpty());
         EXPECT_TRUE(formulario == lote) << firstDifference(linesOf(formulario), linesOf(lote));

@@ -70,8 +70,8 @@ protected:
         typeText(form, QStringLiteral("SpnEdt_Ano_Calendario"), QStringLiteral("2024"));
         typeText(form, QStringLiteral("Edt_Responsavel"), pessoaFisica ? QStringLiteral("17") : QStringLiteral("10"));
         typeText(form, QStringLiteral("Edt_SalvarEm"), path);
-        const QString pagina =
-            pessoaFisica ? QStringLiteral("Identificador Pessoa Física") : QStringLiteral("Identificador Pessoa Jurídica");
+        const QString pagina = pessoaFisica ? QStringLiteral("Identificador Pessoa Física")
+                                            : QStringLiteral("Identificador Pessoa Jurídica");
         if (pageShown(form, pagina)) {
             clickTab(form, pagina);
             if (!pessoaFisica)
@@ -114,8 +114,13 @@ TEST_F(GenerationCheckTest, TheFormsEntriesStopTheClickInOrder)
 {
     const Check checks[] = {
         {"everything given", juridica, nothing, true, concluido, ui::MessageKind::Information, {}},
-        {"no company", {}, nothing, true, QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!"),
-         ui::MessageKind::Warning, QStringLiteral("DBLkCEmpresa")},
+        {"no company",
+         {},
+         nothing,
+         true,
+         QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!"),
+         ui::MessageKind::Warning,
+         QStringLiteral("DBLkCEmpresa")},
         {"calendar year below 0", juridica,
          [](QWidget *form) { typeText(form, QStringLiteral("SpnEdt_Ano_Calendario"), QStringLiteral("-1")); }, true,
          QStringLiteral("Atenção! O Ano Calendário deve ser informado!"), ui::MessageKind::Warning,
@@ -165,23 +170,31 @@ TEST_F(GenerationCheckTest, ASpecialSituationNeedsItsEventOnBothDeclarantPages)
          },
          true, QStringLiteral("Atenção! Tipo Evento deve ser informado."), ui::MessageKind::Warning,
          QStringLiteral("RdG_TipoEvento")},
-        {"natural person, Sim, a date and a type", fisica,
+        {"natural person, Sim, a date and a type",
+         fisica,
          [](QWidget *form) {
              clickItem(form, QStringLiteral("RdG_SituacaoEspecial"), QStringLiteral("Sim"));
              typeText(form, QStringLiteral("Edt_DataEvento"), QStringLiteral("15082024"));
              clickItem(form, QStringLiteral("RdG_TipoEvento"), QStringLiteral("Encerramento de espólio"));
          },
-         true, concluido, ui::MessageKind::Information, {}},
+         true,
+         concluido,
+         ui::MessageKind::Information,
+         {}},
         {"natural person, Não", fisica, nothing, true, concluido, ui::MessageKind::Information, {}},
         {"legal entity, Sim alone", juridica,
          [](QWidget *form) { clickItem(form, QStringLiteral("RdG_Situacao_Especial"), QStringLiteral("Sim")); }, true,
          semData, ui::MessageKind::Warning, QStringLiteral("Edt_DataEventoPessoaJuridica")},
-        {"legal entity, Sim and a date", juridica,
+        {"legal entity, Sim and a date",
+         juridica,
          [](QWidget *form) {
              clickItem(form, QStringLiteral("RdG_Situacao_Especial"), QStringLiteral("Sim"));
              typeText(form, QStringLiteral("Edt_DataEventoPessoaJuridica"), QStringLiteral("31102024"));
          },
-         true, concluido, ui::MessageKind::Information, {}},
+         true,
+         concluido,
+         ui::MessageKind::Information,
+         {}},
     };
     for (const Check &check : checks)
         run(check);

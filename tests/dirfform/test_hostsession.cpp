@@ -2,9 +2,9 @@
 // its own connection, the hand-over, then Ex_F_DIRF.
 #include "dirfformtest.h"
 
-#include <declarantpages.h>
-#include <dirfentry.h>
-#include <hostsession.h>
+#include <dirf/declarantpages.h>
+#include <host/hostsession.h>
+#include <plugin/dirfentry.h>
 
 #include <ui/lookupcombo.h>
 
@@ -21,10 +21,10 @@ protected:
     {
         db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(null)"));
         QSqlDatabase connection = db().hostConnection();
-        hostsession::writeSessionRows(connection, {{QStringLiteral("LANGUAGE"), QStringLiteral("1")},
-                                                   {QStringLiteral("DEFAULT COMPANY"), QString::number(company)}});
-        hostsession::makeCurrentCompany(connection, company);
-        library::DBSync(db().hostHandle());
+        host::writeSessionRows(connection, {{QStringLiteral("LANGUAGE"), QStringLiteral("1")},
+                                            {QStringLiteral("DEFAULT COMPANY"), QString::number(company)}});
+        host::makeCurrentCompany(connection, company);
+        plugin::DBSync(db().hostHandle());
     }
 };
 
@@ -45,8 +45,8 @@ TEST_F(HostSessionTest, TheFormOpensOnTheCompanyTheHostMadeCurrent)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.company);
         logIn(c.company);
-        library::Ex_F_DIRF(false);
-        TF_DIRF *form = F_DIRF;
+        plugin::Ex_F_DIRF(false);
+        dirf::TF_DIRF *form = dirf::F_DIRF;
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->chosenCompany(), c.proposed);
         EXPECT_EQ(form->MemoFilial->toPlainText(), c.branches);
@@ -76,14 +76,14 @@ TEST(HostArguments, CompanyListsAndCodes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            EXPECT_EQ(hostsession::companyList(QString::fromLatin1(c.text)), c.codes);
+            EXPECT_EQ(host::companyList(QString::fromLatin1(c.text)), c.codes);
             EXPECT_EQ(c.refusal, nullptr);
-        } catch (const hostsession::Failure &refused) {
+        } catch (const host::Failure &refused) {
             EXPECT_STREQ(refused.what(), c.refusal);
         }
     }
-    EXPECT_EQ(hostsession::companyCode(QStringLiteral("5"), QStringLiteral("--company")), 5);
-    EXPECT_THROW(hostsession::companyCode(QStringLiteral("cinco"), QStringLiteral("--company")), hostsession::Failure);
+    EXPECT_EQ(host::companyCode(QStringLiteral("5"), QStringLiteral("--company")), 5);
+    EXPECT_THROW(host::companyCode(QStringLiteral("cinco"), QStringLiteral("--company")), host::Failure);
 }
 
 } // namespace

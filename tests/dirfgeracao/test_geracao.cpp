@@ -1,20 +1,19 @@
 // The DIRF form's generation checks, correction tab and checking report,
 // driven through the shown form on the demo data, with the library loaded
 // and bound to the fixture database.
-#include <testdatabase.h>
+#include <support/modalhelper.h>
+#include <support/testdatabase.h>
 
-#include <declarantpages.h>
-#include <dirfbatch.h>
-#include <library.h>
-#include <preview.h>
-#include <rconferenciadirf.h>
-#include <tf_dirf.h>
-
-#include <modalhelper.h>
+#include <dirf/declarantpages.h>
+#include <dirf/rconferenciadirf.h>
+#include <dirf/tf_dirf.h>
+#include <forms/numedit.h>
+#include <forms/preview.h>
+#include <plugin/dirfbatch.h>
+#include <plugin/library.h>
 
 #include <base/error.h>
 #include <db/query.h>
-#include <numedit.h>
 #include <report/label.h>
 #include <report/printdialogservice.h>
 #include <report/report.h>
@@ -28,8 +27,8 @@
 #include <ui/tablegrid.h>
 #include <ui/toolbutton.h>
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -47,8 +46,14 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList &texts, std::ostream *os) { *os << '[' << texts.join(u'|').toStdString() << ']'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << '[' << texts.join(u'|').toStdString() << ']';
+}
 
 namespace {
 
@@ -57,7 +62,10 @@ const QString semRetencao = QStringLiteral(
     "\"Relação de Impostos Retidos na Fonte\" para continuar!");
 const QString concluido = QStringLiteral("Processamento Concluído!");
 
-talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); }
+talvo::test::TestDatabase &db()
+{
+    return talvo::test::TestDatabase::instance();
+}
 
 // The demo data, loaded once per binary as the demo script loads it.
 void carregaDemo()
@@ -78,7 +86,7 @@ void retrata(QWidget *widget, const QString &nome)
 }
 
 // The texts of each page of the report in `preview`, once it has pages.
-QStringList paginasDe(TF_Preview *preview)
+QStringList paginasDe(forms::TF_Preview *preview)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview->ppViewer1->pageCount() > 0; }));
     QStringList paginas;
@@ -94,8 +102,8 @@ protected:
     {
         carregaDemo();
         db().exec(QStringLiteral("SELECT talvo.pkg_talvo__set_empresa(1)"));
-        library::LibEntryPoint();
-        library::DBSync(db().hostHandle());
+        plugin::LibEntryPoint();
+        plugin::DBSync(db().hostHandle());
         ui::Application::instance().setExceptionHook([this](const std::exception &error) {
             const auto *own = dynamic_cast<const talvo::Error *>(&error);
             m_errors << (own ? own->message() : QString::fromLocal8Bit(error.what()));
@@ -106,12 +114,15 @@ protected:
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        F_DIRF = nullptr;
-        library::LibExit();
-        library::LibUnload();
+        dirf::F_DIRF = nullptr;
+        plugin::LibExit();
+        plugin::LibUnload();
     }
 
-    static QString saida() { return QDir::temp().filePath(QStringLiteral("dirfgeracao-%1").arg(QCoreApplication::applicationPid())); }
+    static QString saida()
+    {
+        return QDir::temp().filePath(QStringLiteral("dirfgeracao-%1").arg(QCoreApplication::applicationPid()));
+    }
     static QString arquivo(const QString &nome) { return QDir(saida()).filePath(nome); }
 
     static QStringList chave(int numero)
@@ -129,9 +140,9 @@ protected:
     // The form shown on the demo's head company 1 with its branches, the
     // calendar year `ano`, the person responsible, the file and the
     // responsible CPF of the legal-entity page.
-    TF_DIRF *formulario(int ano, const QString &caminho)
+    dirf::TF_DIRF *formulario(int ano, const QString &caminho)
     {
-        auto *form = new TF_DIRF;
+        auto *form = new dirf::TF_DIRF;
         ui::Application::instance().createForm(form);
         form->show();
         form->activateWindow();
@@ -144,7 +155,7 @@ protected:
         return form;
     }
 
-    void gera(TF_DIRF *form) { QTest::mouseClick(form->SpeedButton1, Qt::LeftButton); }
+    void gera(dirf::TF_DIRF *form) { QTest::mouseClick(form->SpeedButton1, Qt::LeftButton); }
 
     ui::ScriptedMessages m_messages;
     QStringList m_errors;
@@ -152,7 +163,7 @@ protected:
 
 TEST_F(GeracaoTest, StopsWhileARowOfTheYearLacksItsRetentionCode)
 {
-    TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("parado.txt")));
+    dirf::TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("parado.txt")));
     gera(form);
 
     EXPECT_EQ(m_messages.texts(), QStringList{semRetencao});
@@ -163,7 +174,8 @@ TEST_F(GeracaoTest, StopsWhileARowOfTheYearLacksItsRetentionCode)
     for (int row = 0; row < 3; ++row)
         EXPECT_TRUE(linhas->value(row, QStringLiteral("CODIGO_RETENCAO")).isNull()) << row;
     EXPECT_FALSE(linhas->value(3, QStringLiteral("CODIGO_RETENCAO")).isNull());
-    EXPECT_EQ(chave(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(chave(10),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
@@ -171,11 +183,11 @@ TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
 {
     // The INSS filter lists no row of 2025, but IRRF invoices still lack
     // their retention type.
-    TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("cancelado.txt")));
+    dirf::TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("cancelado.txt")));
     form->Edt_TipoImposto->setValue(7);
-    const QString pergunta = QStringLiteral(
-        "Atenção! Existem Notas de Entrada, sem o Código Retenção IRRF informado!\r"
-        "Deja gerar o Relatório com as Notas de Entrada que Precisam ser Ajustadas?");
+    const QString pergunta =
+        QStringLiteral("Atenção! Existem Notas de Entrada, sem o Código Retenção IRRF informado!\r"
+                       "Deja gerar o Relatório com as Notas de Entrada que Precisam ser Ajustadas?");
 
     m_messages.answerNext(ui::MessageButton::No);
     gera(form);
@@ -189,7 +201,7 @@ TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
     m_messages.answerNext(ui::MessageButton::Yes);
     QStringList paginas;
     talvo::test::ModalHelper fecha([&](QWidget *modal) {
-        auto *preview = qobject_cast<TF_Preview *>(modal);
+        auto *preview = qobject_cast<forms::TF_Preview *>(modal);
         if (!preview)
             return;
         paginas << paginasDe(preview);
@@ -229,8 +241,8 @@ TEST_F(GeracaoTest, LegalEntityNatureChecks)
         {"nature 3, foundation Sim", 3, "N", "S", fundacao},
         {"nature 2, exempt entities Sim", 2, "S", "N", imunes},
     };
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("natureza.txt")));
-    LegalEntityPage &pj = *form->TbS_PessoaJuridica;
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("natureza.txt")));
+    dirf::LegalEntityPage &pj = *form->TbS_PessoaJuridica;
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         m_messages.clear();
@@ -249,7 +261,7 @@ TEST_F(GeracaoTest, LegalEntityNatureChecks)
 
 TEST_F(GeracaoTest, MissingResponsibleCpfShowsTheLegalEntityPage)
 {
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("cpf.txt")));
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("cpf.txt")));
     form->TbS_PessoaJuridica->Edt_CPF_Responsavel->clear();
     form->PgC_IdentificadorPessoa->setCurrentWidget(form->TbS_ImpostoSemRetencao);
     gera(form);
@@ -261,10 +273,10 @@ TEST_F(GeracaoTest, MissingResponsibleCpfShowsTheLegalEntityPage)
 
 TEST_F(GeracaoTest, NaturalPersonChecks)
 {
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("pessoafisica.txt")));
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("pessoafisica.txt")));
     form->DBLkCEmpresa->setKeyValue(5);
     form->MemoFilial->clear();
-    NaturalPersonPage &pf = *form->TbS_PessoaFisica;
+    dirf::NaturalPersonPage &pf = *form->TbS_PessoaFisica;
     ASSERT_TRUE(form->PgC_IdentificadorPessoa->isTabVisible(form->PgC_IdentificadorPessoa->indexOf(&pf)));
 
     // Without a special situation neither the event's date nor its type is
@@ -289,10 +301,11 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
         const char *mensagem;
     };
     const Caso casos[] = {
-        {2030, "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 2031 e Ano Calendário 2030 escolhidos!"},
+        {2030,
+         "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 2031 e Ano Calendário 2030 escolhidos!"},
         {0, "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário 0 escolhidos!"},
     };
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("leiaute.txt")));
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("leiaute.txt")));
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.ano);
         m_messages.clear();
@@ -301,7 +314,8 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
         EXPECT_EQ(m_messages.texts(), QStringList{QString::fromUtf8(caso.mensagem)});
         QTRY_COMPARE(QApplication::focusWidget(), form->SpnEdt_Ano_Calendario);
     }
-    EXPECT_EQ(chave(2), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(chave(2),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 
     // A year cleared with the keyboard is 0, never the year it held.
     m_messages.clear();
@@ -309,8 +323,10 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
     form->SpnEdt_Ano_Calendario->selectAll();
     QTest::keyClick(form->SpnEdt_Ano_Calendario, Qt::Key_Backspace);
     gera(form);
-    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral(
-        "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário  escolhidos!")});
+    EXPECT_EQ(
+        m_messages.texts(),
+        QStringList{QStringLiteral(
+            "Atenção! Não foi encontrado um leiaute previsto para o Ano Referência 1 e Ano Calendário  escolhidos!")});
     EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("leiaute.txt"))));
 }
 
@@ -318,22 +334,31 @@ TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
 {
     const QString doFormulario = arquivo(QStringLiteral("formulario.txt"));
     const QString doLote = arquivo(QStringLiteral("lote.txt"));
-    TF_DIRF *form = formulario(2024, doFormulario);
+    dirf::TF_DIRF *form = formulario(2024, doFormulario);
     gera(form);
     ASSERT_EQ(m_messages.texts(), QStringList{concluido});
 
     const QStringList entradas{
-        QStringLiteral("Ano_base=2024"), QStringLiteral("AnoReferencia=2025"),
-        QStringLiteral("Indicador_Retificadora=N"), QStringLiteral("Identificador_Estrutura=R6GP3ZA"),
-        QStringLiteral("Caminho_Arquivo=") + doLote, QStringLiteral("Codigo_Empresa=1"),
-        QStringLiteral("Codigo_Responsavel=1"), QStringLiteral("Tipo_Pessoa=J"),
-        QStringLiteral("Cpf_Responsavel=529.982.247-25"), QStringLiteral("Natureza_Declarante=0"),
-        QStringLiteral("Socio_Ostensivo=N"), QStringLiteral("Depositario_Credito=N"),
-        QStringLiteral("Instituicao_Administradora=N"), QStringLiteral("Rendimentos_Residentes=N"),
-        QStringLiteral("Plano_Privado_Assistencia=N"), QStringLiteral("Entidade_Detem_Maioria_Capital=N"),
-        QStringLiteral("Fundacao_Publica_Direito=N"), QStringLiteral("Situacao_Especial=N"),
+        QStringLiteral("Ano_base=2024"),
+        QStringLiteral("AnoReferencia=2025"),
+        QStringLiteral("Indicador_Retificadora=N"),
+        QStringLiteral("Identificador_Estrutura=R6GP3ZA"),
+        QStringLiteral("Caminho_Arquivo=") + doLote,
+        QStringLiteral("Codigo_Empresa=1"),
+        QStringLiteral("Codigo_Responsavel=1"),
+        QStringLiteral("Tipo_Pessoa=J"),
+        QStringLiteral("Cpf_Responsavel=529.982.247-25"),
+        QStringLiteral("Natureza_Declarante=0"),
+        QStringLiteral("Socio_Ostensivo=N"),
+        QStringLiteral("Depositario_Credito=N"),
+        QStringLiteral("Instituicao_Administradora=N"),
+        QStringLiteral("Rendimentos_Residentes=N"),
+        QStringLiteral("Plano_Privado_Assistencia=N"),
+        QStringLiteral("Entidade_Detem_Maioria_Capital=N"),
+        QStringLiteral("Fundacao_Publica_Direito=N"),
+        QStringLiteral("Situacao_Especial=N"),
     };
-    ASSERT_EQ(library::GeraArquivoDirfBatch(entradas, {1, 1, 2, 3}), library::BatchResult::Generated);
+    ASSERT_EQ(plugin::GeraArquivoDirfBatch(entradas, {1, 1, 2, 3}), plugin::BatchResult::Generated);
 
     QFile a(doFormulario), b(doLote);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly));
@@ -345,7 +370,7 @@ TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
 
 TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
 {
-    TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("correcao.txt")));
+    dirf::TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("correcao.txt")));
     QTabWidget *paginas = form->PgC_IdentificadorPessoa;
     QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {},
                       paginas->tabBar()->tabRect(paginas->indexOf(form->TbS_ImpostoSemRetencao)).center());
@@ -434,7 +459,7 @@ public:
 // messages under the normal cursor.
 TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
 {
-    TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("ampulheta.txt")));
+    dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("ampulheta.txt")));
     QList<Qt::CursorShape> aoAbrir;
     for (db::Query *consulta : {form->Qr_ImpostoSemRetencao, form->Q_ConferenciaNotaEntrada})
         QObject::connect(consulta, &db::Query::opened, form, [&aoAbrir] { aoAbrir << formaDoCursor(); });
@@ -456,17 +481,17 @@ TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
 
 TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
 {
-    TF_DIRF *form = formulario(2024, QString());
+    dirf::TF_DIRF *form = formulario(2024, QString());
     form->MemoFilial->setPlainText(QStringLiteral("2\n3"));
 
     QStringList previsto;
     QString filiais;
     talvo::test::ModalHelper fecha([&](QWidget *modal) {
-        auto *preview = qobject_cast<TF_Preview *>(modal);
+        auto *preview = qobject_cast<forms::TF_Preview *>(modal);
         if (!preview)
             return;
         previsto << paginasDe(preview);
-        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        filiais = dirf::F_RConferenciaDIRF->ppLbl_Filiais->text();
         retrata(preview, QStringLiteral("dirf_conferencia_preview.png"));
         preview->close();
     });
@@ -477,7 +502,7 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
     ASSERT_GT(previsto.size(), 1);
     EXPECT_TRUE(previsto.front().contains(QStringLiteral("01/01/2024 à 31/12/2024")));
     EXPECT_TRUE(previsto.front().contains(QStringLiteral("0 - <Todos>")));
-    QTRY_VERIFY(F_RConferenciaDIRF.isNull());
+    QTRY_VERIFY(dirf::F_RConferenciaDIRF.isNull());
 
     const QString pdf = arquivo(QStringLiteral("conferencia.pdf"));
     report::ScriptedPrintDialog impressora;
@@ -497,17 +522,18 @@ TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
 
 TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
 {
-    TF_DIRF *form = formulario(2024, QString());
+    dirf::TF_DIRF *form = formulario(2024, QString());
     QString filiais;
     // Company 5 with branches 7 and 9: key 1 holds all three; nothing to print.
     form->DBLkCEmpresa->setKeyValue(5);
     form->MemoFilial->setPlainText(QStringLiteral("7\n9"));
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(chave(1), (QStringList{QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("9")}));
-    EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral(
-                                      "Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!.")});
+    EXPECT_EQ(m_messages.texts(),
+              QStringList{QStringLiteral(
+                  "Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!.")});
     EXPECT_EQ(m_messages.shown().last().kind, ui::MessageKind::Information);
-    QTRY_VERIFY(F_RConferenciaDIRF.isNull());
+    QTRY_VERIFY(dirf::F_RConferenciaDIRF.isNull());
 
     // The header shows the branches as typed and the codes as their edits
     // show them.
@@ -516,8 +542,8 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     form->Edt_Fornecedor->setValue(1001);
     QString fornecedor;
     talvo::test::ModalHelper cabecalho([&](QWidget *modal) {
-        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
-        fornecedor = F_RConferenciaDIRF->ppLbFornecedor->text();
+        filiais = dirf::F_RConferenciaDIRF->ppLbl_Filiais->text();
+        fornecedor = dirf::F_RConferenciaDIRF->ppLbFornecedor->text();
         modal->close();
     });
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
@@ -533,11 +559,11 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     filiais = QStringLiteral("-");
     QString textos;
     talvo::test::ModalHelper fecha([&](QWidget *modal) {
-        auto *preview = qobject_cast<TF_Preview *>(modal);
+        auto *preview = qobject_cast<forms::TF_Preview *>(modal);
         if (!preview)
             return;
         textos += paginasDe(preview).join(QString());
-        filiais = F_RConferenciaDIRF->ppLbl_Filiais->text();
+        filiais = dirf::F_RConferenciaDIRF->ppLbl_Filiais->text();
         preview->close();
     });
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <activewindow.h>
-#include <testdatabase.h>
+#include <support/activewindow.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 

@@ -1,8 +1,8 @@
 #include "formstest.h"
 
-#include <consultform5.h>
-#include <rotinas.h>
-#include <singleform5.h>
+#include <forms/consultform5.h>
+#include <forms/singleform5.h>
+#include <frame/rotinas.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>
@@ -17,15 +17,15 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTableView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 // A working form as descendants build them: two edits, a memo and a grid in
 // the client area, and its own exit handler that calls the base one.
-class WorkingForm : public TF_Single_Form5
+class WorkingForm : public forms::TF_Single_Form5
 {
 public:
     WorkingForm()
@@ -55,7 +55,7 @@ public:
     void B_SairClick() override
     {
         ++exits;
-        TF_Single_Form5::B_SairClick();
+        forms::TF_Single_Form5::B_SairClick();
     }
 
     QLineEdit *Edit1;
@@ -95,7 +95,10 @@ TEST_F(BaseFormsTest, EnterInAMemoInsertsALineBreak)
 
 TEST_F(BaseFormsTest, EnterInAGridMovesToTheNextColumnAndWraps)
 {
-    struct Row { int from; int to; };
+    struct Row {
+        int from;
+        int to;
+    };
     const Row rows[] = {{0, 1}, {1, 2}, {2, 0}};
     WorkingForm form;
     form.Query1->open();
@@ -135,13 +138,13 @@ TEST_F(BaseFormsTest, EscClosesTheFormThroughItsExitButton)
 TEST_F(BaseFormsTest, ShowSetsTheCurrentFormNameAndDestroyClearsIt)
 {
     auto form = std::make_unique<WorkingForm>();
-    NomeFormAtual() = QStringLiteral("outro");
+    frame::NomeFormAtual() = QStringLiteral("outro");
     form->show();
-    EXPECT_EQ(NomeFormAtual(), QStringLiteral("F_Working"));
+    EXPECT_EQ(frame::NomeFormAtual(), QStringLiteral("F_Working"));
     form->close();
-    EXPECT_EQ(NomeFormAtual(), QStringLiteral("F_Working"));
+    EXPECT_EQ(frame::NomeFormAtual(), QStringLiteral("F_Working"));
     form.reset();
-    EXPECT_TRUE(NomeFormAtual().isEmpty());
+    EXPECT_TRUE(frame::NomeFormAtual().isEmpty());
 }
 
 TEST_F(BaseFormsTest, MenuShortcutsGoToTheFocusedControlThenItsContainersThenTheForm)
@@ -166,10 +169,12 @@ TEST_F(BaseFormsTest, MenuShortcutsGoToTheFocusedControlThenItsContainersThenThe
         (new QVBoxLayout(container))->addWidget(edit);
         form.addToClient(container);
         const QKeySequence f2(Qt::Key_F2);
-        form.PopupMenu3->addItem(QStringLiteral("FormF2"), QStringLiteral("F"), f2, [&] { taker = QStringLiteral("form"); });
+        form.PopupMenu3->addItem(QStringLiteral("FormF2"), QStringLiteral("F"), f2,
+                                 [&] { taker = QStringLiteral("form"); });
         if (row.containerItem) {
             auto *menu = new ui::PopupMenu(&form);
-            menu->addItem(QStringLiteral("ContainerF2"), QStringLiteral("C"), f2, [&] { taker = QStringLiteral("container"); });
+            menu->addItem(QStringLiteral("ContainerF2"), QStringLiteral("C"), f2,
+                          [&] { taker = QStringLiteral("container"); });
             menu->attachTo(container);
         }
         if (row.controlItem) {
@@ -187,7 +192,7 @@ TEST_F(BaseFormsTest, MenuShortcutsGoToTheFocusedControlThenItsContainersThenThe
 
 TEST_F(BaseFormsTest, LocalizaTakesTheFocusAwaySoThePendingEditIsPosted)
 {
-    TF_Consult_Form5 form;
+    forms::TF_Consult_Form5 form;
     auto *edit = new QLineEdit(&form);
     form.layout()->addWidget(edit);
     showAndFocus(&form, edit);
@@ -212,11 +217,14 @@ TEST_F(BaseFormsTest, TabInAMemoMovesToTheNextControl)
 // The strip stays at the top of any form, and no caption is cut.
 TEST_F(BaseFormsTest, ToolBarStripAtTheTopWithWholeButtons)
 {
-    struct Row { const char *label; QSize size; };
+    struct Row {
+        const char *label;
+        QSize size;
+    };
     const Row rows[] = {{"as designed", QSize(398, 210)}, {"tall and narrow", QSize(300, 500)}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        TF_Consult_Form5 form;
+        forms::TF_Consult_Form5 form;
         form.resize(row.size);
         form.show();
         EXPECT_EQ(form.Panel_ToolBar->geometry().top(), 0);
@@ -251,7 +259,8 @@ TEST_F(BaseFormsTest, GridsShowTheLibrarysDatesAndNumbers)
         SCOPED_TRACE(column);
         const QModelIndex cell = source.index(0, column);
         EXPECT_EQ(cell.data().toString(), shown.at(column));
-        EXPECT_EQ(Qt::Alignment(cell.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, aligned.at(column));
+        EXPECT_EQ(Qt::Alignment(cell.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask,
+                  aligned.at(column));
     }
 }
 
@@ -259,13 +268,23 @@ TEST_F(BaseFormsTest, GridsShowTheLibrarysDatesAndNumbers)
 // they draw exactly as the style's own, at every size, mode and scale.
 TEST_F(BaseFormsTest, StandardPicturesDrawAsTheStylesOwn)
 {
-    const QStyle::StandardPixmap used[] = {
-        QStyle::SP_ArrowRight,          QStyle::SP_DialogApplyButton,      QStyle::SP_DialogCancelButton,
-        QStyle::SP_DialogCloseButton,   QStyle::SP_DialogOkButton,         QStyle::SP_DialogOpenButton,
-        QStyle::SP_DialogResetButton,   QStyle::SP_DialogSaveButton,       QStyle::SP_DirOpenIcon,
-        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView, QStyle::SP_FileDialogInfoView,
-        QStyle::SP_MediaSeekBackward,   QStyle::SP_MediaSeekForward,       QStyle::SP_MediaSkipBackward,
-        QStyle::SP_MediaSkipForward,    QStyle::SP_MessageBoxCritical};
+    const QStyle::StandardPixmap used[] = {QStyle::SP_ArrowRight,
+                                           QStyle::SP_DialogApplyButton,
+                                           QStyle::SP_DialogCancelButton,
+                                           QStyle::SP_DialogCloseButton,
+                                           QStyle::SP_DialogOkButton,
+                                           QStyle::SP_DialogOpenButton,
+                                           QStyle::SP_DialogResetButton,
+                                           QStyle::SP_DialogSaveButton,
+                                           QStyle::SP_DirOpenIcon,
+                                           QStyle::SP_FileDialogContentsView,
+                                           QStyle::SP_FileDialogDetailedView,
+                                           QStyle::SP_FileDialogInfoView,
+                                           QStyle::SP_MediaSeekBackward,
+                                           QStyle::SP_MediaSeekForward,
+                                           QStyle::SP_MediaSkipBackward,
+                                           QStyle::SP_MediaSkipForward,
+                                           QStyle::SP_MessageBoxCritical};
     QStyle *style = QApplication::style();
     const auto painted = [](const QIcon &icon, QIcon::Mode mode) {
         QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);

@@ -1,6 +1,6 @@
 #include "formstest.h"
 
-#include <consultform5.h>
+#include <forms/consultform5.h>
 
 #include <db/query.h>
 #include <ui/application.h>
@@ -26,28 +26,36 @@ TEST(SqlOrderedByTest, ReplacesOnlyTheOrdering)
     };
     const QString select = QStringLiteral("select * from t");
     const Row rows[] = {
-        {"no markers", {select}, QStringLiteral("NOME"),
-         {select, where, orderBy, QStringLiteral("ORDER BY \"NOME\"")}},
-        {"second click on another column", {select, where, orderBy, QStringLiteral("ORDER BY \"NOME\"")},
-         QStringLiteral("CODIGO"), {select, where, orderBy, QStringLiteral("ORDER BY \"CODIGO\"")}},
+        {"no markers", {select}, QStringLiteral("NOME"), {select, where, orderBy, QStringLiteral("ORDER BY \"NOME\"")}},
+        {"second click on another column",
+         {select, where, orderBy, QStringLiteral("ORDER BY \"NOME\"")},
+         QStringLiteral("CODIGO"),
+         {select, where, orderBy, QStringLiteral("ORDER BY \"CODIGO\"")}},
         {"a descendant's WHERE survives",
          {select, where, QStringLiteral("where x = 1"), orderBy, QStringLiteral("order by 1")},
-         QStringLiteral("X"), {select, where, QStringLiteral("where x = 1"), orderBy, QStringLiteral("ORDER BY \"X\"")}},
-        {"the last marker counts", {select, orderBy, QStringLiteral("a"), orderBy, QStringLiteral("b")},
-         QStringLiteral("X"), {select, orderBy, QStringLiteral("a"), orderBy, QStringLiteral("ORDER BY \"X\"")}},
-        {"a marker on the first line counts as absent", {orderBy + select}, QStringLiteral("X"),
+         QStringLiteral("X"),
+         {select, where, QStringLiteral("where x = 1"), orderBy, QStringLiteral("ORDER BY \"X\"")}},
+        {"the last marker counts",
+         {select, orderBy, QStringLiteral("a"), orderBy, QStringLiteral("b")},
+         QStringLiteral("X"),
+         {select, orderBy, QStringLiteral("a"), orderBy, QStringLiteral("ORDER BY \"X\"")}},
+        {"a marker on the first line counts as absent",
+         {orderBy + select},
+         QStringLiteral("X"),
          {orderBy + select, where, orderBy, QStringLiteral("ORDER BY \"X\"")}},
-        {"a double quote in the name is doubled", {select}, QStringLiteral("A\"B"),
+        {"a double quote in the name is doubled",
+         {select},
+         QStringLiteral("A\"B"),
          {select, where, orderBy, QStringLiteral("ORDER BY \"A\"\"B\"")}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        EXPECT_EQ(TF_Consult_Form5::sqlOrderedBy(row.sql, row.field), row.expected);
+        EXPECT_EQ(forms::TF_Consult_Form5::sqlOrderedBy(row.sql, row.field), row.expected);
     }
 }
 
 // A consultation form whose grid re-sorts on a title click.
-class ConsultForm : public TF_Consult_Form5
+class ConsultForm : public forms::TF_Consult_Form5
 {
 public:
     explicit ConsultForm(const QStringList &sql)
@@ -68,7 +76,8 @@ public:
     void clickTitle(int column)
     {
         QHeaderView *header = DBGrid1->horizontalHeader();
-        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
@@ -106,7 +115,8 @@ TEST_F(CliqueTituloTest, TitleClicksReorderTheGridAndKeepOneOrderBy)
 
 TEST_F(CliqueTituloTest, AFieldNameWithADoubleQuoteIsQuotedDoubled)
 {
-    const QString select = QStringLiteral("select x \"a\"\"b\" from (select 2 x from dual union all select 1 from dual)");
+    const QString select =
+        QStringLiteral("select x \"a\"\"b\" from (select 2 x from dual union all select 1 from dual)");
     ConsultForm form({select});
     ASSERT_EQ(form.DBGrid1->column(0).fieldName(), QStringLiteral("a\"b"));
     form.show();

@@ -1,6 +1,6 @@
 #include "formstest.h"
 
-#include <numedit.h>
+#include <forms/numedit.h>
 
 #include <base/error.h>
 #include <db/query.h>
@@ -99,10 +99,10 @@ TEST_F(DispatchTest, AnErrorOfEveryCallbackKindReachesTheHook)
     other->setFocus(Qt::TabFocusReason);
     form.close();
 
-    EXPECT_EQ(reached, (QStringList{QStringLiteral("shown"), QStringLiteral("enter"), QStringLiteral("keydown"),
-                                    QStringLiteral("exit"), QStringLiteral("title"), QStringLiteral("enter"),
-                                    QStringLiteral("keypress"), QStringLiteral("out of range"),
-                                    QStringLiteral("closed")}));
+    EXPECT_EQ(reached,
+              (QStringList{QStringLiteral("shown"), QStringLiteral("enter"), QStringLiteral("keydown"),
+                           QStringLiteral("exit"), QStringLiteral("title"), QStringLiteral("enter"),
+                           QStringLiteral("keypress"), QStringLiteral("out of range"), QStringLiteral("closed")}));
 }
 
 // A double stands in only while it lives, and gives the service back to the

@@ -1,17 +1,16 @@
 #include "formstest.h"
 
-#include <filesizelimit.h>
-#include <modalhelper.h>
-#include <reportfixture.h>
+#include <support/filesizelimit.h>
+#include <support/modalhelper.h>
 
-#include <preview.h>
-#include <printform5.h>
-#include <relatorioexportar.h>
+#include <forms/preview.h>
+#include <forms/printform5.h>
+#include <forms/relatorioexportar.h>
+#include <frame/libraryformat.h>
 
 #include <automation/spreadsheetopener.h>
 #include <base/error.h>
 #include <db/query.h>
-#include <formatsettings.h>
 #include <ui/application.h>
 #include <ui/messageservice.h>
 #include <ui/savedialog.h>
@@ -24,6 +23,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <reportfixture.h>
 
 #include <memory>
 
@@ -116,14 +117,14 @@ protected:
             const auto *own = dynamic_cast<const talvo::Error *>(&error);
             errors << (own ? own->message() : QString::fromUtf8(error.what()));
         });
-        libraryFormat().decimalSeparator = u',';
+        frame::libraryFormat().decimalSeparator = u',';
         pipeline = talvo::test::taxPipeline(talvo::test::taxRows(5));
         talvo::test::buildTaxReport(report);
         report.setPipeline(pipeline.get());
     }
     void TearDown() override
     {
-        resetLibraryFormat();
+        frame::resetLibraryFormat();
         ui::Application::instance().removeExceptionHook();
         form.reset();
         query.reset();
@@ -135,7 +136,7 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<db::Query> query;
-    std::unique_ptr<TF_Print_Form5> form = std::make_unique<TF_Print_Form5>();
+    std::unique_ptr<forms::TF_Print_Form5> form = std::make_unique<forms::TF_Print_Form5>();
     ui::ScriptedMessages messages;
     automation::RecordingOpener opener;
     QStringList errors;
@@ -158,10 +159,9 @@ TEST_F(ExportTest, WorkbookHoldsTheHeaderRowAndTypedCells)
     EXPECT_TRUE(book.secondSheetEmpty);
     // The null row leaves its cells empty.
     const QMap<QString, QString> expected{
-        {u"A1"_qs, u"s:TEXTO"_qs}, {u"B1"_qs, u"s:INTEIRO"_qs}, {u"C1"_qs, u"s:VALOR"_qs}, {u"D1"_qs, u"s:DATA"_qs},
-        {u"E1"_qs, u"s:QUANTOS"_qs},
-        {u"A2"_qs, u"s:abc"_qs},   {u"B2"_qs, u"n:42"_qs},      {u"C2"_qs, u"n:1234.5"_qs}, {u"D2"_qs, u"d:45366"_qs},
-        {u"E2"_qs, u"n:1"_qs},
+        {u"A1"_qs, u"s:TEXTO"_qs},   {u"B1"_qs, u"s:INTEIRO"_qs}, {u"C1"_qs, u"s:VALOR"_qs}, {u"D1"_qs, u"s:DATA"_qs},
+        {u"E1"_qs, u"s:QUANTOS"_qs}, {u"A2"_qs, u"s:abc"_qs},     {u"B2"_qs, u"n:42"_qs},    {u"C2"_qs, u"n:1234.5"_qs},
+        {u"D2"_qs, u"d:45366"_qs},   {u"E2"_qs, u"n:1"_qs},
     };
     EXPECT_EQ(book.cells, expected);
 }
@@ -248,7 +248,8 @@ TEST_F(ExportTest, OpeningTheWorkbookTriesTheSpreadsheetProgramThenTheOfficeSuit
         int calls;
         bool warning;
     };
-    const Row rows[] = {{"program", true, true, 1, false}, {"suite", false, true, 2, false}, {"none", false, false, 2, true}};
+    const Row rows[] = {
+        {"program", true, true, 1, false}, {"suite", false, true, 2, false}, {"none", false, false, 2, true}};
     const QString file = path(u"r.xlsx"_qs);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
@@ -274,10 +275,10 @@ TEST_F(ExportTest, OpeningTheWorkbookTriesTheSpreadsheetProgramThenTheOfficeSuit
 
 TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
 {
-    query->setSql(QStringList{
-        u"select 'um texto bem comprido' \"NOME_DO_CAMPO\", '12,5' \"N\", '01/02/2024' \"D\", 7 \"I\", "
-        "to_date('15/03/2024', 'dd/mm/yyyy') \"DT\", 'inf' \"X\" from dual"_qs,
-        u"union all select null, null, null, null, null, null from dual"_qs});
+    query->setSql(
+        QStringList{u"select 'um texto bem comprido' \"NOME_DO_CAMPO\", '12,5' \"N\", '01/02/2024' \"D\", 7 \"I\", "
+                    "to_date('15/03/2024', 'dd/mm/yyyy') \"DT\", 'inf' \"X\" from dual"_qs,
+                    u"union all select null, null, null, null, null, null from dual"_qs});
     query->open();
     const QString file = path(u"a.xlsx"_qs);
     form->exportar_excel(*query, file, 0);
@@ -285,11 +286,18 @@ TEST_F(ExportTest, AutomationWorkbookRecognisesNumbersAndDatesAndWidensColumns)
     const ReadWorkbook book = readWorkbook(file);
     EXPECT_EQ(book.sheets, QStringList{u"Sheet1"_qs});
     const QMap<QString, QString> expected{
-        {u"A1"_qs, u"s:NOME_DO_CAMPO"_qs}, {u"B1"_qs, u"s:N"_qs}, {u"C1"_qs, u"s:D"_qs},
-        {u"D1"_qs, u"s:I"_qs},             {u"E1"_qs, u"s:DT"_qs},
-        {u"A2"_qs, u"s:um texto bem comprido"_qs}, {u"B2"_qs, u"n:12.5"_qs}, {u"C2"_qs, u"d:45323"_qs},
-        {u"D2"_qs, u"n:7"_qs},             {u"E2"_qs, u"d:45366"_qs},
-        {u"F1"_qs, u"s:X"_qs},             {u"F2"_qs, u"s:inf"_qs},
+        {u"A1"_qs, u"s:NOME_DO_CAMPO"_qs},
+        {u"B1"_qs, u"s:N"_qs},
+        {u"C1"_qs, u"s:D"_qs},
+        {u"D1"_qs, u"s:I"_qs},
+        {u"E1"_qs, u"s:DT"_qs},
+        {u"A2"_qs, u"s:um texto bem comprido"_qs},
+        {u"B2"_qs, u"n:12.5"_qs},
+        {u"C2"_qs, u"d:45323"_qs},
+        {u"D2"_qs, u"n:7"_qs},
+        {u"E2"_qs, u"d:45366"_qs},
+        {u"F1"_qs, u"s:X"_qs},
+        {u"F2"_qs, u"s:inf"_qs},
     };
     EXPECT_EQ(book.cells, expected);
     // Name + 3, then value + 10 where the value is longer than that.
@@ -317,7 +325,7 @@ TEST_F(ExportTest, AutomationFailureResetsTheCursorAndReachesTheErrorDialog)
 
 // A report form of the library with its export button shown: the export
 // dialog over the query and the report.
-class ExportingForm : public TF_Print_Form5
+class ExportingForm : public forms::TF_Print_Form5
 {
 public:
     ExportingForm(db::Query &query, report::Report &report)
@@ -331,19 +339,18 @@ public:
 class ExportDialogTest : public ExportTest
 {
 protected:
-
     // Clicks "E&xportar" and runs `inside` in the export dialog.
-    void exportWith(const std::function<void(TF_RelatorioExportar &)> &inside)
+    void exportWith(const std::function<void(forms::TF_RelatorioExportar &)> &inside)
     {
         ExportingForm exporting(*query, report);
         exporting.show();
         bool ran = false;
         ModalHelper helper([&](QWidget *modal) {
-            auto *dialog = qobject_cast<TF_RelatorioExportar *>(modal);
+            auto *dialog = qobject_cast<forms::TF_RelatorioExportar *>(modal);
             ASSERT_NE(dialog, nullptr);
-            ASSERT_EQ(dialog, F_RelatorioExportar.data());
-            ASSERT_NE(F_Print_Form5.data(), nullptr);
-            EXPECT_FALSE(F_Print_Form5->isVisible());
+            ASSERT_EQ(dialog, forms::F_RelatorioExportar.data());
+            ASSERT_NE(forms::F_Print_Form5.data(), nullptr);
+            EXPECT_FALSE(forms::F_Print_Form5->isVisible());
             ran = true;
             inside(*dialog);
             dialog->B_Sair->click();
@@ -352,8 +359,8 @@ protected:
         EXPECT_TRUE(ran);
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(F_RelatorioExportar.isNull());
-        EXPECT_TRUE(F_Print_Form5.isNull());
+        EXPECT_TRUE(forms::F_RelatorioExportar.isNull());
+        EXPECT_TRUE(forms::F_Print_Form5.isNull());
     }
 
     ui::ScriptedFileDialog files;
@@ -361,7 +368,7 @@ protected:
 
 TEST_F(ExportDialogTest, EmptyPathAsksForOneAndWritesNothing)
 {
-    exportWith([&](TF_RelatorioExportar &dialog) {
+    exportWith([&](forms::TF_RelatorioExportar &dialog) {
         EXPECT_EQ(dialog.cxComboFormaExportar->currentText(), u"Excel"_qs);
         EXPECT_EQ(dialog.B_Localiza->caption(), u"&Salvar"_qs);
         EXPECT_FALSE(dialog.b_detalhe->isVisible());
@@ -377,7 +384,7 @@ TEST_F(ExportDialogTest, EmptyPathAsksForOneAndWritesNothing)
 
 TEST_F(ExportDialogTest, ExcelFromTheDialogWithTheSaveDialogsDefaultExtension)
 {
-    exportWith([&](TF_RelatorioExportar &dialog) {
+    exportWith([&](forms::TF_RelatorioExportar &dialog) {
         files.setAnswer(path(u"planilha"_qs));
         dialog.b_arquivo->click();
         EXPECT_EQ(dialog.caminho->text(), path(u"planilha.xlsx"_qs));
@@ -392,7 +399,7 @@ TEST_F(ExportDialogTest, ExcelFromTheDialogWithTheSaveDialogsDefaultExtension)
 
 TEST_F(ExportDialogTest, PdfGetsItsSuffixAppendedAndAsksBeforeReplacing)
 {
-    exportWith([&](TF_RelatorioExportar &dialog) {
+    exportWith([&](forms::TF_RelatorioExportar &dialog) {
         dialog.cxComboFormaExportar->setCurrentIndex(1);
         // The save dialog's extension stays, the suffix follows it.
         files.setAnswer(path(u"relatorio"_qs));
@@ -426,14 +433,14 @@ TEST_F(ExportDialogTest, PreviewRunsModallyAndIsReleasedAlsoWhenItFails)
             if (fails)
                 throw talvo::Error(u"Falha ao gerar"_qs);
         });
-        QPointer<TF_Preview> shown;
+        QPointer<forms::TF_Preview> shown;
         ModalHelper helper([&](QWidget *modal) {
-            shown = qobject_cast<TF_Preview *>(modal);
+            shown = qobject_cast<forms::TF_Preview *>(modal);
             modal->close();
         });
         ui::dispatch([&] { form->Preview(form.get(), report); });
         ASSERT_TRUE(helper.fired());
-        EXPECT_EQ(shown.data(), F_Preview.data());
+        EXPECT_EQ(shown.data(), forms::F_Preview.data());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(shown.isNull());
         EXPECT_EQ(errors, fails ? QStringList{u"Falha ao gerar"_qs} : QStringList{});

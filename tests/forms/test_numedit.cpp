@@ -1,5 +1,6 @@
-#include <activewindow.h>
-#include <numedit.h>
+#include <support/activewindow.h>
+
+#include <forms/numedit.h>
 
 #include <QLocale>
 #include <QTest>
@@ -83,8 +84,7 @@ protected:
     int m_beeps = 0;
 };
 
-struct TypingCase
-{
+struct TypingCase {
     const char *name;
     int decimals;
     const char *text;
@@ -161,8 +161,8 @@ TEST_F(NumEditTest, KeyPressHandlerSeesTheCharacterFirst)
 TEST_F(NumEditTest, ValueReadsDigitsFirstSeparatorAndLeadingMinus)
 {
     const std::vector<std::pair<const char *, double>> cases{
-        {"1.234,56", 1234.56}, {"1-2", 12}, {"-", 0}, {"", 0}, {"abc", 0},
-        {"-1,5", -1.5}, {"1,2,3", 1.23}, {"NumEdit1", 0}, {"R$ 7", 7},
+        {"1.234,56", 1234.56}, {"1-2", 12},     {"-", 0},        {"", 0},     {"abc", 0},
+        {"-1,5", -1.5},        {"1,2,3", 1.23}, {"NumEdit1", 0}, {"R$ 7", 7},
     };
     for (const auto &[text, value] : cases) {
         SCOPED_TRACE(text);
@@ -247,8 +247,7 @@ TEST_F(NumEditTest, ClickOnUnfocusedControlSelectsAll)
     EXPECT_FALSE(m_edit->hasSelectedText());
 }
 
-struct RangeCase
-{
+struct RangeCase {
     const char *name;
     double minValue;
     double maxValue;

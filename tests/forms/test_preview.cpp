@@ -1,8 +1,9 @@
 #include "reportfixture.h"
 
-#include <activewindow.h>
-#include <numedit.h>
-#include <preview.h>
+#include <support/activewindow.h>
+
+#include <forms/numedit.h>
+#include <forms/preview.h>
 
 #include <base/error.h>
 #include <report/printdialogservice.h>
@@ -32,8 +33,14 @@
 using namespace talvo::test;
 using report::Viewer;
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList &texts, std::ostream *os) { *os << texts.join(u'\n').toStdString(); }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &texts, std::ostream *os)
+{
+    *os << texts.join(u'\n').toStdString();
+}
 
 namespace {
 
@@ -41,7 +48,7 @@ namespace {
 // the active modal window, and closes the preview afterwards if the body
 // left it open. Gives up after a few seconds so that a fault cannot hang
 // the run.
-void executeWith(TF_Preview &form, report::Report &report, const std::function<void()> &body)
+void executeWith(forms::TF_Preview &form, report::Report &report, const std::function<void()> &body)
 {
     bool ran = false;
     QElapsedTimer clock;
@@ -100,7 +107,7 @@ protected:
             if (m_onError)
                 m_onError();
         });
-        m_form = std::make_unique<TF_Preview>();
+        m_form = std::make_unique<forms::TF_Preview>();
     }
 
     void TearDown() override
@@ -118,7 +125,7 @@ protected:
 
     std::unique_ptr<report::MemoryPipeline> m_pipeline;
     report::Report m_report;
-    std::unique_ptr<TF_Preview> m_form;
+    std::unique_ptr<forms::TF_Preview> m_form;
     // The override cursor's shape, or the arrow without one.
     static Qt::CursorShape cursorShape()
     {
@@ -202,9 +209,14 @@ TEST_F(PreviewTest, TypedPageAndEnterShowPageAndBoxFollows)
         EXPECT_EQ(m_form->NumEdit1->formattedText(), QStringLiteral("2"));
 
         // The speed buttons; the box shows the page each time.
-        struct Click { ui::ToolButton *button; int page; };
-        const std::vector<Click> clicks{{m_form->SpeedButton6, count}, {m_form->SpeedButton4, count - 1},
-                                        {m_form->SpeedButton3, 1}, {m_form->SpeedButton5, 2}};
+        struct Click {
+            ui::ToolButton *button;
+            int page;
+        };
+        const std::vector<Click> clicks{{m_form->SpeedButton6, count},
+                                        {m_form->SpeedButton4, count - 1},
+                                        {m_form->SpeedButton3, 1},
+                                        {m_form->SpeedButton5, 2}};
         for (const Click &click : clicks) {
             QTest::mouseClick(click.button, Qt::LeftButton);
             EXPECT_EQ(viewer().absolutePageNo(), click.page) << click.button->objectName().toStdString();
@@ -217,22 +229,20 @@ TEST_F(PreviewTest, TypedPageAndEnterShowPageAndBoxFollows)
 TEST_F(PreviewTest, PageBoxKeysScrollAndTurnPages)
 {
     enum class V { Top, Middle, Bottom };
-    struct Case
-    {
+    struct Case {
         const char *name;
         int startPage; // 0: the last page
         V start;
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int page;      // 0: the last page
+        int page; // 0: the last page
         std::function<bool(int value, int start, const QScrollBar &bar)> expected;
     };
     const auto top = [](int value, int, const QScrollBar &) { return value == 0; };
     const auto bottom = [](int value, int, const QScrollBar &bar) { return value == bar.maximum(); };
     const auto by = [](int steps) {
-        return [steps](int value, int start, const QScrollBar &bar) {
-            return value == start + steps * bar.singleStep();
-        };
+        return
+            [steps](int value, int start, const QScrollBar &bar) { return value == start + steps * bar.singleStep(); };
     };
     const std::vector<Case> cases{
         {"Page Down at the bottom turns the page", 2, V::Bottom, Qt::Key_PageDown, {}, 3, top},
@@ -243,11 +253,11 @@ TEST_F(PreviewTest, PageBoxKeysScrollAndTurnPages)
         {"Page Up within the page", 2, V::Middle, Qt::Key_PageUp, {}, 2, by(-10)},
         {"Ctrl+End goes to the last page", 2, V::Middle, Qt::Key_End, Qt::ControlModifier, 0, top},
         {"End scrolls to the bottom", 2, V::Top, Qt::Key_End, {}, 2, bottom},
-        {"Ctrl+Shift+End scrolls to the bottom", 2, V::Top, Qt::Key_End,
-         Qt::ControlModifier | Qt::ShiftModifier, 2, bottom},
+        {"Ctrl+Shift+End scrolls to the bottom", 2, V::Top, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, 2,
+         bottom},
         {"Ctrl+Home goes to the first page", 3, V::Middle, Qt::Key_Home, Qt::ControlModifier, 1, top},
-        {"Ctrl+Shift+Home scrolls to the top", 3, V::Middle, Qt::Key_Home,
-         Qt::ControlModifier | Qt::ShiftModifier, 3, top},
+        {"Ctrl+Shift+Home scrolls to the top", 3, V::Middle, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, 3,
+         top},
         {"Home scrolls to the top", 3, V::Middle, Qt::Key_Home, {}, 3, top},
         {"Down scrolls a line", 2, V::Middle, Qt::Key_Down, {}, 2, by(1)},
         {"Up scrolls a line", 2, V::Middle, Qt::Key_Up, Qt::ShiftModifier, 2, by(-1)},
@@ -288,16 +298,16 @@ TEST_F(PreviewTest, PageBoxKeysScrollAndTurnPages)
 
 TEST_F(PreviewTest, ZoomListAppliesEachChoiceAndReturnsToThePageBox)
 {
-    struct Expected { const char *text; Viewer::ZoomSetting setting; int percent; };
+    struct Expected {
+        const char *text;
+        Viewer::ZoomSetting setting;
+        int percent;
+    };
     const std::vector<Expected> walk{
-        {"Página Inteira", Viewer::ZoomSetting::WholePage, 0},
-        {"Tamanho Normal", Viewer::ZoomSetting::Percentage, 100},
-        {"10%", Viewer::ZoomSetting::Percentage, 10},
-        {"25%", Viewer::ZoomSetting::Percentage, 25},
-        {"50%", Viewer::ZoomSetting::Percentage, 50},
-        {"75%", Viewer::ZoomSetting::Percentage, 75},
-        {"100%", Viewer::ZoomSetting::Percentage, 100},
-        {"150%", Viewer::ZoomSetting::Percentage, 150},
+        {"Página Inteira", Viewer::ZoomSetting::WholePage, 0}, {"Tamanho Normal", Viewer::ZoomSetting::Percentage, 100},
+        {"10%", Viewer::ZoomSetting::Percentage, 10},          {"25%", Viewer::ZoomSetting::Percentage, 25},
+        {"50%", Viewer::ZoomSetting::Percentage, 50},          {"75%", Viewer::ZoomSetting::Percentage, 75},
+        {"100%", Viewer::ZoomSetting::Percentage, 100},        {"150%", Viewer::ZoomSetting::Percentage, 150},
     };
     execute([&] {
         const int pageWidthPercent = viewer().zoomPercentage();
@@ -366,8 +376,7 @@ TEST_F(PreviewTest, ContextMenuOverTheViewer)
     execute([&] {
         QStringList items;
         for (QAction *item : m_form->PopupMenu1->actions())
-            items << (item->isSeparator() ? QStringLiteral("-")
-                                          : item->text() + u' ' + item->shortcut().toString());
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text() + u' ' + item->shortcut().toString());
         EXPECT_EQ(items, (QStringList{QStringLiteral("Imprime Ctrl+P"), QStringLiteral("-"),
                                       QStringLiteral("Ir para página ... Ctrl+G"), QStringLiteral("Zoom Ctrl+Z"),
                                       QStringLiteral("-"), QStringLiteral("Sair Esc")}));
@@ -448,8 +457,7 @@ TEST_F(PreviewTest, FailedGenerationIsReportedOnceAndRetriedOnTheNextEntry)
     execute([&] {
         // Until the error dialog has come and gone and the preview is back.
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return !m_errors.isEmpty() && QApplication::activeModalWidget() == m_form.get()
-                && m_form->isActiveWindow();
+            return !m_errors.isEmpty() && QApplication::activeModalWidget() == m_form.get() && m_form->isActiveWindow();
         }));
         m_failGenerations = 0;
         EXPECT_EQ(m_errors, QStringList{QStringLiteral("Falha ao gerar")});

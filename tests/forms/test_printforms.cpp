@@ -1,10 +1,10 @@
 #include "formstest.h"
 
-#include <modalhelper.h>
+#include <support/modalhelper.h>
 
-#include <printform.h>
-#include <printform5.h>
-#include <rotinas.h>
+#include <forms/printform.h>
+#include <forms/printform5.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 #include <ui/application.h>
@@ -40,8 +40,8 @@ public:
         Edit1 = new QLineEdit(this);
         Edit2 = new QLineEdit(this);
         Memo1 = new QPlainTextEdit(this);
-        for (QWidget *control : {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
-                                 static_cast<QWidget *>(Memo1)})
+        for (QWidget *control :
+             {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2), static_cast<QWidget *>(Memo1)})
             this->clientLayout()->addWidget(control);
         Edit1->setObjectName(QStringLiteral("Edit1"));
         Edit2->setObjectName(QStringLiteral("Edit2"));
@@ -91,8 +91,8 @@ void modalLoop(const std::function<void()> &inside)
     EXPECT_TRUE(helper.fired());
 }
 
-using Print5Form = ReportForm<TF_Print_Form5>;
-using PrintForm = ReportForm<TF_Print_Form>;
+using Print5Form = ReportForm<forms::TF_Print_Form5>;
+using PrintForm = ReportForm<forms::TF_Print_Form>;
 
 // Errors that reach the application's hook, and the messages shown.
 class PrintFormsTest : public FormsTest
@@ -107,7 +107,7 @@ protected:
     void TearDown() override
     {
         ui::Application::instance().removeExceptionHook();
-        installPermissionCheck({});
+        frame::installPermissionCheck({});
         FormsTest::TearDown();
     }
 
@@ -229,7 +229,12 @@ TEST_F(PrintFormsTest, ToolBarOfTheReportBaseForm)
 {
     Print5Form form;
     form.show();
-    struct Row { ui::ToolButton *button; const char16_t *caption; const char16_t *hint; bool visible; };
+    struct Row {
+        ui::ToolButton *button;
+        const char16_t *caption;
+        const char16_t *hint;
+        bool visible;
+    };
     const Row rows[] = {
         {form.B_Visualiza, u"&Visualiza", u"Exibir o relatório em vídeo", true},
         {form.B_Imprime, u"&Imprime", u"Imprimir o relatório", true},
@@ -258,11 +263,13 @@ TEST_F(PrintFormsTest, ButtonsAndMessageBoxesFollowTheHostsLanguage)
     const Row rows[] = {
         {2, {u"&Ver"_qs, u"&Imprime"_qs, u"&Envia"_qs, u"&Salir"_qs}, u"Vea el informe en video"_qs, u"Advertencia"_qs},
         {3, {u"&View"_qs, u"&Print"_qs, u"&Send"_qs, u"E&xit"_qs}, u"View the report on video"_qs, u"Warning"_qs},
-        {1, {u"&Visualiza"_qs, u"&Imprime"_qs, u"&Envia"_qs, u"&Sair"_qs}, u"Exibir o relatório em vídeo"_qs,
+        {1,
+         {u"&Visualiza"_qs, u"&Imprime"_qs, u"&Envia"_qs, u"&Sair"_qs},
+         u"Exibir o relatório em vídeo"_qs,
          u"Warning"_qs},
     };
     ui::LanguageDispatcher dispatcher({u"Portuguese"_qs, u"Spanish"_qs, u"English"_qs});
-    TF_Print_Form5 base;
+    forms::TF_Print_Form5 base;
     Print5Form descendant;
     descendant.setWindowTitle(u"Relatório Teste"_qs);
     base.siLang_F_Print_Form5->linkTo(&dispatcher);
@@ -273,7 +280,7 @@ TEST_F(PrintFormsTest, ButtonsAndMessageBoxesFollowTheHostsLanguage)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.language);
         dispatcher.setActiveLanguage(row.language);
-        for (TF_Print_Form5 *form : {&base, static_cast<TF_Print_Form5 *>(&descendant)}) {
+        for (forms::TF_Print_Form5 *form : {&base, static_cast<forms::TF_Print_Form5 *>(&descendant)}) {
             EXPECT_EQ((QStringList{form->B_Visualiza->caption(), form->B_Imprime->caption(), form->B_Envia->caption(),
                                    form->B_Sair->caption()}),
                       row.captions);
@@ -297,7 +304,7 @@ TEST_F(PrintFormsTest, OlderFormEnablesItsButtonsByThePermissionCheck)
     QStringList asked;
     for (bool allowed : {false, true}) {
         SCOPED_TRACE(allowed);
-        installPermissionCheck([&](const QString &acao, const QString &nomeForm) {
+        frame::installPermissionCheck([&](const QString &acao, const QString &nomeForm) {
             asked << acao + u'/' + nomeForm;
             return allowed;
         });

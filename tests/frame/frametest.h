@@ -1,9 +1,9 @@
 #pragma once
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
-#include <datamodulelibrary.h>
-#include <library.h>
+#include <frame/datamodulelibrary.h>
+#include <plugin/library.h>
 
 #include <db/database.h>
 #include <ui/application.h>
@@ -17,14 +17,14 @@ class LoadedLibrary : public ::testing::Test
 protected:
     void SetUp() override
     {
-        library::LibEntryPoint();
+        plugin::LibEntryPoint();
         db().exec(QStringLiteral("delete from talvo.talvo_session; delete from talvo.clausula_in"));
     }
 
     void TearDown() override
     {
-        library::LibExit();
-        library::LibUnload();
+        plugin::LibExit();
+        plugin::LibUnload();
     }
 
     static talvo::test::TestDatabase &db() { return talvo::test::TestDatabase::instance(); }

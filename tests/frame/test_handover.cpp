@@ -1,12 +1,13 @@
 #include "frametest.h"
 
-#include <erro.h>
-#include <modalhelper.h>
-#include <pesquisaglobal.h>
-#include <pesquisaglobal2.h>
-#include <pesquisaglobal5.h>
-#include <printform5.h>
-#include <rotinas.h>
+#include <support/modalhelper.h>
+
+#include <dialogs/erro.h>
+#include <forms/pesquisaglobal.h>
+#include <forms/pesquisaglobal2.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/printform5.h>
+#include <frame/rotinas.h>
 
 #include <db/databaseerror.h>
 #include <ui/languagedispatcher.h>
@@ -25,12 +26,11 @@ TEST_F(HandOverTest, TwoRowsBecomeParametersInOrderAndAreDeleted)
     addSessionRow(QStringLiteral("*BDE*SERVER NAME"), 1, QStringLiteral("TALVOPRD"));
     addSessionRow(QStringLiteral("APP*BDE*LATER"), 3, QStringLiteral("kept"));
 
-    library::DBSync(handle());
+    plugin::DBSync(handle());
 
-    db::Database *database = DataModule_Library->Database1;
-    EXPECT_EQ(database->params(),
-              (QStringList{QStringLiteral("SERVER NAME=TALVOPRD"), QStringLiteral("LANGUAGE=3")}));
-    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
+    db::Database *database = frame::DataModule_Library->Database1;
+    EXPECT_EQ(database->params(), (QStringList{QStringLiteral("SERVER NAME=TALVOPRD"), QStringLiteral("LANGUAGE=3")}));
+    EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 3);
     EXPECT_TRUE(database->isAttached());
     EXPECT_EQ(database->handle(), handle());
     EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(name, ',') from talvo.talvo_session")).toString(),
@@ -41,13 +41,17 @@ TEST_F(HandOverTest, TwoRowsBecomeParametersInOrderAndAreDeleted)
 TEST_F(HandOverTest, DoubledMarkerLeavesTheLettersAlone)
 {
     addSessionRow(QStringLiteral("*BDE*A*BDE*B"), 1, QStringLiteral("x"));
-    library::DBSync(handle());
-    EXPECT_EQ(DataModule_Library->Database1->params(), QStringList{QStringLiteral("AB=x")});
+    plugin::DBSync(handle());
+    EXPECT_EQ(frame::DataModule_Library->Database1->params(), QStringList{QStringLiteral("AB=x")});
 }
 
 TEST_F(HandOverTest, LanguageFallsBackToPortuguese)
 {
-    struct Row { const char *label; QString value; bool present; };
+    struct Row {
+        const char *label;
+        QString value;
+        bool present;
+    };
     const Row rows[] = {
         {"missing", {}, false},
         {"empty", QString(), true},
@@ -55,38 +59,42 @@ TEST_F(HandOverTest, LanguageFallsBackToPortuguese)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
+        frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(2);
         if (row.present)
             addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, row.value);
-        library::DBSync(handle());
-        EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
+        plugin::DBSync(handle());
+        EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
     }
 }
 
 TEST_F(HandOverTest, SecondCallWithoutNewRowsEmptiesTheParameters)
 {
     addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("3"));
-    library::DBSync(handle());
-    library::DBSync(handle());
-    EXPECT_TRUE(DataModule_Library->Database1->params().isEmpty());
-    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
-    EXPECT_TRUE(DataModule_Library->Database1->isAttached());
+    plugin::DBSync(handle());
+    plugin::DBSync(handle());
+    EXPECT_TRUE(frame::DataModule_Library->Database1->params().isEmpty());
+    EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 1);
+    EXPECT_TRUE(frame::DataModule_Library->Database1->isAttached());
 }
 
 TEST_F(HandOverTest, WrongHandleIsRefusedAndTheEarlierStateKept)
 {
     addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("2"));
-    library::DBSync(handle());
-    const QStringList before = DataModule_Library->Database1->params();
+    plugin::DBSync(handle());
+    const QStringList before = frame::DataModule_Library->Database1->params();
 
-    EXPECT_THROW(library::DBSync(0x7FFFFFFF), db::DatabaseError);
-    EXPECT_EQ(DataModule_Library->Database1->params(), before);
-    EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
+    EXPECT_THROW(plugin::DBSync(0x7FFFFFFF), db::DatabaseError);
+    EXPECT_EQ(frame::DataModule_Library->Database1->params(), before);
+    EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
 }
 
 TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany)
 {
-    struct Row { const char *label; QString line; int company; };
+    struct Row {
+        const char *label;
+        QString line;
+        int company;
+    };
     const Row rows[] = {
         {"missing", QString(), 1},
         {"given", QStringLiteral("DEFAULT COMPANY=7"), 7},
@@ -94,13 +102,13 @@ TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        db::Database *database = DataModule_Library->Database1;
+        db::Database *database = frame::DataModule_Library->Database1;
         database->close();
         QStringList params{QStringLiteral("SERVER NAME=") + db().serverName()};
         if (!row.line.isEmpty())
             params << row.line;
         database->setParams(params);
-        EXPECT_EQ(EmpresaAtual().toInt64(), row.company);
+        EXPECT_EQ(frame::EmpresaAtual().toInt64(), row.company);
         EXPECT_TRUE(database->isConnected());
         EXPECT_FALSE(database->isAttached());
     }
@@ -108,37 +116,38 @@ TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany
 
 TEST_F(HandOverTest, MissingTranslationFileKeepsThePackTexts)
 {
-    EXPECT_FALSE(DataModule_Library->cxLocalizer->isActive());
-    EXPECT_EQ(DataModule_Library->cxLocalizer->text(QStringLiteral("any"), QStringLiteral("own")), QStringLiteral("own"));
+    EXPECT_FALSE(frame::DataModule_Library->cxLocalizer->isActive());
+    EXPECT_EQ(frame::DataModule_Library->cxLocalizer->text(QStringLiteral("any"), QStringLiteral("own")),
+              QStringLiteral("own"));
 }
 
 TEST_F(HandOverTest, LibExitFreesTheDataModuleAndUnloadTheApplication)
 {
-    library::DBSync(handle());
-    library::LibExit();
-    EXPECT_EQ(DataModule_Library, nullptr);
+    plugin::DBSync(handle());
+    plugin::LibExit();
+    EXPECT_EQ(frame::DataModule_Library, nullptr);
     EXPECT_FALSE(ui::Application::instance().hasExceptionHook());
-    library::LibUnload();
+    plugin::LibUnload();
     EXPECT_FALSE(ui::Application::exists());
     // TearDown runs them again: both must be harmless after unload.
-    library::LibEntryPoint();
+    plugin::LibEntryPoint();
 }
 
 TEST_F(HandOverTest, TheSharedLookupsLiveFromLoadToLibExitEvenWhenOneIsOpen)
 {
-    ASSERT_NE(F_PesquisaGlobal, nullptr);
-    ASSERT_NE(F_PesquisaGlobal2, nullptr);
-    ASSERT_NE(F_PesquisaGlobal5, nullptr);
-    library::DBSync(handle());
+    ASSERT_NE(forms::F_PesquisaGlobal, nullptr);
+    ASSERT_NE(forms::F_PesquisaGlobal2, nullptr);
+    ASSERT_NE(forms::F_PesquisaGlobal5, nullptr);
+    plugin::DBSync(handle());
     // The host's last call may come while a lookup is still open.
-    talvo::test::ModalHelper helper([](QWidget *) { library::LibExit(); });
-    const QVariant result =
-        F_PesquisaGlobal5->Open(QStringLiteral("select 1 codigo from dual"), 1, 1, 1, pgWordSearch, QString());
+    talvo::test::ModalHelper helper([](QWidget *) { plugin::LibExit(); });
+    const QVariant result = forms::F_PesquisaGlobal5->Open(QStringLiteral("select 1 codigo from dual"), 1, 1, 1,
+                                                           forms::pgWordSearch, QString());
     EXPECT_TRUE(helper.fired());
     EXPECT_FALSE(result.isValid());
-    EXPECT_EQ(F_PesquisaGlobal, nullptr);
-    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
-    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(forms::F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(forms::F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(forms::F_PesquisaGlobal5, nullptr);
 }
 
 } // namespace
@@ -147,13 +156,13 @@ namespace {
 
 TEST(TranslationFileTest, LoadsTheSecondLanguageOfTheFileBesideTheExecutable)
 {
-    const QString path = TDataModule_Library::translationFilePath();
+    const QString path = frame::TDataModule_Library::translationFilePath();
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[Zulu]\nsGrid=Z\n[Portugues]\nsGrid=Grade\n[Alpha]\nsGrid=A\n");
     }
-    TDataModule_Library module;
+    frame::TDataModule_Library module;
     QFile::remove(path);
     EXPECT_TRUE(module.cxLocalizer->isActive());
     EXPECT_EQ(module.cxLocalizer->languageIndex(), 1);
@@ -166,26 +175,26 @@ namespace {
 
 TEST(UnloadTest, SkippedLibExitIsReportedAndTheRestStillShutsDown)
 {
-    library::LibEntryPoint();
+    plugin::LibEntryPoint();
     testing::internal::CaptureStderr();
-    library::LibUnload();
+    plugin::LibUnload();
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_NE(printed.find("Need call dxFinalize before free library!"), std::string::npos);
     EXPECT_FALSE(ui::Application::exists());
-    DataModule_Library = nullptr;
-    F_Erro = nullptr;
+    frame::DataModule_Library = nullptr;
+    dialogs::F_Erro = nullptr;
 }
 
 TEST_F(HandOverTest, ReportFormsSpeakTheHostsLanguage)
 {
     addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QStringLiteral("2"));
-    library::DBSync(handle());
-    TF_Print_Form5 form;
+    plugin::DBSync(handle());
+    forms::TF_Print_Form5 form;
     EXPECT_EQ(form.B_Visualiza->caption(), QStringLiteral("&Ver"));
-    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
+    frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(3);
     EXPECT_EQ(form.B_Sair->caption(), QStringLiteral("E&xit"));
     // The message boxes' texts are process-wide: back to the first language.
-    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
+    frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
     EXPECT_EQ(form.B_Sair->caption(), QStringLiteral("&Sair"));
 }
 

@@ -1,7 +1,7 @@
-#include <modalhelper.h>
-#include <testdatabase.h>
+#include <support/modalhelper.h>
+#include <support/testdatabase.h>
 
-#include <pluginloader.h>
+#include <host/pluginloader.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,10 +75,11 @@ QWidget *topLevel(const QString &name)
 TEST(PluginTest, LoadHandOverExitUnload)
 {
     auto &db = talvo::test::TestDatabase::instance();
-    db.exec(QStringLiteral("delete from talvo.talvo_session; "
-                           "insert into talvo.talvo_session (name, n_value, c_value) values ('*BDE*LANGUAGE', 1, '3')"));
+    db.exec(
+        QStringLiteral("delete from talvo.talvo_session; "
+                       "insert into talvo.talvo_session (name, n_value, c_value) values ('*BDE*LANGUAGE', 1, '3')"));
     {
-        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
         EXPECT_TRUE(pluginResident());
         plugin.DBSync(db.hostHandle());
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from talvo.talvo_session")).toInt(), 0);
@@ -96,7 +97,7 @@ TEST(PluginTest, QtTypeRegistryIsIntactAfterTheUnload)
 {
     auto &db = talvo::test::TestDatabase::instance();
     {
-        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
         plugin.DBSync(db.hostHandle());
         plugin.LibExit();
         plugin.unload();
@@ -116,7 +117,7 @@ TEST(PluginTest, TheLoadBringsNeitherPrintSupportNorTheWorkbookWriter)
     const char *later[] = {"libQt6PrintSupport.", "libxlsxwriter.", "libtalvoprint.", "libtalvoxlsx."};
     for (const char *name : later)
         ASSERT_FALSE(loaded(name)) << name << " is loaded by the test itself";
-    PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+    host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
     plugin.DBSync(talvo::test::TestDatabase::instance().hostHandle());
     for (const char *name : later)
         EXPECT_FALSE(loaded(name)) << name;
@@ -132,7 +133,7 @@ TEST(PluginTest, ThePrintModuleComesWithTheFirstPrintAndGoesWithTheLibrary)
     // As the host does: its current company, whose checking report has rows.
     db.exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(1)"));
     {
-        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
         plugin.DBSync(db.hostHandle());
         plugin.Ex_F_DIRF(false);
         QWidget *form = topLevel(QStringLiteral("F_DIRF"));
@@ -158,7 +159,7 @@ TEST(PluginTest, ThePrintModuleComesWithTheFirstPrintAndGoesWithTheLibrary)
 
 TEST(PluginTest, WrongHandleComesBackToTheHostAsAnException)
 {
-    PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+    host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
     EXPECT_THROW(plugin.DBSync(0x7FFFFFFF), std::exception);
     plugin.LibExit();
 }
@@ -166,7 +167,7 @@ TEST(PluginTest, WrongHandleComesBackToTheHostAsAnException)
 TEST(PluginTest, ReloadRunsTheStartUpAgain)
 {
     for (int i = 0; i < 2; ++i) {
-        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
         plugin.LibExit();
     }
     EXPECT_FALSE(pluginResident());
@@ -182,7 +183,7 @@ TEST(PluginTest, ModelessDirfFormLivesUntilTheUnload)
 {
     auto &db = talvo::test::TestDatabase::instance();
     {
-        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
         ASSERT_TRUE(plugin.hasDirf());
         plugin.DBSync(db.hostHandle());
         plugin.Ex_F_DIRF(false);

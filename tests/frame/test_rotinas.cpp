@@ -1,7 +1,7 @@
 #include "frametest.h"
 
-#include <formatsettings.h>
-#include <rotinas.h>
+#include <frame/libraryformat.h>
+#include <frame/rotinas.h>
 
 #include <base/error.h>
 
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         LoadedLibrary::SetUp();
-        library::DBSync(handle());
+        plugin::DBSync(handle());
         db().exec(QStringLiteral(
             "delete from talvo_fis.filial; delete from talvo_fis.empresa; "
             "insert into talvo_fis.empresa (codigo_empresa, razao_social) values "
@@ -29,7 +29,10 @@ protected:
 
 TEST_F(RotinasTest, NomeDaEmpresa)
 {
-    struct Row { double code; QString name; };
+    struct Row {
+        double code;
+        QString name;
+    };
     const Row rows[] = {
         {0, QStringLiteral("<Todas>")},
         {-1, QStringLiteral("<Todas>")},
@@ -38,29 +41,29 @@ TEST_F(RotinasTest, NomeDaEmpresa)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.code);
-        EXPECT_EQ(NomeDaEmpresa(row.code), row.name);
+        EXPECT_EQ(frame::NomeDaEmpresa(row.code), row.name);
     }
 }
 
 TEST_F(RotinasTest, EmpresaMatriz)
 {
-    EXPECT_EQ(EmpresaMatriz(902), 901);
-    EXPECT_EQ(EmpresaMatriz(901), 901);
-    EXPECT_EQ(EmpresaMatriz(424242), 0);
+    EXPECT_EQ(frame::EmpresaMatriz(902), 901);
+    EXPECT_EQ(frame::EmpresaMatriz(901), 901);
+    EXPECT_EQ(frame::EmpresaMatriz(424242), 0);
 }
 
 TEST_F(RotinasTest, EmpresaAtualFollowsSetEmpresa)
 {
-    DataModule_Library->SetEmpresa(902);
-    const talvo::Variant current = EmpresaAtual();
+    frame::DataModule_Library->SetEmpresa(902);
+    const talvo::Variant current = frame::EmpresaAtual();
     EXPECT_EQ(current.type(), talvo::Variant::Type::Integer);
     EXPECT_EQ(current.toInt64(), 902);
 }
 
 TEST_F(RotinasTest, LogotipoEmpresa)
 {
-    DataModule_Library->SetEmpresa(901);
-    EXPECT_FALSE(LogotipoEmpresa().has_value());
+    frame::DataModule_Library->SetEmpresa(901);
+    EXPECT_FALSE(frame::LogotipoEmpresa().has_value());
 
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -72,30 +75,36 @@ TEST_F(RotinasTest, LogotipoEmpresa)
     update.prepare(QStringLiteral("update talvo_fis.empresa set logotipo = ? where codigo_empresa = 901"));
     update.addBindValue(png);
     ASSERT_TRUE(update.exec());
-    const auto logo = LogotipoEmpresa();
+    const auto logo = frame::LogotipoEmpresa();
     ASSERT_TRUE(logo.has_value());
     EXPECT_EQ(logo->size(), QSize(4, 3));
 
-    db().exec(QStringLiteral("update talvo_fis.empresa set logotipo = 'not a picture'::bytea where codigo_empresa = 901"));
-    EXPECT_FALSE(LogotipoEmpresa().has_value());
+    db().exec(
+        QStringLiteral("update talvo_fis.empresa set logotipo = 'not a picture'::bytea where codigo_empresa = 901"));
+    EXPECT_FALSE(frame::LogotipoEmpresa().has_value());
 }
 
 TEST_F(RotinasTest, DataHoraServidorIsTheServerClock)
 {
-    const QDateTime server = DataHoraServidor();
+    const QDateTime server = frame::DataHoraServidor();
     EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 5);
 }
 
 TEST_F(RotinasTest, TemPermissaoAllowsEverything)
 {
-    EXPECT_TRUE(TemPermissao(QStringLiteral("print"), QStringLiteral("F_Qualquer")));
-    EXPECT_TRUE(TemPermissao(QString(), QString()));
+    EXPECT_TRUE(frame::TemPermissao(QStringLiteral("print"), QStringLiteral("F_Qualquer")));
+    EXPECT_TRUE(frame::TemPermissao(QString(), QString()));
 }
 
 TEST_F(RotinasTest, InsereClausulaInChoosesTheColumnByType)
 {
     using V = talvo::Variant;
-    struct Row { const char *label; V value; const char *column; QString stored; };
+    struct Row {
+        const char *label;
+        V value;
+        const char *column;
+        QString stored;
+    };
     const QDateTime withTime(QDate(2024, 2, 29), QTime(13, 45, 10));
     const Row rows[] = {
         {"16-bit", V(std::int16_t(12)), "numero", QStringLiteral("12")},
@@ -111,8 +120,8 @@ TEST_F(RotinasTest, InsereClausulaInChoosesTheColumnByType)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        LimpaClausulaIn(5);
-        InsereClausulaIn(5, row.value);
+        frame::LimpaClausulaIn(5);
+        frame::InsereClausulaIn(5, row.value);
         const QString sql = QStringLiteral("select count(*), max(%1::text) from talvo.clausula_in where chave = 5 "
                                            "and numero is %2 null and data is %3 null and caracter is %4 null")
                                 .arg(QString::fromLatin1(row.column),
@@ -135,23 +144,27 @@ TEST_F(RotinasTest, InsereClausulaInChoosesTheColumnByType)
 TEST_F(RotinasTest, InsereClausulaInWritesTheProcessLocalesDecimalSeparator)
 {
     const bool comma = qEnvironmentVariable("LC_ALL").startsWith(u"pt_BR");
-    EXPECT_EQ(FloatToStr(1.5), comma ? QStringLiteral("1,5") : QStringLiteral("1.5"));
+    EXPECT_EQ(frame::FloatToStr(1.5), comma ? QStringLiteral("1,5") : QStringLiteral("1.5"));
 }
 
 TEST_F(RotinasTest, InsereClausulaInRefusesOtherTypesBeforeInserting)
 {
     using V = talvo::Variant;
     const std::pair<const char *, V> rows[] = {
-        {"boolean", V(true)},          {"null", V::null()},
-        {"empty", V()},                {"64-bit", V(std::int64_t(1))},
-        {"8-bit signed", V(std::int8_t(1))}, {"16-bit unsigned", V(std::uint16_t(1))},
-        {"32-bit unsigned", V(std::uint32_t(1))}, {"OLE string", V(V::OleStr{QStringLiteral("x")})},
+        {"boolean", V(true)},
+        {"null", V::null()},
+        {"empty", V()},
+        {"64-bit", V(std::int64_t(1))},
+        {"8-bit signed", V(std::int8_t(1))},
+        {"16-bit unsigned", V(std::uint16_t(1))},
+        {"32-bit unsigned", V(std::uint32_t(1))},
+        {"OLE string", V(V::OleStr{QStringLiteral("x")})},
     };
-    LimpaClausulaIn(6);
+    frame::LimpaClausulaIn(6);
     for (const auto &[label, value] : rows) {
         SCOPED_TRACE(label);
         try {
-            InsereClausulaIn(6, value);
+            frame::InsereClausulaIn(6, value);
             ADD_FAILURE() << "expected an error";
         } catch (const talvo::Error &error) {
             EXPECT_EQ(error.message(), QStringLiteral("Tipo de dado inválido!"));
@@ -167,12 +180,13 @@ TEST_F(RotinasTest, InsereClausulaInNumerosStoresEveryNumberOnce)
     for (int i = 0; i < 2500; ++i)
         numeros << i;
     numeros << 7 << 1234.56;
-    LimpaClausulaIn(7);
-    InsereClausulaInNumeros(7, numeros);
-    InsereClausulaInNumeros(7, {});
+    frame::LimpaClausulaIn(7);
+    frame::InsereClausulaInNumeros(7, numeros);
+    frame::InsereClausulaInNumeros(7, {});
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) || ' ' || sum(numero) || ' ' || count(distinct numero)"
                                          " from talvo.clausula_in where chave = 7 and numero is not null"
-                                         " and data is null and caracter is null")).toString(),
+                                         " and data is null and caracter is null"))
+                  .toString(),
               QStringLiteral("2502 3124991.56 2501"));
 
     // Exactly one statement's worth, and less than one.
@@ -180,19 +194,20 @@ TEST_F(RotinasTest, InsereClausulaInNumerosStoresEveryNumberOnce)
         QList<double> poucos;
         for (int i = 1; i <= quantos; ++i)
             poucos << i;
-        LimpaClausulaIn(8);
-        InsereClausulaInNumeros(8, poucos);
+        frame::LimpaClausulaIn(8);
+        frame::InsereClausulaInNumeros(8, poucos);
         EXPECT_EQ(db().scalar(QStringLiteral("select count(*) || ' ' || sum(numero) from talvo.clausula_in"
-                                             " where chave = 8")).toString(),
+                                             " where chave = 8"))
+                      .toString(),
                   QStringLiteral("%1 %2").arg(quantos).arg(quantos * (quantos + 1) / 2));
     }
 }
 
 TEST_F(RotinasTest, LimpaClausulaInClearsOnlyItsKey)
 {
-    InsereClausulaIn(1, talvo::Variant(std::int32_t(1)));
-    InsereClausulaIn(2, talvo::Variant(std::int32_t(2)));
-    LimpaClausulaIn(1);
+    frame::InsereClausulaIn(1, talvo::Variant(std::int32_t(1)));
+    frame::InsereClausulaIn(2, talvo::Variant(std::int32_t(2)));
+    frame::LimpaClausulaIn(1);
     EXPECT_EQ(db().scalar(QStringLiteral("select string_agg(chave::text, ',') from talvo.clausula_in")).toString(),
               QStringLiteral("2"));
 }

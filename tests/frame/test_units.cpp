@@ -1,6 +1,6 @@
 #include "frametest.h"
 
-#include <dedadosparajson.h>
+#include <boleto/dedadosparajson.h>
 
 #include <soap/registries.h>
 
@@ -12,11 +12,11 @@ TEST_F(UnitsTest, BindingsAndColumnMapStartInTheirOrderAfterTheRuntime)
 {
     // Other units (the platform bindings among them) may stand between these.
     const QStringList wanted = {
-        u"SOAPRuntime"_qs,     u"WS_CEP"_qs,           u"WSIntegracaoRavex"_qs,     u"WSIntegracaoSafeTrace"_qs,
-        u"InvoiceCareServices1"_qs, u"WS_MDE"_qs,      u"U_RoterizacaoVisilogWS"_qs, u"ApisulLog"_qs,
-        u"WS_PamCard"_qs,      u"UDeDadosParaJSON"_qs, u"U_AverbacaoSeguroATM"_qs,  u"U_WSIntegracaoCTF"_qs,
+        u"SOAPRuntime"_qs,          u"WS_CEP"_qs,           u"WSIntegracaoRavex"_qs,      u"WSIntegracaoSafeTrace"_qs,
+        u"InvoiceCareServices1"_qs, u"WS_MDE"_qs,           u"U_RoterizacaoVisilogWS"_qs, u"ApisulLog"_qs,
+        u"WS_PamCard"_qs,           u"UDeDadosParaJSON"_qs, u"U_AverbacaoSeguroATM"_qs,   u"U_WSIntegracaoCTF"_qs,
     };
-    const QStringList order = library::units().order();
+    const QStringList order = plugin::units().order();
     qsizetype previous = -1;
     for (const QString &unit : wanted) {
         const qsizetype at = order.indexOf(unit);
@@ -27,17 +27,17 @@ TEST_F(UnitsTest, BindingsAndColumnMapStartInTheirOrderAfterTheRuntime)
 
 TEST_F(UnitsTest, LoadBuildsTheMapAndRegistersUnloadFreesBoth)
 {
-    ASSERT_NE(ListaCamposBoleto, nullptr);
-    EXPECT_EQ(ListaCamposConvenio->Count(), 15);
+    ASSERT_NE(boleto::ListaCamposBoleto, nullptr);
+    EXPECT_EQ(boleto::ListaCamposConvenio->Count(), 15);
     EXPECT_NE(soap::invRegistry().interfaceNamed(u"ISMP"_qs), nullptr);
 
-    library::LibExit();
-    library::LibUnload();
-    EXPECT_EQ(ListaCamposBoleto, nullptr);
-    EXPECT_EQ(ListaCamposConvenio, nullptr);
+    plugin::LibExit();
+    plugin::LibUnload();
+    EXPECT_EQ(boleto::ListaCamposBoleto, nullptr);
+    EXPECT_EQ(boleto::ListaCamposConvenio, nullptr);
     EXPECT_FALSE(soap::registriesExist());
     // TearDown runs them again: both must be harmless after unload.
-    library::LibEntryPoint();
+    plugin::LibEntryPoint();
 }
 
 } // namespace

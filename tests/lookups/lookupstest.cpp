@@ -8,24 +8,24 @@
 
 void LookupsTest::SetUpTestSuite()
 {
-    db().exec(QStringLiteral(
-        "DROP TABLE IF EXISTS lookup_fornecedor;"
-        "CREATE TABLE lookup_fornecedor (codigo numeric(6) PRIMARY KEY, nome varchar(60),"
-        " cidade varchar(40), ativo numeric(1), rid varchar(10));"
-        "INSERT INTO lookup_fornecedor VALUES"
-        " (1, 'AÇÚCAR BOM LTDA', 'RECIFE', 1, 'r1'),"
-        " (2, 'D''ÁVILA COMÉRCIO', 'SALVADOR', 1, 'r2'),"
-        " (3, 'ferragens açu', 'NATAL', 0, 'r3'),"
-        " (4, 'PAPEL 100% RECICLADO', 'RECIFE', 1, 'r4'),"
-        " (5, 'SEM_CIDADE', NULL, 1, 'r5'),"
-        " (6, 'TRANSPORTES RECIFE', 'OLINDA', 0, 'r6');"
-        "DROP TABLE IF EXISTS lookup_cliente;"
-        "CREATE TABLE lookup_cliente (codigo numeric(6) PRIMARY KEY, nome varchar(60), cadastro date);"
-        "INSERT INTO lookup_cliente VALUES"
-        " (1, 'AÇÚCAR BOM LTDA', '2024-03-05'),"
-        " (2, 'D''ÁVILA COMÉRCIO', '2023-11-20'),"
-        " (3, 'CAÇA E PESCA', '2024-03-18'),"
-        " (4, 'ÓTICA SÃO JOSÉ', '2024-04-03')"));
+    db().exec(
+        QStringLiteral("DROP TABLE IF EXISTS lookup_fornecedor;"
+                       "CREATE TABLE lookup_fornecedor (codigo numeric(6) PRIMARY KEY, nome varchar(60),"
+                       " cidade varchar(40), ativo numeric(1), rid varchar(10));"
+                       "INSERT INTO lookup_fornecedor VALUES"
+                       " (1, 'AÇÚCAR BOM LTDA', 'RECIFE', 1, 'r1'),"
+                       " (2, 'D''ÁVILA COMÉRCIO', 'SALVADOR', 1, 'r2'),"
+                       " (3, 'ferragens açu', 'NATAL', 0, 'r3'),"
+                       " (4, 'PAPEL 100% RECICLADO', 'RECIFE', 1, 'r4'),"
+                       " (5, 'SEM_CIDADE', NULL, 1, 'r5'),"
+                       " (6, 'TRANSPORTES RECIFE', 'OLINDA', 0, 'r6');"
+                       "DROP TABLE IF EXISTS lookup_cliente;"
+                       "CREATE TABLE lookup_cliente (codigo numeric(6) PRIMARY KEY, nome varchar(60), cadastro date);"
+                       "INSERT INTO lookup_cliente VALUES"
+                       " (1, 'AÇÚCAR BOM LTDA', '2024-03-05'),"
+                       " (2, 'D''ÁVILA COMÉRCIO', '2023-11-20'),"
+                       " (3, 'CAÇA E PESCA', '2024-03-18'),"
+                       " (4, 'ÓTICA SÃO JOSÉ', '2024-04-03')"));
 }
 
 void LookupsTest::SetUp()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <modalhelper.h>
-#include <testdatabase.h>
+#include <support/modalhelper.h>
+#include <support/testdatabase.h>
 
 #include <db/database.h>
 

@@ -3,11 +3,11 @@
 
 #include "lookupstest.h"
 
-#include <pesquisaglobal.h>
-#include <pesquisaglobal2.h>
-#include <pesquisaglobal5.h>
-#include <pesquisaglobal5report.h>
-#include <pesquisamultiplaselecao5.h>
+#include <forms/pesquisaglobal.h>
+#include <forms/pesquisaglobal2.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/pesquisaglobal5report.h>
+#include <forms/pesquisamultiplaselecao5.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>
@@ -20,7 +20,7 @@
 namespace {
 
 struct Case {
-    const char *mode;  // the case option's object name
+    const char *mode; // the case option's object name
     const char *column;
     QString typed;
     QStringList found;
@@ -55,7 +55,7 @@ protected:
     /// keys, and answers the codes found: the grid's rows when the dialog
     /// stays open (it is cancelled then), else the row it returned.
     template <typename Open, typename Codes>
-    QStringList found(LookupDialog &dialog, const Case &c, Open open, Codes returned)
+    QStringList found(forms::LookupDialog &dialog, const Case &c, Open open, Codes returned)
     {
         QStringList grid;
         bool stayed = false;
@@ -86,35 +86,42 @@ QStringList codeOf(const QVariant &value)
 
 TEST_F(AccentsTest, EveryLookupFindsAccentedNamesAndDatesInEveryCaseMode)
 {
-    TF_PesquisaGlobal2 global2;
-    TF_PesquisaGlobal5 global5;
-    TF_PesquisaGlobal5Report report;
+    forms::TF_PesquisaGlobal2 global2;
+    forms::TF_PesquisaGlobal5 global5;
+    forms::TF_PesquisaGlobal5Report report;
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"").arg(QString::fromLatin1(c.mode), QString::fromLatin1(c.column),
-                                                        c.typed).toStdString());
-        EXPECT_EQ(found(global2, c, [&] { return global2.Open(customers, 1, 2, 1, pgWordSearch); }, codeOf), c.found)
+        SCOPED_TRACE(QStringLiteral("%1 %2 \"%3\"")
+                         .arg(QString::fromLatin1(c.mode), QString::fromLatin1(c.column), c.typed)
+                         .toStdString());
+        EXPECT_EQ(found(
+                      global2, c, [&] { return global2.Open(customers, 1, 2, 1, forms::pgWordSearch); }, codeOf),
+                  c.found)
             << "TF_PesquisaGlobal2";
-        EXPECT_EQ(found(global5, c, [&] { return global5.Open(customers, 1, 2, 3, pgWordSearch, QStringLiteral("CODIGO")); },
-                        codeOf),
+        EXPECT_EQ(found(
+                      global5, c,
+                      [&] { return global5.Open(customers, 1, 2, 3, forms::pgWordSearch, QStringLiteral("CODIGO")); },
+                      codeOf),
                   c.found)
             << "TF_PesquisaGlobal5";
-        TF_PesquisaMultiplaSelecao5 multiple;
-        EXPECT_EQ(found(multiple, c,
-                        [&] {
-                            return multiple.Open(customers, 1, 2, 3, pgWordSearchMultiplaSelecao,
-                                                 QStringLiteral("CODIGO"));
-                        },
-                        [](const std::unique_ptr<QStringList> &list) { return list ? *list : QStringList(); }),
+        forms::TF_PesquisaMultiplaSelecao5 multiple;
+        EXPECT_EQ(found(
+                      multiple, c,
+                      [&] {
+                          return multiple.Open(customers, 1, 2, 3, forms::pgWordSearchMultiplaSelecao,
+                                               QStringLiteral("CODIGO"));
+                      },
+                      [](const std::unique_ptr<QStringList> &list) { return list ? *list : QStringList(); }),
                   c.found)
             << "TF_PesquisaMultiplaSelecao5";
-        EXPECT_EQ(found(report, c,
-                        [&] {
-                            report.parametrosPesquisa.Sql = customers + QStringLiteral(" ORDER BY codigo");
-                            return report.Open();
-                        },
-                        [](const std::unique_ptr<QStringList> &row) {
-                            return row ? QStringList{row->first()} : QStringList();
-                        }),
+        EXPECT_EQ(found(
+                      report, c,
+                      [&] {
+                          report.parametrosPesquisa.Sql = customers + QStringLiteral(" ORDER BY codigo");
+                          return report.Open();
+                      },
+                      [](const std::unique_ptr<QStringList> &row) {
+                          return row ? QStringList{row->first()} : QStringList();
+                      }),
                   c.found)
             << "TF_PesquisaGlobal5Report";
     }
@@ -122,11 +129,12 @@ TEST_F(AccentsTest, EveryLookupFindsAccentedNamesAndDatesInEveryCaseMode)
 
 TEST_F(AccentsTest, TheCallersQueryGetsTheWholeTextInUpperCase)
 {
-    TF_PesquisaGlobal dialog;
+    forms::TF_PesquisaGlobal dialog;
     dialog.Query->setSql(customers + QStringLiteral(" WHERE upper(nome) LIKE :WordSearch ORDER BY codigo"));
     dialog.WordSearch = true;
     for (const Case &c : cases) {
-        if (QLatin1String(c.mode) != QLatin1String("RadioMaiuscula") || QLatin1String(c.column) != QLatin1String("NOME"))
+        if (QLatin1String(c.mode) != QLatin1String("RadioMaiuscula") ||
+            QLatin1String(c.column) != QLatin1String("NOME"))
             continue;
         SCOPED_TRACE(c.typed.toStdString());
         QStringList grid;

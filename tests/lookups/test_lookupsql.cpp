@@ -1,10 +1,10 @@
-#include <lookupsql.h>
+#include <forms/lookupsql.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace lookupsql;
+using namespace forms::lookupsql;
 
 TEST(LookupSqlTest, OperatorsMapToComparisonAndBoundValue)
 {
@@ -33,29 +33,31 @@ TEST(LookupSqlTest, OperatorsMapToComparisonAndBoundValue)
 
 TEST(LookupSqlTest, CaseModesChangeAccentedLettersToo)
 {
-    EXPECT_EQ(caseApplied(CaseMode::Upper, QStringLiteral("NOME"), QStringLiteral("d'ávila açu")),
+    EXPECT_EQ(forms::lookupsql::caseApplied(CaseMode::Upper, QStringLiteral("NOME"), QStringLiteral("d'ávila açu")),
               std::make_pair(QStringLiteral("Upper(\"NOME\")"), QStringLiteral("D'ÁVILA AÇU")));
-    EXPECT_EQ(caseApplied(CaseMode::Lower, QStringLiteral("NOME"), QStringLiteral("CAÇA É")),
+    EXPECT_EQ(forms::lookupsql::caseApplied(CaseMode::Lower, QStringLiteral("NOME"), QStringLiteral("CAÇA É")),
               std::make_pair(QStringLiteral("Lower(\"NOME\")"), QStringLiteral("caça é")));
-    EXPECT_EQ(caseApplied(CaseMode::Identical, QStringLiteral("A\"B"), QStringLiteral("Xy")),
+    EXPECT_EQ(forms::lookupsql::caseApplied(CaseMode::Identical, QStringLiteral("A\"B"), QStringLiteral("Xy")),
               std::make_pair(QStringLiteral("\"A\"\"B\""), QStringLiteral("Xy")));
 }
 
 TEST(LookupSqlTest, FrameAndConditionKeepTheMarkers)
 {
     const QString select = QStringLiteral("select a,\nb from t");
-    const QStringList framed = frame(select, QStringLiteral("  NOME "));
-    EXPECT_EQ(framed, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"), whereMarker,
-                                   orderByMarker, QStringLiteral("ORDER BY \"NOME\"")}));
-    EXPECT_EQ(frame(select, QStringLiteral("   ")).last(), QStringLiteral("ORDER BY \"\""));
-    EXPECT_EQ(frame(select).last(), orderByMarker);
+    const QStringList framed = forms::lookupsql::frame(select, QStringLiteral("  NOME "));
+    EXPECT_EQ(framed, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"),
+                                   forms::lookupsql::whereMarker, forms::lookupsql::orderByMarker,
+                                   QStringLiteral("ORDER BY \"NOME\"")}));
+    EXPECT_EQ(forms::lookupsql::frame(select, QStringLiteral("   ")).last(), QStringLiteral("ORDER BY \"\""));
+    EXPECT_EQ(forms::lookupsql::frame(select).last(), forms::lookupsql::orderByMarker);
 
     // A second search replaces the first condition and keeps the order.
-    QStringList sql = withCondition(framed, QStringLiteral("Upper(\"NOME\")"), QStringLiteral("LIKE"));
-    sql = withCondition(sql, QStringLiteral("\"CODIGO\""), QStringLiteral("="));
-    EXPECT_EQ(sql, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"), whereMarker,
-                                QStringLiteral("WHERE \"CODIGO\" = :PESQUISA"), orderByMarker,
-                                QStringLiteral("ORDER BY \"NOME\"")}));
+    QStringList sql =
+        forms::lookupsql::withCondition(framed, QStringLiteral("Upper(\"NOME\")"), QStringLiteral("LIKE"));
+    sql = forms::lookupsql::withCondition(sql, QStringLiteral("\"CODIGO\""), QStringLiteral("="));
+    EXPECT_EQ(sql, (QStringList{QStringLiteral("SELECT * FROM ("), select, QStringLiteral(")"),
+                                forms::lookupsql::whereMarker, QStringLiteral("WHERE \"CODIGO\" = :PESQUISA"),
+                                forms::lookupsql::orderByMarker, QStringLiteral("ORDER BY \"NOME\"")}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisamultiplaselecao5.h>
+#include <forms/pesquisamultiplaselecao5.h>
 
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
@@ -17,7 +17,7 @@ protected:
                                       const QString &sql = suppliers)
     {
         return whileModal(std::move(action), [&] {
-            return dialog.Open(sql, resultField, 2, 3, pgWordSearchMultiplaSelecao, QStringLiteral("CODIGO"));
+            return dialog.Open(sql, resultField, 2, 3, forms::pgWordSearchMultiplaSelecao, QStringLiteral("CODIGO"));
         });
     }
 
@@ -28,7 +28,7 @@ protected:
         keyTo(dialog.Word_Search, Qt::Key_Return);
     }
 
-    TF_PesquisaMultiplaSelecao5 dialog;
+    forms::TF_PesquisaMultiplaSelecao5 dialog;
 };
 
 TEST_F(MultiplaSelecao5Test, CancelReturnsNothingAndOkWithoutSelectionAnEmptyList)
@@ -53,10 +53,10 @@ TEST_F(MultiplaSelecao5Test, ClicksAndShiftArrowsSelectRowsInGridOrder)
         clickRow(dialog.DBGrid1, 4);
         clickRow(dialog.DBGrid1, 1, Qt::ControlModifier);
         clickRow(dialog.DBGrid1, 5, Qt::ControlModifier);
-        clickRow(dialog.DBGrid1, 5, Qt::ControlModifier);  // a second Ctrl+click takes it back
+        clickRow(dialog.DBGrid1, 5, Qt::ControlModifier); // a second Ctrl+click takes it back
         EXPECT_EQ(dialog.DBGrid1->selectedRows(), (QList<int>{1, 4}));
         screenshot(&dialog, QStringLiteral("pesquisamultiplaselecao5"));
-        clickRow(dialog.DBGrid1, 2);  // a plain click selects that row alone
+        clickRow(dialog.DBGrid1, 2); // a plain click selects that row alone
         keyTo(dialog.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);
         keyTo(dialog.DBGrid1, Qt::Key_Down, Qt::ShiftModifier);
         dialog.B_OK->click();
@@ -95,14 +95,14 @@ TEST_F(MultiplaSelecao5Test, AnArrowAloneEmptiesTheSelection)
 TEST_F(MultiplaSelecao5Test, SelectAllReturnsEveryRowInGridOrder)
 {
     const auto list = open([&](QWidget *) {
-        clickTitle(dialog.DBGrid1, 1);  // by NOME
+        clickTitle(dialog.DBGrid1, 1); // by NOME
         dialog.B_SelecionarTudo->click();
         EXPECT_EQ(dialog.DBGrid1->currentIndex().row(), 5);
         dialog.B_OK->click();
     });
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(*list, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
-                                  QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("3")}));
+    EXPECT_EQ(*list, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5"),
+                                  QStringLiteral("6"), QStringLiteral("3")}));
 
     const QString one = suppliers + QStringLiteral(" WHERE codigo = 5");
     const auto single = open(
@@ -152,7 +152,7 @@ TEST_F(MultiplaSelecao5Test, ANullCellGivesAnEmptyItem)
 TEST_F(MultiplaSelecao5Test, AResultFieldOutsideTheColumnsFailsAfterClosing)
 {
     talvo::test::ModalHelper helper([&](QWidget *) { dialog.B_OK->click(); });
-    EXPECT_ANY_THROW(dialog.Open(suppliers, 9, 2, 3, pgWordSearchMultiplaSelecao, {}));
+    EXPECT_ANY_THROW(dialog.Open(suppliers, 9, 2, 3, forms::pgWordSearchMultiplaSelecao, {}));
     EXPECT_FALSE(dialog.isVisible());
 }
 

@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisaglobal.h>
+#include <forms/pesquisaglobal.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>
@@ -36,18 +36,16 @@ TEST(SqlSortedByColumnTest, ReplacesOnlyTheStatementsOwnOrderClause)
         {"the words inside names, quotes and comments",
          QStringLiteral("select nowhere_nome, \"ORDER BY\" x from t where y = 'order by' /* order by */\r\n"),
          QStringLiteral("select nowhere_nome, \"ORDER BY\" x from t where y = 'order by' /* order by */") + asc},
-        {"a subquery keeps its order",
-         QStringLiteral("select * from (select a from t where b = 1 order by a) s\r\n"),
+        {"a subquery keeps its order", QStringLiteral("select * from (select a from t where b = 1 order by a) s\r\n"),
          QStringLiteral("select * from (select a from t where b = 1 order by a) s") + asc},
-        {"after a line comment on a line of its own",
-         QStringLiteral("select * from t -- all of them\r\n"),
+        {"after a line comment on a line of its own", QStringLiteral("select * from t -- all of them\r\n"),
          QStringLiteral("select * from t -- all of them\r\n") + asc},
         {"an order part that is the column itself is dropped",
          QStringLiteral("select * from t order by \"CODIGO\"\r\n"), QStringLiteral("select * from t")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
-        EXPECT_EQ(sqlSortedByColumn(row.text, QStringLiteral("CODIGO")), row.expected);
+        EXPECT_EQ(forms::sqlSortedByColumn(row.text, QStringLiteral("CODIGO")), row.expected);
     }
 }
 
@@ -62,7 +60,7 @@ protected:
         return values;
     }
 
-    TF_PesquisaGlobal dialog;
+    forms::TF_PesquisaGlobal dialog;
 };
 
 TEST_F(PesquisaGlobalTest, WordSearchFillsTheParameterAndOkFillsResults)
@@ -101,8 +99,8 @@ TEST_F(PesquisaGlobalTest, WordSearchFillsTheParameterAndOkFillsResults)
 TEST_F(PesquisaGlobalTest, TitleClicksCycleAscendingDescendingAndKeepConditionAndParameter)
 {
     // "where" inside a name is no keyword.
-    const QString sql =
-        QStringLiteral("SELECT codigo \"CODIGO\", nome nowhere_nome FROM lookup_fornecedor WHERE cidade LIKE :WordSearch");
+    const QString sql = QStringLiteral(
+        "SELECT codigo \"CODIGO\", nome nowhere_nome FROM lookup_fornecedor WHERE cidade LIKE :WordSearch");
     dialog.Query->setSql(sql);
     dialog.WordSearch = true;
     ui::ScriptedMessages messages;

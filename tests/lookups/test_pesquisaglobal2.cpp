@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisaglobal2.h>
+#include <forms/pesquisaglobal2.h>
 
 #include <db/query.h>
 #include <ui/datasource.h>
@@ -16,16 +16,16 @@ namespace {
 class PesquisaGlobal2Test : public LookupsTest
 {
 protected:
-    TF_PesquisaGlobal2 dialog;
+    forms::TF_PesquisaGlobal2 dialog;
 };
 
 TEST_F(PesquisaGlobal2Test, EnterInThePanelSearchesAndEnterInTheGridAccepts)
 {
     const QVariant result = whileModal(
         [&](QWidget *) {
-            EXPECT_EQ(dialog.ComboBox2->currentText(), QStringLiteral("Contendo"));  // its own list
+            EXPECT_EQ(dialog.ComboBox2->currentText(), QStringLiteral("Contendo")); // its own list
             typeInto(dialog.Word_Search, QStringLiteral("re"));
-            keyTo(dialog.ComboBox2, Qt::Key_Return);  // anywhere on the panel
+            keyTo(dialog.ComboBox2, Qt::Key_Return); // anywhere on the panel
             // Two rows and no automatic acceptance: the grid has the focus.
             EXPECT_EQ(dialog.DataSource1->rowCount(), 2);
             EXPECT_EQ(dialog.focusWidget(), dialog.DBGrid1);
@@ -36,7 +36,7 @@ TEST_F(PesquisaGlobal2Test, EnterInThePanelSearchesAndEnterInTheGridAccepts)
             EXPECT_TRUE(dialog.isVisible());
             keyTo(dialog.DBGrid1, Qt::Key_Return);
         },
-        [&] { return dialog.Open(suppliers, 2, 2, 1, pgWordSearch); });
+        [&] { return dialog.Open(suppliers, 2, 2, 1, forms::pgWordSearch); });
     EXPECT_EQ(result, QVariant(QStringLiteral("TRANSPORTES RECIFE")));
     EXPECT_FALSE(dialog.Query->isActive());
 }

@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisaglobal5.h>
+#include <forms/pesquisaglobal5.h>
 
 #include <db/query.h>
 #include <ui/application.h>
@@ -22,7 +22,7 @@ protected:
                   const QString &sql = suppliers, const QString &orderField = QStringLiteral("CODIGO"))
     {
         return whileModal(std::move(action), [&] {
-            return dialog.Open(sql, 1, defaultField, defaultOperator, pgWordSearch, orderField);
+            return dialog.Open(sql, 1, defaultField, defaultOperator, forms::pgWordSearch, orderField);
         });
     }
 
@@ -43,16 +43,16 @@ protected:
         return values;
     }
 
-    TF_PesquisaGlobal5 dialog;
+    forms::TF_PesquisaGlobal5 dialog;
 };
 
 TEST_F(PesquisaGlobal5Test, CancelEscAndClosingReturnNull)
 {
-    const std::pair<const char *, std::function<void(TF_PesquisaGlobal5 &)>> ways[] = {
-        {"Cancel", [](TF_PesquisaGlobal5 &d) { d.B_Cancela->click(); }},
-        {"Esc in the grid", [](TF_PesquisaGlobal5 &d) { keyTo(d.DBGrid1, Qt::Key_Escape); }},
-        {"Esc in the search text", [](TF_PesquisaGlobal5 &d) { keyTo(d.Word_Search, Qt::Key_Escape); }},
-        {"closing the window", [](TF_PesquisaGlobal5 &d) { d.close(); }},
+    const std::pair<const char *, std::function<void(forms::TF_PesquisaGlobal5 &)>> ways[] = {
+        {"Cancel", [](forms::TF_PesquisaGlobal5 &d) { d.B_Cancela->click(); }},
+        {"Esc in the grid", [](forms::TF_PesquisaGlobal5 &d) { keyTo(d.DBGrid1, Qt::Key_Escape); }},
+        {"Esc in the search text", [](forms::TF_PesquisaGlobal5 &d) { keyTo(d.Word_Search, Qt::Key_Escape); }},
+        {"closing the window", [](forms::TF_PesquisaGlobal5 &d) { d.close(); }},
     };
     for (const auto &[label, way] : ways) {
         SCOPED_TRACE(label);
@@ -107,8 +107,8 @@ TEST_F(PesquisaGlobal5Test, TypedTextIsBoundAndNeverPartOfTheSql)
     const Row table[] = {
         {QStringLiteral("x' OR '1'='1"), QVariant()},
         {QStringLiteral("\"; drop table lookup_fornecedor; --"), QVariant()},
-        {QStringLiteral("100%"), QVariant(qlonglong(4))},  // "%" is a LIKE wildcard, as typed
-        {QStringLiteral("M_RC"), QVariant(qlonglong(2))},  // so is "_"
+        {QStringLiteral("100%"), QVariant(qlonglong(4))}, // "%" is a LIKE wildcard, as typed
+        {QStringLiteral("M_RC"), QVariant(qlonglong(2))}, // so is "_"
     };
     for (const Row &row : table) {
         SCOPED_TRACE(row.typed.toStdString());
@@ -139,7 +139,8 @@ TEST_F(PesquisaGlobal5Test, EmptyContendoFindsEveryNonNullValue)
 
 TEST_F(PesquisaGlobal5Test, RowidStaysOutOfTheColumnListAndOutOfSight)
 {
-    const QString withRowid = QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", rid \"ROWID\" FROM lookup_fornecedor");
+    const QString withRowid =
+        QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", rid \"ROWID\" FROM lookup_fornecedor");
     for (const auto &[defaultField, selected] : {std::pair{3, QString()}, std::pair{2, QStringLiteral("NOME")}}) {
         SCOPED_TRACE(defaultField);
         open(
@@ -164,7 +165,8 @@ TEST_F(PesquisaGlobal5Test, ColumnsShowTheirContentsWithinTheWindow)
         QList<int> whole;
     };
     const Case cases[] = {
-        {"narrow", QStringLiteral("SELECT codigo \"CODIGO_EMPRESA\", nome \"NOME\", cadastro \"CADASTRO\" FROM lookup_cliente"),
+        {"narrow",
+         QStringLiteral("SELECT codigo \"CODIGO_EMPRESA\", nome \"NOME\", cadastro \"CADASTRO\" FROM lookup_cliente"),
          {0, 1, 2}},
         {"a name wider than the window",
          QStringLiteral("SELECT codigo \"CODIGO_EMPRESA\", rpad(nome, 160, ' LTDA') \"NOME\", cadastro \"CADASTRO\""
@@ -177,7 +179,9 @@ TEST_F(PesquisaGlobal5Test, ColumnsShowTheirContentsWithinTheWindow)
             [&](QWidget *) {
                 ui::DBGrid *grid = dialog.DBGrid1;
                 // The width the column's values ask for.
-                const auto content = [&](int i) { return static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(i); };
+                const auto content = [&](int i) {
+                    return static_cast<QAbstractItemView *>(grid)->sizeHintForColumn(i);
+                };
                 int total = 0;
                 for (int i = 0; i < grid->columnCount(); ++i) {
                     total += grid->columnWidth(i);
@@ -198,7 +202,7 @@ TEST_F(PesquisaGlobal5Test, ColumnsShowTheirContentsWithinTheWindow)
 
 TEST_F(PesquisaGlobal5Test, OrderFieldOfBlanksFailsBeforeTheDialogShows)
 {
-    EXPECT_ANY_THROW(dialog.Open(suppliers, 1, 1, 1, pgWordSearch, QStringLiteral("   ")));
+    EXPECT_ANY_THROW(dialog.Open(suppliers, 1, 1, 1, forms::pgWordSearch, QStringLiteral("   ")));
     EXPECT_EQ(dialog.Query->sql().last(), QStringLiteral("ORDER BY \"\""));
     EXPECT_FALSE(dialog.isVisible());
 }
@@ -207,9 +211,10 @@ TEST_F(PesquisaGlobal5Test, TitleClickAndSearchKeepEachOther)
 {
     open(
         [&](QWidget *) {
-            search(QStringLiteral("recife"));  // CIDADE: codes 1 and 4
+            search(QStringLiteral("recife")); // CIDADE: codes 1 and 4
             clickTitle(dialog.DBGrid1, 1);
-            EXPECT_EQ(column(1), (QStringList{QStringLiteral("AÇÚCAR BOM LTDA"), QStringLiteral("PAPEL 100% RECICLADO")}));
+            EXPECT_EQ(column(1),
+                      (QStringList{QStringLiteral("AÇÚCAR BOM LTDA"), QStringLiteral("PAPEL 100% RECICLADO")}));
             EXPECT_EQ(dialog.Query->sql().mid(3).join(u'|').toUpper(),
                       QStringLiteral("/* CLAUSULA WHERE */|WHERE UPPER(\"CIDADE\") LIKE :PESQUISA|"
                                      "/* CLAUSULA ORDER BY */|ORDER BY \"NOME\""));
@@ -217,9 +222,9 @@ TEST_F(PesquisaGlobal5Test, TitleClickAndSearchKeepEachOther)
             clickTitle(dialog.DBGrid1, 1);
             EXPECT_EQ(dialog.Query->sql().last().toUpper(), QStringLiteral("ORDER BY \"NOME\""));
             clickTitle(dialog.DBGrid1, 2);
-            search(QStringLiteral("a"));  // SALVADOR, NATAL, OLINDA (and RECIFE: no)
-            EXPECT_EQ(column(2), (QStringList{QStringLiteral("NATAL"), QStringLiteral("OLINDA"),
-                                              QStringLiteral("SALVADOR")}));
+            search(QStringLiteral("a")); // SALVADOR, NATAL, OLINDA (and RECIFE: no)
+            EXPECT_EQ(column(2),
+                      (QStringList{QStringLiteral("NATAL"), QStringLiteral("OLINDA"), QStringLiteral("SALVADOR")}));
             dialog.B_Cancela->click();
         },
         3);
@@ -252,10 +257,11 @@ TEST_F(PesquisaGlobal5Test, SearchTextCarriesOverButTheGridStartsUnfiltered)
 TEST_F(PesquisaGlobal5Test, ASearchErrorGoesToTheErrorHookAndEmptiesTheGrid)
 {
     QStringList errors;
-    ui::Application::instance().setExceptionHook([&](const std::exception &e) { errors << QString::fromUtf8(e.what()); });
+    ui::Application::instance().setExceptionHook(
+        [&](const std::exception &e) { errors << QString::fromUtf8(e.what()); });
     open(
         [&](QWidget *) {
-            EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1);  // DefaultField outside the list
+            EXPECT_EQ(dialog.ComboBox1->currentIndex(), -1); // DefaultField outside the list
             search(QStringLiteral("a"));
             EXPECT_EQ(errors.size(), 1);
             EXPECT_FALSE(dialog.Query->isActive());
@@ -274,11 +280,11 @@ TEST_F(PesquisaGlobal5Test, WithoutTheSearchOnlyTheGridIsOffered)
             EXPECT_FALSE(dialog.Panel1->isVisible());
             EXPECT_FALSE(dialog.B_Localiza->isVisible());
             EXPECT_EQ(dialog.focusWidget(), dialog.DBGrid1);
-            keyTo(dialog.DBGrid1, Qt::Key_F3);  // no search: F3 does nothing
+            keyTo(dialog.DBGrid1, Qt::Key_F3); // no search: F3 does nothing
             EXPECT_EQ(rows(), 6);
             doubleClickRow(dialog.DBGrid1, 3);
         },
-        [&] { return dialog.Open(suppliers, 2, 1, 1, pgSingle, QStringLiteral("CODIGO")); });
+        [&] { return dialog.Open(suppliers, 2, 1, 1, forms::pgSingle, QStringLiteral("CODIGO")); });
     EXPECT_EQ(result, QVariant(QStringLiteral("PAPEL 100% RECICLADO")));
 }
 

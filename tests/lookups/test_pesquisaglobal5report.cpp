@@ -1,6 +1,6 @@
 #include "lookupstest.h"
 
-#include <pesquisaglobal5report.h>
+#include <forms/pesquisaglobal5report.h>
 
 #include <base/error.h>
 #include <db/query.h>
@@ -72,18 +72,18 @@ protected:
         typeInto(dialog.Word_Search, text);
         keyTo(dialog.Word_Search, Qt::Key_Return);
     }
-    static void expectReset(const TParametrosPesquisa &p)
+    static void expectReset(const forms::TParametrosPesquisa &p)
     {
         EXPECT_TRUE(p.Sql.isEmpty());
         EXPECT_EQ(p.ResultField.toInt(), 1);
         EXPECT_EQ(p.DefaultField.toInt(), 2);
         EXPECT_EQ(p.DefaultOperator.toInt(), 3);
         EXPECT_TRUE(p.nomeCampoAtivo.isEmpty());
-        EXPECT_EQ(p.Style, pgWordSearch);
+        EXPECT_EQ(p.Style, forms::pgWordSearch);
         EXPECT_FALSE(p.utilizaMultiplasSelecao);
     }
 
-    TF_PesquisaGlobal5Report dialog;
+    forms::TF_PesquisaGlobal5Report dialog;
 };
 
 TEST_F(PesquisaGlobal5ReportTest, TheActiveFilterFollowsTheTwoCheckBoxes)
@@ -93,18 +93,22 @@ TEST_F(PesquisaGlobal5ReportTest, TheActiveFilterFollowsTheTwoCheckBoxes)
         // "ATIVO" in the SELECT turns the filter on; the opening search shows the active rows.
         EXPECT_FALSE(dialog.pnlAtivo->isHidden());
         EXPECT_EQ(dialog.parametrosPesquisa.nomeCampoAtivo, QStringLiteral("ATIVO"));
-        EXPECT_EQ(codes(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
+        EXPECT_EQ(codes(),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
         EXPECT_EQ(dialog.ComboBox1->count(), 3) << "the flag column is no search column";
         EXPECT_TRUE(dialog.DBGrid1->isColumnHidden(3));
 
-        click(dialog.chkAtivos);  // neither box: a message, the grid as it was
-        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !")});
-        EXPECT_EQ(codes(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
+        click(dialog.chkAtivos); // neither box: a message, the grid as it was
+        EXPECT_EQ(messages.texts(),
+                  QStringList{QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !")});
+        EXPECT_EQ(codes(),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
 
         click(dialog.chkInativos);
         EXPECT_EQ(codes(), (QStringList{QStringLiteral("3"), QStringLiteral("6")}));
-        click(dialog.chkAtivos);  // both: no filter
-        EXPECT_EQ(codes(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}));
+        click(dialog.chkAtivos); // both: no filter
+        EXPECT_EQ(codes(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}));
         EXPECT_FALSE(dialog.rowInactive(1));
         EXPECT_TRUE(dialog.rowInactive(2));
 
@@ -148,7 +152,8 @@ TEST_F(PesquisaGlobal5ReportTest, OnlyAColumnNamedAtivoTurnsTheActiveFilterOn)
     dialog.Word_Search->clear();
     open(QStringLiteral("SELECT codigo, nome, ativo FROM lookup_fornecedor ORDER BY codigo"), [&](QWidget *) {
         EXPECT_FALSE(dialog.pnlAtivo->isHidden());
-        EXPECT_EQ(codes(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
+        EXPECT_EQ(codes(),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
         dialog.close();
     });
 }
@@ -173,12 +178,14 @@ TEST_F(PesquisaGlobal5ReportTest, OneRowStaysOpenAtOpeningAndAcceptsOnALaterSear
         keyTo(dialog.DBGrid1, Qt::Key_Return);
     });
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(*list, (QStringList{QStringLiteral("2"), QStringLiteral("D'ÁVILA COMÉRCIO"), QStringLiteral("SALVADOR"), QStringLiteral("1")}));
+    EXPECT_EQ(*list, (QStringList{QStringLiteral("2"), QStringLiteral("D'ÁVILA COMÉRCIO"), QStringLiteral("SALVADOR"),
+                                  QStringLiteral("1")}));
     expectReset(dialog.parametrosPesquisa);
 
     list = open(ordered, [&](QWidget *) { search(QStringLiteral("papel")); });
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(*list, (QStringList{QStringLiteral("4"), QStringLiteral("PAPEL 100% RECICLADO"), QStringLiteral("RECIFE"), QStringLiteral("1")}));
+    EXPECT_EQ(*list, (QStringList{QStringLiteral("4"), QStringLiteral("PAPEL 100% RECICLADO"), QStringLiteral("RECIFE"),
+                                  QStringLiteral("1")}));
 }
 
 TEST_F(PesquisaGlobal5ReportTest, MarksLiveInTheGridAndOkReturnsTheMarkedRows)
@@ -191,18 +198,23 @@ TEST_F(PesquisaGlobal5ReportTest, MarksLiveInTheGridAndOkReturnsTheMarkedRows)
             EXPECT_EQ(dialog.DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QString())
                 << "the check-box column has no title";
             EXPECT_EQ(dialog.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CODIGO"));
-            EXPECT_EQ(codes(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}));
+            EXPECT_EQ(codes(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
+                                            QStringLiteral("5")}));
             clickCell(0, 0);
             clickCell(2, 0);
-            EXPECT_EQ(marks(), (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")}));
+            EXPECT_EQ(marks(), (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
+                                            QStringLiteral("0")}));
             clickCell(3, 1);
             click(dialog.b_InverterSelecao);
-            EXPECT_EQ(marks(), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1")}));
+            EXPECT_EQ(marks(), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"),
+                                            QStringLiteral("1")}));
             EXPECT_EQ(dialog.DBGrid1->currentIndex().row(), 3) << "the current row stays";
             click(dialog.b_SelecionarTodos);
-            EXPECT_EQ(marks(), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")}));
+            EXPECT_EQ(marks(), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                                            QStringLiteral("1")}));
             click(dialog.b_DesmarcarTodos);
-            EXPECT_EQ(marks(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+            EXPECT_EQ(marks(), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                            QStringLiteral("0")}));
             clickCell(1, 0);
             clickCell(3, 0);
             dialog.B_OK->click();
@@ -240,19 +252,29 @@ TEST_F(PesquisaGlobal5ReportTest, ColumnsFitTheirContentFromFourColumnsOn)
         QHeaderView::ResizeMode mode;
     };
     const QList<Case> cases{
-        {QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", cidade \"CIDADE\" FROM lookup_fornecedor"), false,
-         {0, 1, 2}, QHeaderView::Stretch},
+        {QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", cidade \"CIDADE\" FROM lookup_fornecedor"),
+         false,
+         {0, 1, 2},
+         QHeaderView::Stretch},
         {QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", cidade \"CIDADE\", rid \"RID\", ativo \"ATIVO\""
                         " FROM lookup_fornecedor"),
-         false, {0, 1, 2, 3}, QHeaderView::Interactive},
+         false,
+         {0, 1, 2, 3},
+         QHeaderView::Interactive},
         {QStringLiteral("SELECT 0 \"SEL\", codigo \"CODIGO\", nome \"NOME\", cidade \"CIDADE\", ativo \"ATIVO\""
                         " FROM lookup_fornecedor"),
-         true, {0, 1, 2, 3}, QHeaderView::Interactive},
-        {QStringLiteral("SELECT 0 \"SEL\", codigo \"CODIGO\", nome \"NOME\" FROM lookup_fornecedor"), true, {0, 1, 2},
+         true,
+         {0, 1, 2, 3},
+         QHeaderView::Interactive},
+        {QStringLiteral("SELECT 0 \"SEL\", codigo \"CODIGO\", nome \"NOME\" FROM lookup_fornecedor"),
+         true,
+         {0, 1, 2},
          QHeaderView::Stretch},
         {QStringLiteral("SELECT nome c1, nome c2, nome c3, nome c4, nome c5, nome c6, nome c7,"
                         " nome c8, nome c9, nome c10 FROM lookup_fornecedor"),
-         false, {0, 1, 2, 3, 4, 5, 6, 7, 8}, QHeaderView::Interactive},
+         false,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         QHeaderView::Interactive},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql.toStdString());

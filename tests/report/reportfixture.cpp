@@ -48,24 +48,24 @@ QString brazilianAmount(qint64 cents)
     QString integer = QString::number(magnitude / 100);
     for (qsizetype i = integer.size() - 3; i > 0; i -= 3)
         integer.insert(i, u'.');
-    return (negative ? QStringLiteral("-") : QString()) + integer + u','
-        + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return (negative ? QStringLiteral("-") : QString()) + integer + u',' +
+           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
 std::unique_ptr<MemoryPipeline> taxPipeline(const std::vector<TaxRow> &rows)
 {
     std::vector<QVariantList> values;
     for (const TaxRow &r : rows) {
-        values.push_back({r.tax, r.company, QStringLiteral("(%1) - Empresa %1").arg(r.company),
-                          r.invoice, QDateTime(QDate(2024, 1 + r.invoice % 12, 1 + r.invoice % 28), QTime()),
+        values.push_back({r.tax, r.company, QStringLiteral("(%1) - Empresa %1").arg(r.company), r.invoice,
+                          QDateTime(QDate(2024, 1 + r.invoice % 12, 1 + r.invoice % 28), QTime()),
                           double(r.baseCents) / 100.0, double(r.taxCents) / 100.0,
                           r.note.isEmpty() ? QVariant() : QVariant(r.note)});
     }
     return std::make_unique<MemoryPipeline>(
         QStringList{QStringLiteral("DESCRICAO_IMPOSTO"), QStringLiteral("CODIGO_EMPRESA"),
                     QStringLiteral("RAZAO_SOCIAL_EMPRESA"), QStringLiteral("NOTA_ENTRADA"),
-                    QStringLiteral("DATA_EMISSAO"), QStringLiteral("BASE_CALCULO"),
-                    QStringLiteral("IMPOSTO_CREDITADO"), QStringLiteral("OBSERVACAO")},
+                    QStringLiteral("DATA_EMISSAO"), QStringLiteral("BASE_CALCULO"), QStringLiteral("IMPOSTO_CREDITADO"),
+                    QStringLiteral("OBSERVACAO")},
         std::move(values));
 }
 
@@ -98,7 +98,8 @@ void buildTaxReport(Report &report)
     tax.header().add<Label>(QStringLiteral("CaptionImposto"), QRectF(0, 1, 20, 5), QStringLiteral("Imposto:"));
     tax.header().add<DataField>(QStringLiteral("HdrTax"), QRectF(20, 1, 60, 5), QStringLiteral("descricao_imposto"));
     tax.footer().setHeight(6);
-    tax.footer().add<Label>(QStringLiteral("CaptionTotalImposto"), QRectF(100, 1, 40, 5), QStringLiteral("Total Imposto"));
+    tax.footer().add<Label>(QStringLiteral("CaptionTotalImposto"), QRectF(100, 1, 40, 5),
+                            QStringLiteral("Total Imposto"));
     auto &sumTax = tax.footer().add<SumField>(QStringLiteral("SumTax"), QRectF(160, 1, 37, 5),
                                               QStringLiteral("IMPOSTO_CREDITADO"), money);
     sumTax.setAlignment(Qt::AlignRight);
@@ -106,10 +107,12 @@ void buildTaxReport(Report &report)
     Group &company = report.addGroup(QStringLiteral("CODIGO_EMPRESA"));
     company.header().setHeight(6);
     company.header().add<Label>(QStringLiteral("CaptionEmpresaGrupo"), QRectF(0, 1, 20, 5), QStringLiteral("Empresa:"));
-    company.header().add<DataField>(QStringLiteral("HdrCompany"), QRectF(20, 1, 80, 5), QStringLiteral("RAZAO_SOCIAL_EMPRESA"));
+    company.header().add<DataField>(QStringLiteral("HdrCompany"), QRectF(20, 1, 80, 5),
+                                    QStringLiteral("RAZAO_SOCIAL_EMPRESA"));
     company.footer().setHeight(6);
     company.footer().add<Label>(QStringLiteral("CaptionSubTotal"), QRectF(100, 1, 30, 5), QStringLiteral("SubTotal"));
-    company.footer().add<DataField>(QStringLiteral("FtrCompany"), QRectF(130, 1, 10, 5), QStringLiteral("CODIGO_EMPRESA"));
+    company.footer().add<DataField>(QStringLiteral("FtrCompany"), QRectF(130, 1, 10, 5),
+                                    QStringLiteral("CODIGO_EMPRESA"));
     auto &sumBase = company.footer().add<SumField>(QStringLiteral("SumCompanyBase"), QRectF(140, 1, 25, 5),
                                                    QStringLiteral("BASE_CALCULO"), money);
     sumBase.setAlignment(Qt::AlignRight);
@@ -121,13 +124,17 @@ void buildTaxReport(Report &report)
     detail.setHeight(4.5);
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(7);
-    auto &invoice = detail.add<DataField>(QStringLiteral("Nota"), QRectF(0, 0, 15, 4.5), QStringLiteral("NOTA_ENTRADA"));
+    auto &invoice =
+        detail.add<DataField>(QStringLiteral("Nota"), QRectF(0, 0, 15, 4.5), QStringLiteral("NOTA_ENTRADA"));
     invoice.setFont(small);
     invoice.setAlignment(Qt::AlignRight);
-    detail.add<DataField>(QStringLiteral("Emissao"), QRectF(17, 0, 20, 4.5), QStringLiteral("DATA_EMISSAO"),
-                          QStringLiteral("dd/mm/yyyy")).setFont(small);
+    detail
+        .add<DataField>(QStringLiteral("Emissao"), QRectF(17, 0, 20, 4.5), QStringLiteral("DATA_EMISSAO"),
+                        QStringLiteral("dd/mm/yyyy"))
+        .setFont(small);
     detail.add<Memo>(QStringLiteral("Obs"), QRectF(40, 0, 60, 4.5), QStringLiteral("OBSERVACAO")).setFont(small);
-    auto &base = detail.add<DataField>(QStringLiteral("Base"), QRectF(140, 0, 25, 4.5), QStringLiteral("BASE_CALCULO"), money);
+    auto &base =
+        detail.add<DataField>(QStringLiteral("Base"), QRectF(140, 0, 25, 4.5), QStringLiteral("BASE_CALCULO"), money);
     base.setFont(small);
     base.setAlignment(Qt::AlignRight);
     auto &value = detail.add<DataField>(QStringLiteral("Imposto"), QRectF(167, 0, 30, 4.5),
@@ -137,8 +144,9 @@ void buildTaxReport(Report &report)
 
     report.summary().setHeight(7);
     report.summary().add<Label>(QStringLiteral("CaptionTotal"), QRectF(100, 1, 30, 5), QStringLiteral("Total"));
-    report.summary().add<SumField>(QStringLiteral("SumTotal"), QRectF(160, 1, 37, 5),
-                                   QStringLiteral("IMPOSTO_CREDITADO"), money).setAlignment(Qt::AlignRight);
+    report.summary()
+        .add<SumField>(QStringLiteral("SumTotal"), QRectF(160, 1, 37, 5), QStringLiteral("IMPOSTO_CREDITADO"), money)
+        .setAlignment(Qt::AlignRight);
 
     Band &footer = report.pageFooter();
     footer.setHeight(8);
@@ -148,8 +156,8 @@ void buildTaxReport(Report &report)
                             QStringLiteral("dd/mm/yyyy h:nn"));
     footer.add<SystemValue>(QStringLiteral("PageNo"), QRectF(105, 2, 10, 5), SystemValue::Kind::PageNumber);
     footer.add<SystemValue>(QStringLiteral("PageCount"), QRectF(120, 2, 10, 5), SystemValue::Kind::PageCount);
-    footer.add<SystemValue>(QStringLiteral("PageDesc"), QRectF(147, 2, 50, 5),
-                            SystemValue::Kind::PageSetDescription).setAlignment(Qt::AlignRight);
+    footer.add<SystemValue>(QStringLiteral("PageDesc"), QRectF(147, 2, 50, 5), SystemValue::Kind::PageSetDescription)
+        .setAlignment(Qt::AlignRight);
 }
 
 } // namespace talvo::test

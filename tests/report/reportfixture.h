@@ -16,8 +16,7 @@ namespace talvo::test {
 
 /// One row of the fixture report: amounts in cents so the expected sums are
 /// exact.
-struct TaxRow
-{
+struct TaxRow {
     QString tax;
     int company;
     int invoice;

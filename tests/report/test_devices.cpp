@@ -1,6 +1,6 @@
 #include "reportfixture.h"
 
-#include <testdatabase.h>
+#include <support/testdatabase.h>
 
 #include <base/error.h>
 #include <base/lazymodule.h>
@@ -183,32 +183,29 @@ TEST_F(ReportDeviceTest, ScreenDeviceWithoutViewerIsAnError)
 TEST_F(ReportDeviceTest, QueryPipelineFeedsGroupsAndSums)
 {
     TestDatabase &database = TestDatabase::instance();
-    database.exec(QStringLiteral(
-        "DROP TABLE IF EXISTS rpt_items; "
-        "CREATE TABLE rpt_items (grupo varchar(10), item numeric(10), valor numeric(15,2)); "
-        "INSERT INTO rpt_items SELECT CASE WHEN n <= 40 THEN 'A' ELSE 'B' END, n, n * 1.25 "
-        "FROM generate_series(1, 100) n; "
-        "UPDATE rpt_items SET valor = NULL WHERE item = 7"));
+    database.exec(QStringLiteral("DROP TABLE IF EXISTS rpt_items; "
+                                 "CREATE TABLE rpt_items (grupo varchar(10), item numeric(10), valor numeric(15,2)); "
+                                 "INSERT INTO rpt_items SELECT CASE WHEN n <= 40 THEN 'A' ELSE 'B' END, n, n * 1.25 "
+                                 "FROM generate_series(1, 100) n; "
+                                 "UPDATE rpt_items SET valor = NULL WHERE item = 7"));
     db::Database component(QStringLiteral("Data_Base"));
     component.attach(database.hostHandle());
 
     db::Query query;
-    query.setSql(QStringList{QStringLiteral("select grupo, item, valor"),
-                             QStringLiteral("  from rpt_items"),
-                             QStringLiteral(" where item <= :ultimo"),
-                             QStringLiteral(" order by grupo, item")});
+    query.setSql(QStringList{QStringLiteral("select grupo, item, valor"), QStringLiteral("  from rpt_items"),
+                             QStringLiteral(" where item <= :ultimo"), QStringLiteral(" order by grupo, item")});
     query.param(QStringLiteral("ultimo")).setInteger(100);
     report::QueryPipeline pipeline(query);
 
     Report report;
     report.setPipeline(&pipeline);
     report.detail().setHeight(5);
-    report.detail().add<report::DataField>(QStringLiteral("Valor"), QRectF(0, 0, 30, 5),
-                                           QStringLiteral("VALOR"), QStringLiteral("#,##0.00"));
+    report.detail().add<report::DataField>(QStringLiteral("Valor"), QRectF(0, 0, 30, 5), QStringLiteral("VALOR"),
+                                           QStringLiteral("#,##0.00"));
     report::Group &group = report.addGroup(QStringLiteral("GRUPO"));
     group.footer().setHeight(5);
-    group.footer().add<report::SumField>(QStringLiteral("Soma"), QRectF(0, 0, 30, 5),
-                                         QStringLiteral("VALOR"), QStringLiteral("#,##0.00"));
+    group.footer().add<report::SumField>(QStringLiteral("Soma"), QRectF(0, 0, 30, 5), QStringLiteral("VALOR"),
+                                         QStringLiteral("#,##0.00"));
 
     const report::PageModel model = report.generate();
     QStringList sums, values;

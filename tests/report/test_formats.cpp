@@ -6,10 +6,11 @@ using namespace talvo::test;
 
 namespace {
 
-class DisplayFormatTest : public BrazilianLocaleTest {};
-
-struct FloatCase
+class DisplayFormatTest : public BrazilianLocaleTest
 {
+};
+
+struct FloatCase {
     const char *format;
     double value;
     const char *expected;

@@ -21,8 +21,7 @@ namespace {
 
 constexpr double kEpsilon = 1e-6;
 
-struct Placed
-{
+struct Placed {
     int page;
     QString component;
     QString text;
@@ -149,10 +148,10 @@ TEST_F(ReportLayoutTest, GroupsBreakNestedAndSumsAreRight)
     expected.emplace_back(QStringLiteral("SumTotal"), brazilianAmount(total));
 
     std::vector<std::pair<QString, QString>> actual;
-    for (const Placed &p : placed(model, {QStringLiteral("HdrTax"), QStringLiteral("HdrCompany"),
-                                          QStringLiteral("Nota"), QStringLiteral("FtrCompany"),
-                                          QStringLiteral("SumCompanyBase"), QStringLiteral("SumCompany"),
-                                          QStringLiteral("SumTax"), QStringLiteral("SumTotal")}))
+    for (const Placed &p :
+         placed(model, {QStringLiteral("HdrTax"), QStringLiteral("HdrCompany"), QStringLiteral("Nota"),
+                        QStringLiteral("FtrCompany"), QStringLiteral("SumCompanyBase"), QStringLiteral("SumCompany"),
+                        QStringLiteral("SumTax"), QStringLiteral("SumTotal")}))
         actual.emplace_back(p.component, p.text);
     EXPECT_EQ(actual, expected);
 }
@@ -165,11 +164,13 @@ TEST_F(ReportLayoutTest, EveryPageHasHeaderFooterAndNumbers)
     const QString printed = model.printedAt.toString(QStringLiteral("dd/MM/yyyy h:mm"));
     const double headerBottom = 6.35 + 24;
     const double footerTop = 297 - 12.192 - 8;
-    const std::set<QString> headerComponents{QStringLiteral("Logo"), QStringLiteral("Title"),
-        QStringLiteral("CaptionEmpresa"), QStringLiteral("ppLbEmpresa"), QStringLiteral("myCheckBox1"),
-        QStringLiteral("CaptionCheck"), QStringLiteral("HeaderLine")};
+    const std::set<QString> headerComponents{QStringLiteral("Logo"),           QStringLiteral("Title"),
+                                             QStringLiteral("CaptionEmpresa"), QStringLiteral("ppLbEmpresa"),
+                                             QStringLiteral("myCheckBox1"),    QStringLiteral("CaptionCheck"),
+                                             QStringLiteral("HeaderLine")};
     const std::set<QString> footerComponents{QStringLiteral("FooterLine"), QStringLiteral("Maker"),
-        QStringLiteral("PrintedAt"), QStringLiteral("PageNo"), QStringLiteral("PageCount"), QStringLiteral("PageDesc")};
+                                             QStringLiteral("PrintedAt"),  QStringLiteral("PageNo"),
+                                             QStringLiteral("PageCount"),  QStringLiteral("PageDesc")};
 
     for (const Page &page : model.pages) {
         SCOPED_TRACE(page.number);
@@ -219,8 +220,8 @@ TEST_F(ReportLayoutTest, MemoStretchesItsBand)
     ASSERT_NE(it + 1, rows.end());
     std::vector<Placed> lines;
     for (const Placed &m : memo) {
-        if (m.page == it->page && m.rect.top() >= it->rect.top() - kEpsilon
-            && (it + 1)->page == it->page && m.rect.top() < (it + 1)->rect.top())
+        if (m.page == it->page && m.rect.top() >= it->rect.top() - kEpsilon && (it + 1)->page == it->page &&
+            m.rect.top() < (it + 1)->rect.top())
             lines.push_back(m);
     }
     ASSERT_EQ(int(lines.size()), kLongNoteLines);
@@ -263,7 +264,8 @@ TEST_F(ReportLayoutTest, BeforePrintRunsBeforeEachGeneration)
     int runs = 0;
     m_report.setBeforePrint([&] {
         ++runs;
-        m_report.component<report::Label>(QStringLiteral("PPLBEMPRESA")).setText(QStringLiteral("Empresa %1").arg(runs));
+        m_report.component<report::Label>(QStringLiteral("PPLBEMPRESA"))
+            .setText(QStringLiteral("Empresa %1").arg(runs));
     });
     m_report.generate();
     const PageModel model = m_report.generate();
@@ -274,7 +276,8 @@ TEST_F(ReportLayoutTest, BeforePrintRunsBeforeEachGeneration)
 
 TEST_F(ReportLayoutTest, UnknownFieldIsAnError)
 {
-    m_report.detail().add<report::DataField>(QStringLiteral("Bad"), QRectF(0, 0, 5, 4), QStringLiteral("NO_SUCH_FIELD"));
+    m_report.detail().add<report::DataField>(QStringLiteral("Bad"), QRectF(0, 0, 5, 4),
+                                             QStringLiteral("NO_SUCH_FIELD"));
     try {
         m_report.generate();
         FAIL() << "no error";

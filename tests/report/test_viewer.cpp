@@ -68,7 +68,11 @@ TEST_F(ViewerTest, AbsolutePageNavigationStaysInRange)
     m_viewer->generate();
     const int count = m_viewer->pageCount();
     QSignalSpy pages(m_viewer.get(), &Viewer::pageChanged);
-    struct Step { const char *name; std::function<void()> act; int page; };
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        int page;
+    };
     const std::vector<Step> steps{
         {"goto 3", [&] { m_viewer->gotoPage(3); }, 3},
         {"next", [&] { m_viewer->nextPage(); }, 4},

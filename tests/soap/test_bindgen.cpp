@@ -1,6 +1,6 @@
-#include "analysis.h"
-#include "generator.h"
-#include "parser.h"
+#include <bindgen/analysis.h>
+#include <bindgen/generator.h>
+#include <bindgen/parser.h>
 
 #include <QDir>
 #include <QFile>
@@ -117,8 +117,7 @@ TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
     };
     const std::vector<Case> cases = {
         {"unresolved type", "Peso: decimal", "Peso: Decimal", "small.binding:7: unresolved type name 'Decimal'"},
-        {"ambiguous type", "Motorista: A.Carga.Motorista", "Motorista: Motorista",
-         "ambiguous type name 'Motorista'"},
+        {"ambiguous type", "Motorista: A.Carga.Motorista", "Motorista: Motorista", "ambiguous type name 'Motorista'"},
         {"ambiguous qualifier", "Motorista: A.Carga.Motorista", "Motorista: Carga.Motorista",
          "ambiguous type name 'Carga.Motorista'"},
         {"duplicate element", "Peso: decimal [opt] | elements 2", "Peso: decimal [opt]; Peso: Integer",
@@ -130,8 +129,7 @@ TEST(Bindgen, FaultsStopTheBuildWithAClearMessage)
          "enumeration 'Situacao' expects 3 values, the description gives 2"},
         {"element total", "expect classes 6", "expect classes 6 elements 5",
          "binding 'small' expects 5 elements, the description gives 4"},
-        {"type not registered", "register A.Carga: Motorista\n", "",
-         "is not registered by binding 'small'"},
+        {"type not registered", "register A.Carga: Motorista\n", "", "is not registered by binding 'small'"},
         {"element before type", "register Default: Carga", "register Default: element Carga, type Carga",
          "the element class of 'Carga' is registered before its type class"},
         {"registered twice", "register Default: Carga", "register Default: Carga, type Carga",
@@ -185,7 +183,8 @@ QByteArray generated(const QTemporaryDir &dir, const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const std::string importingBinding = replaced(validBinding, "use shared.soapns", "use shared.soapns\nimport base.binding");
+const std::string importingBinding =
+    replaced(validBinding, "use shared.soapns", "use shared.soapns\nimport base.binding");
 
 // The importing binding names the other binding's classes and keeps its own
 // registrations of them.
@@ -214,10 +213,11 @@ TEST(Bindgen, AnImportedClassIsTheOneOfTheBindingThatDeclaresIt)
 {
     QTemporaryDir dir;
     const std::string reboque = "namespace Extra datacontract\ntype Reboque | - | Carga: Carga\n";
-    write(dir.filePath(u"mid.binding"_qs),
-          replaced(replaced(replaced(replaced(baseBinding, "binding base", "binding mid"), "RegisterBase", "RegisterMid"),
-                            "use shared.soapns", "use shared.soapns\nimport base.binding"),
-                   "register A.Carga", reboque + "register Extra: Reboque\nregister A.Carga"));
+    write(
+        dir.filePath(u"mid.binding"_qs),
+        replaced(replaced(replaced(replaced(baseBinding, "binding base", "binding mid"), "RegisterBase", "RegisterMid"),
+                          "use shared.soapns", "use shared.soapns\nimport base.binding"),
+                 "register A.Carga", reboque + "register Extra: Reboque\nregister A.Carga"));
     const std::string binding =
         replaced(replaced(replaced(importingBinding, "import base.binding", "import base.binding\nimport mid.binding"),
                           "expect classes 6", "expect classes 8"),

@@ -1,12 +1,12 @@
 // The load service ICargas as its start-up registers it, read back from the
 // runtime's registries.
-#include "bindings/cargas/types.h"
-#include "bindings/cargas/Dominio.ObjetosDeValor.Embarcador.Documentos.h"
-#include "bindings/cargas/Dominio.ObjetosDeValor.WebService.Carga.h"
+#include <bindings/cargas/Dominio.ObjetosDeValor.Embarcador.Documentos.h>
+#include <bindings/cargas/Dominio.ObjetosDeValor.WebService.Carga.h>
+#include <bindings/cargas/types.h>
 
-#include "base/unitsequence.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <QMap>
 
@@ -56,9 +56,9 @@ TEST_F(CargasRegistrationTest, RegistersThePortTypeAndEveryTypeOnce)
     for (const soap::RegistrationCall &c : soap::registrationJournal())
         ++calls[c.operation];
     const QMap<QString, int> expected{
-        {u"RegisterInterface"_qs, 1},      {u"RegisterDefaultSOAPAction"_qs, 1}, {u"RegisterInvokeOptions"_qs, 1},
-        {u"RegisterMethodInfo"_qs, 101},   {u"RegisterParamInfo"_qs, 187},      {u"RegisterXSClass"_qs, 468},
-        {u"RegisterXSInfo"_qs, 180},       {u"RegisterExternalPropName"_qs, 117},
+        {u"RegisterInterface"_qs, 1},    {u"RegisterDefaultSOAPAction"_qs, 1},  {u"RegisterInvokeOptions"_qs, 1},
+        {u"RegisterMethodInfo"_qs, 101}, {u"RegisterParamInfo"_qs, 187},        {u"RegisterXSClass"_qs, 468},
+        {u"RegisterXSInfo"_qs, 180},     {u"RegisterExternalPropName"_qs, 117},
     };
     EXPECT_EQ(calls, expected);
 

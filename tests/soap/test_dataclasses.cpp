@@ -1,4 +1,4 @@
-#include "bindings/fixture.h"
+#include <bindings/fixture.h>
 
 #include <gtest/gtest.h>
 
@@ -166,8 +166,8 @@ TEST(DataClasses, DestructionFreesArraysOfObjectsFirstThenObjectElementsInElemen
         // Freed through the element class: it inherits the type class's destructor.
         delete dono;
     }
-    EXPECT_EQ(log, (Log{u"itens0"_qs, u"itens2"_qs, u"mais1"_qs, u"alfa"_qs, u"beta"_qs, u"valor"_qs,
-                        u"quando"_qs, u"doc"_qs}));
+    EXPECT_EQ(log, (Log{u"itens0"_qs, u"itens2"_qs, u"mais1"_qs, u"alfa"_qs, u"beta"_qs, u"valor"_qs, u"quando"_qs,
+                        u"doc"_qs}));
     EXPECT_TRUE(doc.expired());
     // The caller's reference to the array sees the slots set to null.
     ASSERT_EQ(itens.length(), 3u);

@@ -1,15 +1,15 @@
 // The fiscal bindings as the library registers them: the registrations a
 // rule-based description would get wrong, each checked against the registry.
-#include "bindings/cargas/ZEV.WebService.h"
-#include "bindings/cte/types.h"
-#include "bindings/fiscal.h"
-#include "bindings/mdfe/types.h"
-#include "bindings/nfe/Dominio.ObjetosDeValor.WebService.Carga.h"
+#include <bindings/cargas/ZEV.WebService.h>
+#include <bindings/cte/types.h>
+#include <bindings/fiscal.h>
+#include <bindings/mdfe/types.h>
+#include <bindings/nfe/Dominio.ObjetosDeValor.WebService.Carga.h>
 
-#include "base/unitsequence.h"
-#include "soap/fieldref.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/fieldref.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <gtest/gtest.h>
 
@@ -72,8 +72,12 @@ TEST_F(FiscalRegistrationTest, ParametersAreRegisteredAsEachServiceMarksThem)
         {u"INFe"_qs, u"EnviarImagemCanhoto"_qs, u"dataEntregaNotaCliente"_qs, 4, {}, {}},
         {u"IMDFe"_qs, u"AtualizarSituacaoMDFeAquaviario"_qs, u"dataEvento"_qs, -1, {}, {}},
         // Enumerations: no flags, with their namespace.
-        {u"IMDFe"_qs, u"AtualizarSituacaoMDFeAquaviario"_qs, u"statusMDFe"_qs, 0,
-         soap::dataContractNamespace(u"Dominio.Enumeradores"_qs), {}},
+        {u"IMDFe"_qs,
+         u"AtualizarSituacaoMDFeAquaviario"_qs,
+         u"statusMDFe"_qs,
+         0,
+         soap::dataContractNamespace(u"Dominio.Enumeradores"_qs),
+         {}},
         {u"ICTe"_qs, u"BuscarCTesTk"_qs, u"tipoDocumentoRetorno"_qs, 0, enums, {}},
         {u"IMDFe"_qs, u"BuscarMDFes"_qs, u"tipoDocumentoRetorno"_qs, 0, enums, {}},
         // Decimals are not registered.
@@ -192,16 +196,21 @@ TEST_F(SharedTypesTest, EverySharedXmlTypeHasOneClassThatALookupReaches)
     const QString carga = soap::dataContractNamespace(u"Dominio.ObjetosDeValor.Embarcador.Carga"_qs);
     struct Case {
         QString nameSpace, xmlName;
-        const soap::TypeInfo *first;             // the binding that starts first
+        const soap::TypeInfo *first;               // the binding that starts first
         std::vector<const soap::TypeInfo *> alike; // the same class under the later bindings' names
     };
     const Case cases[] = {
-        {carga, u"Motorista"_qs, &b::cargas::typeInfo_Motorista4(),
+        {carga,
+         u"Motorista"_qs,
+         &b::cargas::typeInfo_Motorista4(),
          {&b::nfe::typeInfo_Motorista2(), &b::cte::typeInfo_Motorista4(), &b::mdfe::typeInfo_Motorista2()}},
         {soap::dataContractNamespace(u"Dominio.ObjetosDeValor.Embarcador.Enumeradores"_qs),
-         u"TipoDocumentoRetorno"_qs, &b::cte::typeInfo_TipoDocumentoRetorno(),
+         u"TipoDocumentoRetorno"_qs,
+         &b::cte::typeInfo_TipoDocumentoRetorno(),
          {&b::mdfe::typeInfo_TipoDocumentoRetorno()}},
-        {soap::messageNamespace(), u"StreamBody"_qs, &b::nfe::typeInfo_StreamBody(),
+        {soap::messageNamespace(),
+         u"StreamBody"_qs,
+         &b::nfe::typeInfo_StreamBody(),
          {&b::cte::typeInfo_StreamBody(), &b::mdfe::typeInfo_StreamBody()}},
     };
     const std::vector<const soap::TypeInfo *> registered = rem().types();

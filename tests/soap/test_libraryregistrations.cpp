@@ -1,12 +1,12 @@
 // The real shared object, loaded as the host loads it: its start-up registers
 // every binding with the SOAP runtime (a shared library the test reads too),
 // and its unload frees the registries.
-#include <referencefile.h>
+#include <support/referencefile.h>
 
-#include <pluginloader.h>
+#include <host/pluginloader.h>
 
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,18 +17,30 @@ namespace {
 
 // The port types in the library's start-up order.
 const QStringList startupOrder = {
-    u"IKVTCep"_qs, u"SiviraFullWebServiceSoap"_qs, u"SiviraFullWebServiceHttpGet"_qs,
-    u"SiviraFullWebServiceHttpPost"_qs, u"LeitorCarnesWS"_qs, u"ICargas"_qs, u"INFe"_qs, u"ICTe"_qs, u"IMDFe"_qs,
-    u"InvoiceCareServicesSoap"_qs, u"IKVT"_qs, u"VisiLog_Rotas_PRO_WSSoap"_qs, u"ISMP"_qs, u"WSTransacional"_qs,
-    u"ATMWebSvrPortType"_qs, u"WsCopiaSoap"_qs,
+    u"IKVTCep"_qs,
+    u"SiviraFullWebServiceSoap"_qs,
+    u"SiviraFullWebServiceHttpGet"_qs,
+    u"SiviraFullWebServiceHttpPost"_qs,
+    u"LeitorCarnesWS"_qs,
+    u"ICargas"_qs,
+    u"INFe"_qs,
+    u"ICTe"_qs,
+    u"IMDFe"_qs,
+    u"InvoiceCareServicesSoap"_qs,
+    u"IKVT"_qs,
+    u"VisiLog_Rotas_PRO_WSSoap"_qs,
+    u"ISMP"_qs,
+    u"WSTransacional"_qs,
+    u"ATMWebSvrPortType"_qs,
+    u"WsCopiaSoap"_qs,
 };
 
 // The type an element holds: a scalar's word, or the declared type's name.
 QString elementType(const soap::PropertyInfo &p)
 {
-    static const char16_t *const scalars[] = {u"string",  u"Integer", u"Int64",    u"SmallInt", u"Byte",
-                                              u"Boolean", u"Double",  u"decimal",  u"dateTime", u"Variant",
-                                              u"XML document"};
+    static const char16_t *const scalars[] = {u"string",   u"Integer", u"Int64",       u"SmallInt",
+                                              u"Byte",     u"Boolean", u"Double",      u"decimal",
+                                              u"dateTime", u"Variant", u"XML document"};
     if (p.kind == soap::ValueKind::ObjectArray)
         return u"array of "_qs + (p.type ? p.type().name : QString());
     if (p.type)
@@ -79,7 +91,7 @@ TEST(LibraryRegistrations, LoadRegistersEveryBindingInStartUpOrderAndUnloadFrees
     soap::freeRegistries();
     fixNamespaceSettings();
     {
-        PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
         const std::vector<soap::RegistrationCall> journal = soap::registrationJournal();
 
         QStringList ports;

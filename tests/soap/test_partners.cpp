@@ -1,20 +1,20 @@
 // The partner bindings as the library registers them: one strong case per
 // construct they use that the platform bindings do not.
-#include "bindings/apisullog.h"
-#include "bindings/atm.h"
-#include "bindings/cep.h"
-#include "bindings/ctf.h"
-#include "bindings/invoicecare.h"
-#include "bindings/mde.h"
-#include "bindings/pamcard.h"
-#include "bindings/partners.h"
-#include "bindings/ravex.h"
-#include "bindings/safetrace.h"
-#include "bindings/visilog.h"
+#include <bindings/apisullog.h>
+#include <bindings/atm.h>
+#include <bindings/cep.h>
+#include <bindings/ctf.h>
+#include <bindings/invoicecare.h>
+#include <bindings/mde.h>
+#include <bindings/pamcard.h>
+#include <bindings/partners.h>
+#include <bindings/ravex.h>
+#include <bindings/safetrace.h>
+#include <bindings/visilog.h>
 
-#include "base/unitsequence.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <QtGlobal>
 
@@ -181,10 +181,9 @@ TEST_F(PartnerRegistrationTest, PortsWithoutActionOrDocumentOptionAreRpcWithNoSo
         {u"IKVTCep"_qs, u"ConsultaCep"_qs, u"urn:U_KVT-IKVTCep#ConsultaCep"_qs, soap::MessageStyle::Rpc, u"utf-8"_qs},
         {u"ATMWebSvrPortType"_qs, u"averbaATM"_qs, u"urn:ATMWebSvr#averbaATM"_qs, soap::MessageStyle::Rpc,
          u"ISO-8859-1"_qs},
-        {u"WsCopiaSoap"_qs, u"RecuperarCopia"_qs, u"http://tempuri.org/RecuperarCopia"_qs,
-         soap::MessageStyle::Document, u"utf-8"_qs},
-        {u"ISMP"_qs, u"BuscaSMP"_qs, u"http://tempuri.org/ISMP/BuscaSMP"_qs, soap::MessageStyle::Document,
+        {u"WsCopiaSoap"_qs, u"RecuperarCopia"_qs, u"http://tempuri.org/RecuperarCopia"_qs, soap::MessageStyle::Document,
          u"utf-8"_qs},
+        {u"ISMP"_qs, u"BuscaSMP"_qs, u"http://tempuri.org/ISMP/BuscaSMP"_qs, soap::MessageStyle::Document, u"utf-8"_qs},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.port.toStdString());
@@ -258,8 +257,8 @@ TEST_F(PartnerRegistrationTest, HeaderRegistersItsElementClassBeforeTheTypes)
     }
     const qsizetype header = ctf.indexOf(u"RegisterHeaderClass"_qs);
     ASSERT_GE(header, 0);
-    EXPECT_EQ(ctf.mid(header), (QStringList{u"RegisterHeaderClass"_qs, u"RegisterXSClass"_qs,
-                                            u"RegisterXSClass"_qs, u"RegisterXSClass"_qs, u"RegisterXSClass"_qs}));
+    EXPECT_EQ(ctf.mid(header), (QStringList{u"RegisterHeaderClass"_qs, u"RegisterXSClass"_qs, u"RegisterXSClass"_qs,
+                                            u"RegisterXSClass"_qs, u"RegisterXSClass"_qs}));
 }
 
 TEST_F(PartnerRegistrationTest, TwoTypesUnderOneXmlNameAreBothRegistered)
@@ -273,8 +272,7 @@ TEST_F(PartnerRegistrationTest, TwoTypesUnderOneXmlNameAreBothRegistered)
     EXPECT_EQ(rem().xmlNameOf(rv::typeInfo_ArrayOfAnomalia2())->name, u"ArrayOfAnomalia"_qs);
     EXPECT_EQ(rem().xmlNameOf(rv::typeInfo_ArrayOfAnomalia())->name, u"ArrayOfAnomalia"_qs);
     // Item names: another name than the item type's, or none at all.
-    EXPECT_EQ(rem().arrayItemName(talvo::bindings::pamcard::requestTO::staticTypeInfo(), u"fields"_qs),
-              u"fields"_qs);
+    EXPECT_EQ(rem().arrayItemName(talvo::bindings::pamcard::requestTO::staticTypeInfo(), u"fields"_qs), u"fields"_qs);
     EXPECT_EQ(rem().arrayItemName(rv::Viagem::staticTypeInfo(), u"Entregas"_qs), std::nullopt);
     EXPECT_EQ(rem().arrayItemName(rv::ViagemPlanejada::staticTypeInfo(), u"Entregas"_qs), u"EntregaPlanejada"_qs);
     // String types of their own.
@@ -308,7 +306,8 @@ private:
 
 TEST(PartnerNamespaces, MissingProviderSettingIsNamedAtLoad)
 {
-    for (const char *variable : {"TALVO_SOAP_RavexHost", "TALVO_SOAP_PamCardNamespace", "TALVO_SOAP_SafeTraceNamespace"})
+    for (const char *variable :
+         {"TALVO_SOAP_RavexHost", "TALVO_SOAP_PamCardNamespace", "TALVO_SOAP_SafeTraceNamespace"})
         qunsetenv(variable);
     soap::freeRegistries();
     soap::clearNamespaceSettings();

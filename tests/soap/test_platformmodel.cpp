@@ -1,15 +1,15 @@
 // The transport platform's shared data model, walked through the runtime's
 // type information: every registered class, every element.
-#include "bindings/platform.h"
+#include <bindings/platform.h>
 
-#include "base/unitsequence.h"
-#include "base/variant.h"
-#include "soap/fieldref.h"
-#include "soap/flags.h"
-#include "soap/namespaces.h"
-#include "soap/ownership.h"
-#include "soap/registries.h"
-#include "soap/xmldocument.h"
+#include <base/unitsequence.h>
+#include <base/variant.h>
+#include <soap/fieldref.h>
+#include <soap/flags.h>
+#include <soap/namespaces.h>
+#include <soap/ownership.h>
+#include <soap/registries.h>
+#include <soap/xmldocument.h>
 
 #include <gtest/gtest.h>
 
@@ -318,8 +318,7 @@ TEST_F(PlatformModel, OneLocalNameInSeveralNamespacesResolvesByNamespace)
               (QStringList{u"CPF"_qs, u"Nome"_qs}));
     EXPECT_EQ(classFor("Dominio.ObjetosDeValor.Embarcador.Carga", "Motorista").properties.size(), 30u);
     // The enumeration and the complex type named UnidadeMedida.
-    const soap::TypeInfo *unidade =
-        soap::remTypeRegistry().typeFor(dc("Dominio.Enumeradores"), u"UnidadeMedida"_qs);
+    const soap::TypeInfo *unidade = soap::remTypeRegistry().typeFor(dc("Dominio.Enumeradores"), u"UnidadeMedida"_qs);
     ASSERT_NE(unidade, nullptr);
     EXPECT_EQ(unidade->kind, soap::TypeInfo::Kind::Enumeration);
     EXPECT_EQ(propertyNames(classFor("Dominio.ObjetosDeValor.Embarcador.CTe", "UnidadeMedida")),
@@ -411,10 +410,12 @@ TEST_F(PlatformModel, EnumerationValuesKeepTheirTextsAndReadBackInUtf8)
     const QString enumeradores = dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores");
     const soap::TypeInfo *conta = rem.typeFor(enumeradores, u"TipoContaBanco"_qs);
     ASSERT_NE(conta, nullptr);
-    EXPECT_EQ(conta->values.at(2).toUtf8(), QByteArray("Poupan\xc3\xa7" "a"));
+    EXPECT_EQ(conta->values.at(2).toUtf8(), QByteArray("Poupan\xc3\xa7"
+                                                       "a"));
     // The C++ enumerator is ASCII; its ordinal is the value's position.
     EXPECT_EQ(static_cast<int>(pm::TipoContaBanco::Poupan_c3_a7a), 2);
-    EXPECT_TRUE(rem.typeFor(enumeradores, u"TipoEmbarcacao"_qs)->values.contains(QString::fromUtf8("LançamentoDeLinhas")));
+    EXPECT_TRUE(
+        rem.typeFor(enumeradores, u"TipoEmbarcacao"_qs)->values.contains(QString::fromUtf8("LançamentoDeLinhas")));
     // Case and the platform's spellings, verbatim.
     EXPECT_EQ(rem.typeFor(enumeradores, u"ParametroRateioFormula"_qs)->values.mid(0, 5),
               (QStringList{u"todos"_qs, u"peso"_qs, u"distancia"_qs, u"porNotaFiscal"_qs, u"ValorMercadoria"_qs}));

@@ -1,8 +1,8 @@
-#include "bindings/fixture.h"
+#include <bindings/fixture.h>
 
-#include "base/unitsequence.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <gtest/gtest.h>
 
@@ -203,8 +203,8 @@ TEST_F(RegistrationTest, PortTypesReadBack)
     QStringList names;
     for (const soap::ParamRegistration &p : inv.paramInfos(u"IFixture"_qs, u"Enviar"_qs))
         names << p.name;
-    EXPECT_EQ(names, (QStringList{u"registro"_qs, u"nome"_qs, u"valor"_qs, u"ativo"_qs, u"situacao"_qs,
-                                  u"nomes"_qs, u"EnviarResult"_qs}));
+    EXPECT_EQ(names, (QStringList{u"registro"_qs, u"nome"_qs, u"valor"_qs, u"ativo"_qs, u"situacao"_qs, u"nomes"_qs,
+                                  u"EnviarResult"_qs}));
     ASSERT_EQ(inv.headers(u"IFixture"_qs).size(), 1u);
     EXPECT_EQ(inv.headers(u"IFixture"_qs)[0].headerClass, &fx::Login::staticTypeInfo());
 }

@@ -1,7 +1,7 @@
-#include "base/unitsequence.h"
-#include "soap/flags.h"
-#include "soap/namespaces.h"
-#include "soap/registries.h"
+#include <base/unitsequence.h>
+#include <soap/flags.h>
+#include <soap/namespaces.h>
+#include <soap/registries.h>
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,10 @@ protected:
     }
     void TearDown() override { freeRegistries(); }
 
-    const InterfaceInfo m_port{QStringLiteral("IPort"), QStringLiteral("{1}"),
-                               {{QStringLiteral("BuscarCarga"), {}, QStringLiteral("RetornoOfboolean")},
-                                {QStringLiteral("Outra"), {}, {}}}};
+    const InterfaceInfo m_port{
+        QStringLiteral("IPort"),
+        QStringLiteral("{1}"),
+        {{QStringLiteral("BuscarCarga"), {}, QStringLiteral("RetornoOfboolean")}, {QStringLiteral("Outra"), {}, {}}}};
     const TypeInfo m_classA{QStringLiteral("Foo2"), TypeInfo::Kind::Class, nullptr, {}, {}, {}};
     const TypeInfo m_classB{QStringLiteral("Foo"), TypeInfo::Kind::Class, &m_classA, {}, {}, {}};
     const TypeInfo m_enum{QStringLiteral("Foo3"), TypeInfo::Kind::Enumeration, nullptr, {}, {QStringLiteral("A")}, {}};
@@ -93,8 +94,8 @@ TEST_F(RegistriesTest, OmittedXmlNameIsTheProgrammingName)
 TEST_F(RegistriesTest, OptionsAreParsedAndKept)
 {
     invRegistry().RegisterInterface(m_port, u"urn:x"_qs, u"utf-8"_qs);
-    invRegistry().RegisterMethodInfo(m_port, u"BuscarCarga"_qs, QString(),
-                                     u"[ReturnName=\"BuscarCargaResult\"]"_qs, IS_OPTN | IS_NLBL);
+    invRegistry().RegisterMethodInfo(m_port, u"BuscarCarga"_qs, QString(), u"[ReturnName=\"BuscarCargaResult\"]"_qs,
+                                     IS_OPTN | IS_NLBL);
     invRegistry().RegisterParamInfo(m_port, u"BuscarCarga"_qs, u"lista"_qs, QString(),
                                     u"[Namespace=\"http://a/b\", ArrayItemName=\"Protocolos\"]"_qs, IS_NLBL);
     invRegistry().RegisterParamInfo(m_port, u"BuscarCarga"_qs, u"nome"_qs, QString(), QString(), IS_NLBL);

@@ -1,6 +1,6 @@
 #include "referencefile.h"
 
-#include "testdatabase.h"
+#include <support/testdatabase.h>
 
 #include <QFile>
 #include <QProcess>
@@ -33,7 +33,8 @@ QByteArray readBytes(const QString &path)
     diff.start(QStringLiteral("diff"), {QStringLiteral("-u"), QStringLiteral("--text"), goldenPath, actualPath});
     diff.waitForFinished();
     return ::testing::AssertionFailure() << actualPath.toStdString() << " differs from " << referencePath.toStdString()
-                                         << ":\n" << diff.readAllStandardOutput().toStdString();
+                                         << ":\n"
+                                         << diff.readAllStandardOutput().toStdString();
 }
 
 } // namespace talvo::test

@@ -127,11 +127,10 @@ void TestDatabase::loadDemo()
         QProcess psql;
         psql.start(QStringLiteral("psql"),
                    {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                    QStringLiteral("-v"), QStringLiteral("scale=1"), QStringLiteral("-d"), m_name,
-                    QStringLiteral("-f"), demo.filePath(file)});
+                    QStringLiteral("-v"), QStringLiteral("scale=1"), QStringLiteral("-d"), m_name, QStringLiteral("-f"),
+                    demo.filePath(file)});
         if (!psql.waitForFinished(60000) || psql.exitCode() != 0) {
-            ADD_FAILURE() << "cannot load " << file.toStdString() << ": "
-                          << psql.readAllStandardError().toStdString();
+            ADD_FAILURE() << "cannot load " << file.toStdString() << ": " << psql.readAllStandardError().toStdString();
             return;
         }
     }

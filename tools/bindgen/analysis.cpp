@@ -9,10 +9,17 @@ namespace bindgen {
 Scalar scalarNamed(const std::string &word)
 {
     static const std::map<std::string, Scalar> scalars = {
-        {"string", Scalar::String},   {"Integer", Scalar::Integer},   {"Int64", Scalar::Int64},
-        {"SmallInt", Scalar::SmallInt}, {"Byte", Scalar::Byte},       {"Boolean", Scalar::Boolean},
-        {"Double", Scalar::Double},   {"decimal", Scalar::Decimal},   {"dateTime", Scalar::DateTime},
-        {"Variant", Scalar::Variant}, {"XML document", Scalar::XmlDocument},
+        {"string", Scalar::String},
+        {"Integer", Scalar::Integer},
+        {"Int64", Scalar::Int64},
+        {"SmallInt", Scalar::SmallInt},
+        {"Byte", Scalar::Byte},
+        {"Boolean", Scalar::Boolean},
+        {"Double", Scalar::Double},
+        {"decimal", Scalar::Decimal},
+        {"dateTime", Scalar::DateTime},
+        {"Variant", Scalar::Variant},
+        {"XML document", Scalar::XmlDocument},
     };
     const auto it = scalars.find(word);
     return it == scalars.end() ? Scalar::None : it->second;
@@ -118,8 +125,10 @@ private:
         std::string list;
         for (const Match &x : m)
             list += "\n    " + describe(*x.type);
-        throw DescriptionError(where, "ambiguous type name '" + text + "' (qualify it or name it by its "
-                                      "programming name); candidates:" + list);
+        throw DescriptionError(where, "ambiguous type name '" + text +
+                                          "' (qualify it or name it by its "
+                                          "programming name); candidates:" +
+                                          list);
     }
 
     const Namespace *namespaceNamed(const std::string &id, const Location &where) const
@@ -257,19 +266,21 @@ private:
                 std::set<std::string> names;
                 for (const Element &e : d.elements) {
                     if (!names.insert(e.name).second)
-                        throw DescriptionError(e.where, "duplicate element '" + e.name + "' in type '" + d.xmlName + "'");
+                        throw DescriptionError(e.where,
+                                               "duplicate element '" + e.name + "' in type '" + d.xmlName + "'");
                     if (!isIdentifier(e.name))
                         throw DescriptionError(e.where, "element name '" + e.name + "' is not an identifier");
                     ResolvedElement re{&e, resolveRef(e.type, e.where, user)};
                     const bool isArray = re.type.type && re.type.type->decl->kind == TypeKind::Array;
                     if (e.itemName && !isArray)
-                        throw DescriptionError(e.where, "element '" + e.name + "' names an item element but is not an array");
+                        throw DescriptionError(e.where,
+                                               "element '" + e.name + "' names an item element but is not an array");
                     t->elements.push_back(re);
                 }
                 if (d.expectedElements && *d.expectedElements != static_cast<int>(d.elements.size()))
-                    throw DescriptionError(d.where, "type '" + d.xmlName + "' expects " +
-                                                        std::to_string(*d.expectedElements) + " elements, the description gives " +
-                                                        std::to_string(d.elements.size()));
+                    throw DescriptionError(d.where,
+                                           "type '" + d.xmlName + "' expects " + std::to_string(*d.expectedElements) +
+                                               " elements, the description gives " + std::to_string(d.elements.size()));
             } else if (d.kind == TypeKind::Array) {
                 t->item = resolveRef(d.itemType, d.where, user);
                 if (t->item.type && t->item.type->decl->kind == TypeKind::Array)
@@ -278,12 +289,13 @@ private:
                 std::set<std::string> values;
                 for (const std::string &v : d.values) {
                     if (!values.insert(v).second)
-                        throw DescriptionError(d.where, "duplicate value '" + v + "' in enumeration '" + d.xmlName + "'");
+                        throw DescriptionError(d.where,
+                                               "duplicate value '" + v + "' in enumeration '" + d.xmlName + "'");
                 }
                 if (d.expectedValues && *d.expectedValues != static_cast<int>(d.values.size()))
-                    throw DescriptionError(d.where, "enumeration '" + d.xmlName + "' expects " +
-                                                        std::to_string(*d.expectedValues) + " values, the description gives " +
-                                                        std::to_string(d.values.size()));
+                    throw DescriptionError(
+                        d.where, "enumeration '" + d.xmlName + "' expects " + std::to_string(*d.expectedValues) +
+                                     " values, the description gives " + std::to_string(d.values.size()));
                 if (d.values.size() > 256)
                     throw DescriptionError(d.where, "an enumeration holds at most 256 values");
             }
@@ -344,12 +356,13 @@ private:
                 const TypeDecl *decl = find(ref, i.where).type;
                 ResolvedType *t = declared(decl);
                 if (!t)
-                    throw DescriptionError(i.where, "imported type " + describe(*decl) + " is not registered by binding '" +
-                                                        m_d.binding + "'");
+                    throw DescriptionError(i.where, "imported type " + describe(*decl) +
+                                                        " is not registered by binding '" + m_d.binding + "'");
                 const auto it = offered.find({decl->ns->id, decl->xmlName});
                 if (it == offered.end())
-                    throw DescriptionError(i.where, "binding '" + i.description->binding + "' does not register type '" +
-                                                        ref + "' (" + describe(*decl) + ")");
+                    throw DescriptionError(i.where, "binding '" + i.description->binding +
+                                                        "' does not register type '" + ref + "' (" + describe(*decl) +
+                                                        ")");
                 take(t, it->second);
             }
         }
@@ -363,8 +376,7 @@ private:
         const TypeDecl &o = *u.decl;
         auto differs = [&](const std::string &what) {
             throw DescriptionError(d.where, "type '" + d.xmlName + "' differs from the one it imports from binding '" +
-                                                from.description->binding + "' (" + o.where.text() +
-                                                "): " + what);
+                                                from.description->binding + "' (" + o.where.text() + "): " + what);
         };
         // Our type and theirs must name the same type: a scalar, or one class.
         auto sameType = [&](const FieldType &ours, const FieldType &theirs, const std::string &what) {
@@ -438,7 +450,8 @@ private:
                     if (complex) {
                         for (const ResolvedElement &el : t->elements) {
                             if (el.decl->itemName)
-                                m_b.procedures[i].registrations.push_back({TypeRegistration::Kind::ItemName, t, el.decl});
+                                m_b.procedures[i].registrations.push_back(
+                                    {TypeRegistration::Kind::ItemName, t, el.decl});
                         }
                     }
                 };
@@ -461,7 +474,8 @@ private:
         }
         for (const auto &t : m_b.types) {
             if (!t->elementName.empty() && !elementDone.count(t.get()))
-                throw DescriptionError(t->decl->where, "the element class of '" + t->decl->xmlName + "' is never registered");
+                throw DescriptionError(t->decl->where,
+                                       "the element class of '" + t->decl->xmlName + "' is never registered");
         }
     }
 
@@ -550,7 +564,8 @@ private:
                 ret.replace(pos, token.size(), op.name);
             ro.returnName = ret;
             if (ro.result && p.methodInfo->resultMark)
-                ro.registrations.push_back(fromMark(ret, *p.methodInfo->resultMark, *ro.result, std::nullopt, op.where));
+                ro.registrations.push_back(
+                    fromMark(ret, *p.methodInfo->resultMark, *ro.result, std::nullopt, op.where));
         }
         return ro;
     }

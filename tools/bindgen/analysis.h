@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model.h"
+#include <bindgen/model.h>
 
 #include <map>
 #include <memory>
@@ -10,7 +10,20 @@
 
 namespace bindgen {
 
-enum class Scalar { None, String, Integer, Int64, SmallInt, Byte, Boolean, Double, Decimal, DateTime, Variant, XmlDocument };
+enum class Scalar {
+    None,
+    String,
+    Integer,
+    Int64,
+    SmallInt,
+    Byte,
+    Boolean,
+    Double,
+    Decimal,
+    DateTime,
+    Variant,
+    XmlDocument
+};
 
 struct ResolvedType;
 struct Binding;
@@ -59,7 +72,7 @@ struct ResolvedOperation {
     const Operation *decl = nullptr;
     std::vector<FieldType> paramTypes;
     std::optional<FieldType> result;
-    std::optional<std::string> returnName; ///< set when method information is registered
+    std::optional<std::string> returnName;        ///< set when method information is registered
     std::vector<ParamRegistration> registrations; ///< parameters, then the result
 };
 

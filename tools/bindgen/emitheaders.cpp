@@ -11,8 +11,8 @@ bool usesScalar(const std::vector<const ResolvedType *> &types, Scalar s)
 {
     for (const ResolvedType *t : types) {
         for (const ResolvedElement &e : t->elements) {
-            if (e.type.scalar == s || (e.type.type && e.type.type->decl->kind == TypeKind::Array &&
-                                       e.type.type->item.scalar == s))
+            if (e.type.scalar == s ||
+                (e.type.type && e.type.type->decl->kind == TypeKind::Array && e.type.type->item.scalar == s))
                 return true;
         }
     }
@@ -38,7 +38,8 @@ public:
              "#include <cstdint>\n\n"
              "namespace talvo {\nclass UnitSequence;\nclass Variant;\n}\n\n"
              "namespace soap {\nclass TXSDecimal;\nclass TXSDateTime;\n}\n\n"
-             "namespace " << m_l.cppNs() << " {\n\n";
+             "namespace "
+          << m_l.cppNs() << " {\n\n";
         for (const auto &t : m_l.binding().types) {
             if (t->decl->kind == TypeKind::Enumeration && !t->imported())
                 enumeration(o, *t);
@@ -179,9 +180,9 @@ private:
 
     void classDeclaration(std::ostream &o, const ResolvedType &t) const
     {
-        const std::string base = t.base ? m_l.qualified(t.base->name)
-                               : t.header ? "::soap::TSOAPHeader"
-                                          : "::soap::TRemotable";
+        const std::string base = t.base     ? m_l.qualified(t.base->name)
+                                 : t.header ? "::soap::TSOAPHeader"
+                                            : "::soap::TRemotable";
         o << "\nclass " << t.name << " : public " << base << "\n{\npublic:\n";
         if (ownsSomething(t))
             o << "    ~" << t.name << "() override;\n\n";

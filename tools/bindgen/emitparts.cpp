@@ -103,10 +103,17 @@ private:
         typeFunction = "nullptr";
         if (!f.type) {
             static const std::map<Scalar, std::string> kinds = {
-                {Scalar::String, "String"},     {Scalar::Integer, "Integer"}, {Scalar::Int64, "Int64"},
-                {Scalar::SmallInt, "SmallInt"}, {Scalar::Byte, "Byte"},       {Scalar::Boolean, "Boolean"},
-                {Scalar::Double, "Double"},     {Scalar::Decimal, "Decimal"}, {Scalar::DateTime, "DateTime"},
-                {Scalar::Variant, "Variant"},   {Scalar::XmlDocument, "XmlDocument"},
+                {Scalar::String, "String"},
+                {Scalar::Integer, "Integer"},
+                {Scalar::Int64, "Int64"},
+                {Scalar::SmallInt, "SmallInt"},
+                {Scalar::Byte, "Byte"},
+                {Scalar::Boolean, "Boolean"},
+                {Scalar::Double, "Double"},
+                {Scalar::Decimal, "Decimal"},
+                {Scalar::DateTime, "DateTime"},
+                {Scalar::Variant, "Variant"},
+                {Scalar::XmlDocument, "XmlDocument"},
             };
             return kinds.at(f.scalar);
         }

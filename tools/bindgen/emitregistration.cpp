@@ -22,9 +22,9 @@ public:
         for (const ResolvedPort &p : b.ports) {
             for (const ResolvedHeader &h : p.headers)
                 startup << "    {.call = Call::HeaderClass, .ns = " << nsIndex(h.ns) << ", .value = " << h.decl->use
-                        << ", .port = &interfaceInfo_" << p.decl->name << ", .type = &typeInfo_"
-                        << h.type->elementName << ", .text2 = " << u16(h.name)
-                        << ", .required = " << (h.decl->required ? "true" : "false") << "},\n";
+                        << ", .port = &interfaceInfo_" << p.decl->name << ", .type = &typeInfo_" << h.type->elementName
+                        << ", .text2 = " << u16(h.name) << ", .required = " << (h.decl->required ? "true" : "false")
+                        << "},\n";
         }
         typeEntries(startup, b.procedures.front());
         const bool startupTable = !startup.str().empty();
@@ -45,7 +45,9 @@ public:
              "#include \"soap/registrationtable.h\"\n"
              "#include \"soap/registries.h\"\n\n"
              "#include <iterator>\n\n"
-             "namespace " << m_l.cppNs() << " {\n\n"
+             "namespace "
+          << m_l.cppNs()
+          << " {\n\n"
              "namespace {\n\n// Counts start-ups within one load: only the first registers.\n"
              "int s_startupCount = 0;\n\nusing Call = ::soap::RegistrationEntry::Call;\n";
         if (!m_nsOrder.empty()) {
@@ -72,8 +74,8 @@ public:
                 continue;
             o << "\nvoid " << p.decl->name << "()\n{\n";
             if (!p.registrations.empty())
-                o << "    ::soap::registerEntries(" << nsArgs << ", entries_" << p.decl->name
-                  << ", std::size(entries_" << p.decl->name << "));\n";
+                o << "    ::soap::registerEntries(" << nsArgs << ", entries_" << p.decl->name << ", std::size(entries_"
+                  << p.decl->name << "));\n";
             o << "}\n";
         }
         o << "\nvoid registerUnits_" << m_d.binding << "(::talvo::UnitSequence &sequence)\n{\n"
@@ -192,7 +194,7 @@ private:
             for (std::size_t j = 0; j < op.decl->params.size(); ++j) {
                 const Param &param = op.decl->params[j];
                 const char *kind = param.kind == Param::Kind::Var   ? "Var"
-                                 : param.kind == Param::Kind::Out   ? "Out"
+                                   : param.kind == Param::Kind::Out ? "Out"
                                                                     : "In";
                 o << (j ? ", " : "") << "{" << lit(param.name) << ", " << lit(m_l.typeName(op.paramTypes[j]))
                   << ", ::soap::ParamKind::" << kind << "}";

@@ -18,17 +18,22 @@ const std::set<std::string> &reservedWords()
 {
     // C++ keywords and the macros a standard or Qt header may define.
     static const std::set<std::string> words = {
-        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case",
-        "catch", "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval",
-        "constexpr", "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype",
-        "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern",
-        "false", "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
-        "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
-        "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
-        "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true",
-        "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
-        "wchar_t", "while", "xor", "xor_eq", "NULL", "EOF", "TRUE", "FALSE", "errno", "stdin", "stdout",
-        "stderr", "assert", "emit", "signals", "slots", "foreach", "forever", "unix", "linux",
+        "alignas",     "alignof",   "and",        "and_eq",    "asm",      "auto",         "bitand",
+        "bitor",       "bool",      "break",      "case",      "catch",    "char",         "char8_t",
+        "char16_t",    "char32_t",  "class",      "compl",     "concept",  "const",        "consteval",
+        "constexpr",   "constinit", "const_cast", "continue",  "co_await", "co_return",    "co_yield",
+        "decltype",    "default",   "delete",     "do",        "double",   "dynamic_cast", "else",
+        "enum",        "explicit",  "export",     "extern",    "false",    "float",        "for",
+        "friend",      "goto",      "if",         "inline",    "int",      "long",         "mutable",
+        "namespace",   "new",       "noexcept",   "not",       "not_eq",   "nullptr",      "operator",
+        "or",          "or_eq",     "private",    "protected", "public",   "register",     "reinterpret_cast",
+        "requires",    "return",    "short",      "signed",    "sizeof",   "static",       "static_assert",
+        "static_cast", "struct",    "switch",     "template",  "this",     "thread_local", "throw",
+        "true",        "try",       "typedef",    "typeid",    "typename", "union",        "unsigned",
+        "using",       "virtual",   "void",       "volatile",  "wchar_t",  "while",        "xor",
+        "xor_eq",      "NULL",      "EOF",        "TRUE",      "FALSE",    "errno",        "stdin",
+        "stdout",      "stderr",    "assert",     "emit",      "signals",  "slots",        "foreach",
+        "forever",     "unix",      "linux",
     };
     return words;
 }
@@ -90,10 +95,17 @@ std::string u16(const std::string &text)
 std::string scalarWord(Scalar s)
 {
     static const std::map<Scalar, std::string> words = {
-        {Scalar::String, "string"},     {Scalar::Integer, "Integer"}, {Scalar::Int64, "Int64"},
-        {Scalar::SmallInt, "SmallInt"}, {Scalar::Byte, "Byte"},       {Scalar::Boolean, "Boolean"},
-        {Scalar::Double, "Double"},     {Scalar::Decimal, "decimal"}, {Scalar::DateTime, "dateTime"},
-        {Scalar::Variant, "Variant"},   {Scalar::XmlDocument, "XML document"},
+        {Scalar::String, "string"},
+        {Scalar::Integer, "Integer"},
+        {Scalar::Int64, "Int64"},
+        {Scalar::SmallInt, "SmallInt"},
+        {Scalar::Byte, "Byte"},
+        {Scalar::Boolean, "Boolean"},
+        {Scalar::Double, "Double"},
+        {Scalar::Decimal, "decimal"},
+        {Scalar::DateTime, "dateTime"},
+        {Scalar::Variant, "Variant"},
+        {Scalar::XmlDocument, "XML document"},
     };
     const auto it = words.find(s);
     return it == words.end() ? std::string() : it->second;
@@ -147,8 +159,8 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
             m_namespaces.push_back(ns);
             std::string header = folder() + fileStem(ns->id) + ".h";
             // Ids differing only in replaced characters must not share a file.
-            for (int n = 2; std::any_of(m_headers.begin(), m_headers.end(),
-                                        [&](const auto &h) { return h.second == header; });
+            for (int n = 2;
+                 std::any_of(m_headers.begin(), m_headers.end(), [&](const auto &h) { return h.second == header; });
                  ++n)
                 header = folder() + fileStem(ns->id) + "_" + std::to_string(n) + ".h";
             m_headers[ns] = header;
@@ -172,8 +184,8 @@ Layout::Layout(const Binding &binding, const EmitOptions &options) : m_b(binding
             chunk.ns = ns;
             chunk.header = alone ? m_headers[ns] : stem + "-" + std::to_string(c + 1) + ".h";
             const auto first = classes.begin() + static_cast<std::ptrdiff_t>(c * maxClassesPerHeader);
-            const auto last = classes.begin() +
-                              static_cast<std::ptrdiff_t>(std::min(classes.size(), (c + 1) * maxClassesPerHeader));
+            const auto last =
+                classes.begin() + static_cast<std::ptrdiff_t>(std::min(classes.size(), (c + 1) * maxClassesPerHeader));
             chunk.classes.assign(first, last);
             for (const ResolvedType *t : chunk.classes)
                 m_classHeaders[t] = chunk.header;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis.h"
+#include <bindgen/analysis.h>
 
 #include <string>
 #include <vector>

@@ -2,8 +2,9 @@
 
 // Shared by the emitter's writers: names and C++ spellings of a binding.
 
-#include "analysis.h"
 #include "emitter.h"
+
+#include <bindgen/analysis.h>
 
 #include <map>
 #include <memory>

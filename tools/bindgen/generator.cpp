@@ -1,8 +1,9 @@
 #include "generator.h"
 
-#include "analysis.h"
 #include "emitter.h"
-#include "parser.h"
+
+#include <bindgen/analysis.h>
+#include <bindgen/parser.h>
 
 #include <filesystem>
 #include <fstream>

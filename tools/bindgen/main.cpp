@@ -1,5 +1,5 @@
 // talvo-bindgen: turns a SOAP binding description into C++ at build time.
-#include "generator.h"
+#include <bindgen/generator.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -54,11 +54,11 @@ enum class TypeKind { Complex, Enumeration, Array, Simple };
 struct TypeDecl {
     TypeKind kind = TypeKind::Complex;
     std::string xmlName;
-    std::string fixedName;        ///< programming name fixed by the description ("as")
+    std::string fixedName; ///< programming name fixed by the description ("as")
     const Namespace *ns = nullptr;
     Location where;
     // Complex:
-    std::string base;             ///< "-", "header" or a type reference
+    std::string base; ///< "-", "header" or a type reference
     std::vector<Element> elements;
     bool hasElementClass = true;
     std::string fixedElementName; ///< element class's programming name, if fixed

@@ -145,9 +145,8 @@ int toInt(const std::string &s, const Location &where)
 int parseFlags(const std::string &inside, const Location &where)
 {
     static const std::map<std::string, int> named = {
-        {"IS_OPTN", 1}, {"IS_UNBD", 2}, {"IS_NLBL", 4}, {"IS_UNQL", 8},
-        {"IS_ATTR", 16}, {"IS_TEXT", 32}, {"IS_REF", 128},
-        {"opt", 1}, {"nil", 4}, {"unq", 8}, {"ref", 128}, {"req", 0},
+        {"IS_OPTN", 1},  {"IS_UNBD", 2}, {"IS_NLBL", 4}, {"IS_UNQL", 8}, {"IS_ATTR", 16}, {"IS_TEXT", 32},
+        {"IS_REF", 128}, {"opt", 1},     {"nil", 4},     {"unq", 8},     {"ref", 128},    {"req", 0},
     };
     int flags = 0;
     const auto w = words(inside);
@@ -248,9 +247,9 @@ void parseNaming(const std::string &column, const Location &where, std::string *
 
 std::map<std::string, int> parseExpectations(const std::string &text, const Location &where)
 {
-    static const std::set<std::string> keys = {"classes", "infos",   "items",      "complex", "arrays",
-                                               "enums",   "simple",  "elements",   "values",  "operations",
-                                               "methods", "params",  "headers"};
+    static const std::set<std::string> keys = {"classes", "infos",  "items",    "complex", "arrays",
+                                               "enums",   "simple", "elements", "values",  "operations",
+                                               "methods", "params", "headers"};
     std::map<std::string, int> out;
     const auto w = words(text);
     if (w.empty() || w.size() % 2 != 0)
@@ -558,7 +557,8 @@ private:
     {
         const auto cols = split(rest, "|");
         if (cols.size() != 5)
-            throw DescriptionError(at, "expected 'porttype Name | GUID or - | namespace | \"encoding\" | document or rpc'");
+            throw DescriptionError(at,
+                                   "expected 'porttype Name | GUID or - | namespace | \"encoding\" | document or rpc'");
         PortType p;
         p.where = at;
         p.name = cols[0];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model.h"
+#include <bindgen/model.h>
 
 #include <string>
 

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace screenshots {
+
 Camera::Camera(const QString &folder) : m_folder(folder)
 {
     if (!m_folder.mkpath(QStringLiteral(".")))
@@ -100,3 +102,5 @@ void Camera::takeModal(const QString &name, const std::function<void()> &open,
     if (!failure.isEmpty())
         throw talvo::Error(failure);
 }
+
+} // namespace screenshots

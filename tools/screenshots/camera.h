@@ -8,6 +8,8 @@
 class QImage;
 class QWidget;
 
+namespace screenshots {
+
 /// Takes the pictures: each one a PNG named after the shot, in one folder.
 class Camera
 {
@@ -23,8 +25,7 @@ public:
     /// `close` runs on it (by default the window closes). A window that
     /// never shows up fails the shot after ten seconds.
     void takeModal(const QString &name, const std::function<void()> &open,
-                   const std::function<void(QWidget *modal)> &close = {},
-                   const std::function<bool()> &ready = {});
+                   const std::function<void(QWidget *modal)> &close = {}, const std::function<bool()> &ready = {});
 
     /// Saves `window` with `popup` (a menu or list open over it) drawn where
     /// it stands, as `name`.png: each is a window of its own.
@@ -40,3 +41,5 @@ private:
     QDir m_folder;
     int m_taken = 0;
 };
+
+} // namespace screenshots

@@ -9,7 +9,7 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <library.h>
+#include <plugin/library.h>
 
 #include <base/error.h>
 #include <db/handleregistry.h>
@@ -56,18 +56,18 @@ int main(int argc, char **argv)
     QSqlQuery session(connection);
     // As the host after logging in: its parameters, and company 1 current.
     if (!session.exec(QStringLiteral("insert into talvo.talvo_session (name, n_value, c_value) values "
-                                     "('*BDE*LANGUAGE', 1, '1'), ('*BDE*DEFAULT COMPANY', 2, '1')"))
-        || !session.exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(1)"))) {
+                                     "('*BDE*LANGUAGE', 1, '1'), ('*BDE*DEFAULT COMPANY', 2, '1')")) ||
+        !session.exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(1)"))) {
         std::fprintf(stderr, "%s\n", session.lastError().text().toLocal8Bit().constData());
         return 2;
     }
 
     int status = 0;
     try {
-        Camera camera(arguments.first());
-        library::LibEntryPoint();
-        library::DBSync(handle);
-        for (const Shot &shot : shots()) {
+        screenshots::Camera camera(arguments.first());
+        plugin::LibEntryPoint();
+        plugin::DBSync(handle);
+        for (const screenshots::Shot &shot : screenshots::shots()) {
             const QString name = QString::fromLatin1(shot.name);
             if (!wanted.isEmpty() && !wanted.contains(name))
                 continue;
@@ -79,8 +79,8 @@ int main(int argc, char **argv)
                 status = 1;
             }
         }
-        library::LibExit();
-        library::LibUnload();
+        plugin::LibExit();
+        plugin::LibUnload();
         say(QStringLiteral("%1 pictures in %2").arg(camera.taken()).arg(arguments.first()));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", textOf(error).toLocal8Bit().constData());

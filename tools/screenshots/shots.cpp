@@ -1,5 +1,7 @@
 #include "shots.h"
 
+namespace screenshots {
+
 const std::vector<Shot> &shots()
 {
     // One line per form, in the order the pictures are taken.
@@ -15,3 +17,5 @@ const std::vector<Shot> &shots()
     };
     return table;
 }
+
+} // namespace screenshots

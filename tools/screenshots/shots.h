@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace screenshots {
+
 class Camera;
 
 /// One picture (or a few related ones) of a form, shown with demo rows of
@@ -32,3 +34,5 @@ void shotLookups(Camera &camera);
 // report in the preview.
 void shotDirfCorrection(Camera &camera);
 void shotDirfCheckingReport(Camera &camera);
+
+} // namespace screenshots

@@ -3,16 +3,18 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <datamodulelibrary.h>
-#include <dirfentry.h>
+#include <frame/datamodulelibrary.h>
+#include <plugin/dirfentry.h>
+
+namespace screenshots {
 
 namespace {
 
 // The form of the session's company `company`, opened as the host opens it.
 void takeDirf(Camera &camera, int company, const QString &name)
 {
-    DataModule_Library->SetEmpresa(company);
-    camera.takeModal(name, [] { library::Ex_F_DIRF(true); });
+    frame::DataModule_Library->SetEmpresa(company);
+    camera.takeModal(name, [] { plugin::Ex_F_DIRF(true); });
 }
 
 } // namespace
@@ -21,5 +23,7 @@ void shotDirfForm(Camera &camera)
 {
     takeDirf(camera, 1, QStringLiteral("dirf_pessoa_juridica"));
     takeDirf(camera, 5, QStringLiteral("dirf_pessoa_fisica"));
-    DataModule_Library->SetEmpresa(1);
+    frame::DataModule_Library->SetEmpresa(1);
 }
+
+} // namespace screenshots

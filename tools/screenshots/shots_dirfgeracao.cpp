@@ -3,8 +3,8 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <preview.h>
-#include <tf_dirf.h>
+#include <dirf/tf_dirf.h>
+#include <forms/preview.h>
 
 #include <report/viewer.h>
 #include <ui/application.h>
@@ -17,13 +17,15 @@
 
 #include <memory>
 
+namespace screenshots {
+
 namespace {
 
 // The form as the host shows it, on the demo's head company and its
 // branches.
-std::unique_ptr<TF_DIRF> dirfForm()
+std::unique_ptr<dirf::TF_DIRF> dirfForm()
 {
-    auto form = std::make_unique<TF_DIRF>();
+    auto form = std::make_unique<dirf::TF_DIRF>();
     form->show();
     form->DBLkCEmpresa->setKeyValue(1);
     return form;
@@ -31,7 +33,7 @@ std::unique_ptr<TF_DIRF> dirfForm()
 
 bool previewReady()
 {
-    auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+    auto *preview = qobject_cast<forms::TF_Preview *>(QApplication::activeModalWidget());
     return preview && preview->ppViewer1->pageCount() > 0;
 }
 
@@ -49,6 +51,8 @@ void shotDirfCheckingReport(Camera &camera)
 {
     const auto form = dirfForm();
     form->SpnEdt_Ano_Calendario->setValue(2024);
-    camera.takeModal(QStringLiteral("dirf_checking_report"), [&form] { form->B_Visualiza->runClick(); }, {},
-                     previewReady);
+    camera.takeModal(
+        QStringLiteral("dirf_checking_report"), [&form] { form->B_Visualiza->runClick(); }, {}, previewReady);
 }
+
+} // namespace screenshots

@@ -4,12 +4,12 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <consultform5.h>
-#include <erro.h>
-#include <globalform5.h>
-#include <preview.h>
-#include <processarcontabilizacaoinconsistencia.h>
-#include <singleform5.h>
+#include <dialogs/erro.h>
+#include <dialogs/processarcontabilizacaoinconsistencia.h>
+#include <forms/consultform5.h>
+#include <forms/globalform5.h>
+#include <forms/preview.h>
+#include <forms/singleform5.h>
 
 #include <base/error.h>
 #include <db/query.h>
@@ -30,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+namespace screenshots {
+
 namespace {
 
 void execSql(const QString &sql)
@@ -41,7 +43,7 @@ void execSql(const QString &sql)
 
 // A consultation as descendants build them: a grid of the demo companies,
 // with a number and a date column.
-class DemoConsult : public TF_Consult_Form5
+class DemoConsult : public forms::TF_Consult_Form5
 {
 public:
     DemoConsult()
@@ -51,8 +53,8 @@ public:
         auto *query = new db::Query(QStringLiteral("Data_Base"), this);
         query->setSql(QStringList{QStringLiteral("select codigo_empresa, razao_social, tipo_pessoa,"),
                                   QStringLiteral("       codigo_empresa * 1234.5 valor, sysdate - codigo_empresa data"),
-                                  QStringLiteral("  from talvo_fis.empresa"),
-                                  QStringLiteral("/* Clausula WHERE */"), QStringLiteral("/* Clausula ORDER BY */"),
+                                  QStringLiteral("  from talvo_fis.empresa"), QStringLiteral("/* Clausula WHERE */"),
+                                  QStringLiteral("/* Clausula ORDER BY */"),
                                   QStringLiteral("ORDER BY codigo_empresa")});
         auto *source = new ui::DataSource(this);
         source->setQuery(query);
@@ -64,7 +66,7 @@ public:
 };
 
 // A working form with an edit and a memo in the client area.
-class DemoSingle : public TF_Single_Form5
+class DemoSingle : public forms::TF_Single_Form5
 {
 public:
     DemoSingle()
@@ -95,14 +97,14 @@ void takePage(Camera &camera, report::Report &report, const QString &name)
 
 void closeErrorDialog(QWidget *)
 {
-    F_Erro->SpeedButton1Click();
+    dialogs::F_Erro->SpeedButton1Click();
 }
 
 } // namespace
 
 void shotBaseForms(Camera &camera)
 {
-    TF_Global_Form5 global;
+    forms::TF_Global_Form5 global;
     camera.take(&global, QStringLiteral("global_form5"));
     DemoSingle single;
     camera.take(&single, QStringLiteral("single_form5"));
@@ -113,44 +115,52 @@ void shotBaseForms(Camera &camera)
 void shotErrorDialog(Camera &camera)
 {
     const talvo::Error error(QStringLiteral("ORA-20999: Vencimento anterior à emissão"));
-    camera.takeModal(QStringLiteral("error_dialog"), [&] { F_Erro->Translate(nullptr, error); }, closeErrorDialog);
+    camera.takeModal(
+        QStringLiteral("error_dialog"), [&] { dialogs::F_Erro->Translate(nullptr, error); }, closeErrorDialog);
     // Its context menu, as a right click opens it: over the dialog, and alone.
-    camera.takeModal(QString(), [&] { F_Erro->Translate(nullptr, error); },
-                     [&camera](QWidget *dialog) {
-                         F_Erro->PopupMenu1->popup(F_Erro->mapToGlobal(QPoint(150, 60)));
-                         camera.takeWithPopup(dialog, F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu"));
-                         camera.take(F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu_items"));
-                         F_Erro->PopupMenu1->hide();
-                         F_Erro->SpeedButton1Click();
-                     });
+    camera.takeModal(
+        QString(), [&] { dialogs::F_Erro->Translate(nullptr, error); },
+        [&camera](QWidget *dialog) {
+            dialogs::F_Erro->PopupMenu1->popup(dialogs::F_Erro->mapToGlobal(QPoint(150, 60)));
+            camera.takeWithPopup(dialog, dialogs::F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu"));
+            camera.take(dialogs::F_Erro->PopupMenu1, QStringLiteral("error_dialog_menu_items"));
+            dialogs::F_Erro->PopupMenu1->hide();
+            dialogs::F_Erro->SpeedButton1Click();
+        });
 }
 
 void shotInconsistencies(Camera &camera)
 {
-    execSql(QStringLiteral(
-        "insert into talvo_fis.inconsistencia_contabil_pendente "
-        "(codigo_empresa, data, chave, especie, documento, descricao_erro) values "
-        "(1, timestamp '2026-03-01 00:00:00', 10452, 'DUPLICATA A PAGAR', 'DP 1520/1', "
-        "'Conta contábil de fornecedores sem saldo para a baixa.'), "
-        "(1, timestamp '2026-03-02 00:00:00', 10453, 'NFE', 'NF 12', 'Centro de custo não informado.'), "
-        "(2, timestamp '2026-03-15 00:00:00', 20877, 'CTE', 'CT 3', "
-        "'Histórico padrão inexistente para a operação; o lançamento contábil não pode ser gerado "
-        "sem o histórico, revise o cadastro da operação fiscal e repita a contabilização.')"));
+    execSql(
+        QStringLiteral("insert into talvo_fis.inconsistencia_contabil_pendente "
+                       "(codigo_empresa, data, chave, especie, documento, descricao_erro) values "
+                       "(1, timestamp '2026-03-01 00:00:00', 10452, 'DUPLICATA A PAGAR', 'DP 1520/1', "
+                       "'Conta contábil de fornecedores sem saldo para a baixa.'), "
+                       "(1, timestamp '2026-03-02 00:00:00', 10453, 'NFE', 'NF 12', 'Centro de custo não informado.'), "
+                       "(2, timestamp '2026-03-15 00:00:00', 20877, 'CTE', 'CT 3', "
+                       "'Histórico padrão inexistente para a operação; o lançamento contábil não pode ser gerado "
+                       "sem o histórico, revise o cadastro da operação fiscal e repita a contabilização.')"));
     // The error dialog's accounting path shows the form modally.
     camera.takeModal(
         QStringLiteral("inconsistencies"),
-        [] { F_Erro->Translate(nullptr, talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE Lançamento recusado"))); },
+        [] {
+            dialogs::F_Erro->Translate(nullptr,
+                                       talvo::Error(QStringLiteral("ORA-20100: CTB_ONLINE Lançamento recusado")));
+        },
         [&camera](QWidget *modal) {
-            auto *form = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(modal);
+            auto *form = qobject_cast<dialogs::TF_ProcessarContabilizacaoInconsistencia *>(modal);
             if (!form)
                 throw talvo::Error(QStringLiteral("the inconsistency form did not show"));
             // Its report in the preview, then the print dialog of the print button.
-            TF_Preview preview;
+            forms::TF_Preview preview;
             form->Relatorio->setDeviceType(report::DeviceType::Screen);
-            camera.takeModal(QStringLiteral("inconsistencies_report"), [&] { preview.Execute(*form->Relatorio); },
-                             {}, [&] { return preview.ppViewer1->pageCount() > 0; });
+            camera.takeModal(
+                QStringLiteral("inconsistencies_report"), [&] { preview.Execute(*form->Relatorio); }, {},
+                [&] { return preview.ppViewer1->pageCount() > 0; });
             takePage(camera, *form->Relatorio, QStringLiteral("inconsistencies_report_page"));
             camera.takeModal(QStringLiteral("print_dialog"), [form] { form->B_Imprime->runClick(); });
             form->close();
         });
 }
+
+} // namespace screenshots

@@ -3,11 +3,11 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <pesquisaglobal.h>
-#include <pesquisaglobal2.h>
-#include <pesquisaglobal5.h>
-#include <pesquisaglobal5report.h>
-#include <pesquisamultiplaselecao5.h>
+#include <forms/pesquisaglobal.h>
+#include <forms/pesquisaglobal2.h>
+#include <forms/pesquisaglobal5.h>
+#include <forms/pesquisaglobal5report.h>
+#include <forms/pesquisamultiplaselecao5.h>
 
 #include <db/query.h>
 #include <ui/application.h>
@@ -23,19 +23,21 @@
 
 #include <functional>
 
+namespace screenshots {
+
 namespace {
 
 const QString companies = QStringLiteral(
     "select codigo_empresa, razao_social, tipo_pessoa, codigo_empresa * 1234.5 valor from talvo_fis.empresa");
 
 // Employees, three of them "Gonçalves" at the demo's scale.
-const QString employees = QStringLiteral(
-    "select codigo_funcionario, nome, situacao, codigo_empresa from talvo_rh.funcionario order by 1");
+const QString employees =
+    QStringLiteral("select codigo_funcionario, nome, situacao, codigo_empresa from talvo_rh.funcionario order by 1");
 
 // Types an accented name in lower case into the dialog's search text and
 // runs the search once the dialog is up ("&Maiúsculas": the whole text is
 // upper-cased, as the database's UPPER makes the column).
-std::function<bool()> searchFor(LookupDialog &dialog, const std::function<void()> &search)
+std::function<bool()> searchFor(forms::LookupDialog &dialog, const std::function<void()> &search)
 {
     return [&dialog, search, searched = false]() mutable {
         if (!searched) {
@@ -57,38 +59,38 @@ void shotLookups(Camera &camera)
     // Each lookup searching an accented name.
     camera.takeModal(
         QStringLiteral("lookup_pesquisaglobal5_acentos"),
-        [] { F_PesquisaGlobal5->Open(employees, 1, 2, 3, pgWordSearch, QString()); }, {},
-        searchFor(*F_PesquisaGlobal5, [] { F_PesquisaGlobal5->B_Localiza->runClick(); }));
+        [] { forms::F_PesquisaGlobal5->Open(employees, 1, 2, 3, forms::pgWordSearch, QString()); }, {},
+        searchFor(*forms::F_PesquisaGlobal5, [] { forms::F_PesquisaGlobal5->B_Localiza->runClick(); }));
     camera.takeModal(
         QStringLiteral("lookup_pesquisaglobal2_acentos"),
-        [] { F_PesquisaGlobal2->Open(employees, 1, 2, 1, pgWordSearch); }, {},
-        searchFor(*F_PesquisaGlobal2, [] { F_PesquisaGlobal2->B_Pesquisa->click(); }));
+        [] { forms::F_PesquisaGlobal2->Open(employees, 1, 2, 1, forms::pgWordSearch); }, {},
+        searchFor(*forms::F_PesquisaGlobal2, [] { forms::F_PesquisaGlobal2->B_Pesquisa->click(); }));
     {
-        TF_PesquisaMultiplaSelecao5 multiple;
+        forms::TF_PesquisaMultiplaSelecao5 multiple;
         camera.takeModal(
             QStringLiteral("lookup_pesquisamultiplaselecao5_acentos"),
-            [&] { multiple.Open(employees, 1, 2, 3, pgWordSearchMultiplaSelecao, QString()); }, {},
+            [&] { multiple.Open(employees, 1, 2, 3, forms::pgWordSearchMultiplaSelecao, QString()); }, {},
             searchFor(multiple, [&] { multiple.B_Localiza->runClick(); }));
     }
-    F_PesquisaGlobal5Report->parametrosPesquisa.Sql = employees;
+    forms::F_PesquisaGlobal5Report->parametrosPesquisa.Sql = employees;
     camera.takeModal(
-        QStringLiteral("lookup_pesquisaglobal5report_acentos"), [] { F_PesquisaGlobal5Report->Open(); }, {},
-        searchFor(*F_PesquisaGlobal5Report, [] { F_PesquisaGlobal5Report->B_Localiza->runClick(); }));
-    for (LookupDialog *dialog : std::initializer_list<LookupDialog *>{F_PesquisaGlobal5, F_PesquisaGlobal2,
-                                                                     F_PesquisaGlobal5Report})
+        QStringLiteral("lookup_pesquisaglobal5report_acentos"), [] { forms::F_PesquisaGlobal5Report->Open(); }, {},
+        searchFor(*forms::F_PesquisaGlobal5Report, [] { forms::F_PesquisaGlobal5Report->B_Localiza->runClick(); }));
+    for (forms::LookupDialog *dialog : std::initializer_list<forms::LookupDialog *>{
+             forms::F_PesquisaGlobal5, forms::F_PesquisaGlobal2, forms::F_PesquisaGlobal5Report})
         dialog->Word_Search->clear();
 
     camera.takeModal(QStringLiteral("lookup_pesquisaglobal5"), [] {
-        F_PesquisaGlobal5->Word_Search->setText(QStringLiteral("ltda"));
-        F_PesquisaGlobal5->Open(companies, 1, 2, 3, pgWordSearch, QStringLiteral("RAZAO_SOCIAL"));
+        forms::F_PesquisaGlobal5->Word_Search->setText(QStringLiteral("ltda"));
+        forms::F_PesquisaGlobal5->Open(companies, 1, 2, 3, forms::pgWordSearch, QStringLiteral("RAZAO_SOCIAL"));
     });
     camera.takeModal(QStringLiteral("lookup_pesquisaglobal2"),
-                     [] { F_PesquisaGlobal2->Open(companies, 1, 2, 1, pgWordSearch); });
+                     [] { forms::F_PesquisaGlobal2->Open(companies, 1, 2, 1, forms::pgWordSearch); });
 
-    TF_PesquisaMultiplaSelecao5 multiple;
+    forms::TF_PesquisaMultiplaSelecao5 multiple;
     camera.takeModal(
         QStringLiteral("lookup_pesquisamultiplaselecao5"),
-        [&] { multiple.Open(companies, 1, 1, 3, pgWordSearchMultiplaSelecao, QString()); }, {},
+        [&] { multiple.Open(companies, 1, 1, 3, forms::pgWordSearchMultiplaSelecao, QString()); }, {},
         [&] {
             // Two rows marked, as a Ctrl+click leaves them.
             if (multiple.DataSource1->rowCount() < 2 || !multiple.DBGrid1->selectedRows().isEmpty())
@@ -100,15 +102,15 @@ void shotLookups(Camera &camera)
         });
 
     // Marks in the SEL column, the active filter with both situations.
-    TParametrosPesquisa &report = F_PesquisaGlobal5Report->parametrosPesquisa;
+    forms::TParametrosPesquisa &report = forms::F_PesquisaGlobal5Report->parametrosPesquisa;
     report.Sql = QStringLiteral("select 0 sel, f.codigo_empresa_filial, e.razao_social, e.tipo_pessoa, f.ativo"
                                 " from talvo_fis.filial f join talvo_fis.empresa e"
                                 " on e.codigo_empresa = f.codigo_empresa_filial order by 2");
     report.utilizaMultiplasSelecao = true;
     camera.takeModal(
-        QStringLiteral("lookup_pesquisaglobal5report"), [] { F_PesquisaGlobal5Report->Open(); }, {},
+        QStringLiteral("lookup_pesquisaglobal5report"), [] { forms::F_PesquisaGlobal5Report->Open(); }, {},
         [] {
-            TF_PesquisaGlobal5Report &dialog = *F_PesquisaGlobal5Report;
+            forms::TF_PesquisaGlobal5Report &dialog = *forms::F_PesquisaGlobal5Report;
             if (dialog.DataSource1->rowCount() < 2)
                 return true;
             if (!dialog.chkInativos->isChecked()) {
@@ -119,7 +121,9 @@ void shotLookups(Camera &camera)
             return true;
         });
 
-    F_PesquisaGlobal->Query->setSql(companies + QStringLiteral(" where upper(razao_social) like :WordSearch"));
-    F_PesquisaGlobal->WordSearch = true;
-    camera.takeModal(QStringLiteral("lookup_pesquisaglobal"), [] { F_PesquisaGlobal->Open(); });
+    forms::F_PesquisaGlobal->Query->setSql(companies + QStringLiteral(" where upper(razao_social) like :WordSearch"));
+    forms::F_PesquisaGlobal->WordSearch = true;
+    camera.takeModal(QStringLiteral("lookup_pesquisaglobal"), [] { forms::F_PesquisaGlobal->Open(); });
 }
+
+} // namespace screenshots

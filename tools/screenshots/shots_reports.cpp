@@ -3,10 +3,10 @@
 #include "camera.h"
 #include "shots.h"
 
-#include <numedit.h>
-#include <printform.h>
-#include <printform5.h>
-#include <relatorioexportar.h>
+#include <forms/numedit.h>
+#include <forms/printform.h>
+#include <forms/printform5.h>
+#include <forms/relatorioexportar.h>
 
 #include <db/query.h>
 #include <report/report.h>
@@ -18,11 +18,13 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+namespace screenshots {
+
 namespace {
 
 // A parameter form as descendants build them: a company, a year, an amount
 // and branches, with the export button shown.
-class DemoParameters : public TF_Print_Form5
+class DemoParameters : public forms::TF_Print_Form5
 {
 public:
     DemoParameters()
@@ -49,7 +51,7 @@ void shotReportForms(Camera &camera)
     DemoParameters parameters;
     camera.take(&parameters, QStringLiteral("report_base_form"));
 
-    TF_Print_Form older;
+    forms::TF_Print_Form older;
     older.setWindowTitle(QStringLiteral("Relatório Conferência"));
     camera.take(&older, QStringLiteral("older_report_base_form"));
 
@@ -57,9 +59,11 @@ void shotReportForms(Camera &camera)
     query.setSql(QStringLiteral("select codigo_empresa, razao_social from talvo_fis.empresa"));
     query.open();
     report::Report report;
-    camera.takeModal(QStringLiteral("export_dialog"),
-                     [&] { parameters.exportar_relatorio(query, report, 0); }, {},
-                     [] { return F_RelatorioExportar && F_RelatorioExportar->isVisible(); });
+    camera.takeModal(
+        QStringLiteral("export_dialog"), [&] { parameters.exportar_relatorio(query, report, 0); }, {},
+        [] { return forms::F_RelatorioExportar && forms::F_RelatorioExportar->isVisible(); });
     parameters.close();
     older.close();
 }
+
+} // namespace screenshots

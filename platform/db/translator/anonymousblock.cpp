@@ -22,8 +22,8 @@ Level callStatement(const Level &tokens)
     }
     if (parts.isEmpty())
         return tokens;
-    const QString name = parts.size() == 3 ? parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2]
-                                           : parts.join(u'.');
+    const QString name =
+        parts.size() == 3 ? parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2] : parts.join(u'.');
     Level out{raw(QStringLiteral("SELECT ")), Node{Kind::Ident, name, {}, true}};
     const qsizetype after = nextSig(tokens, i);
     if (after < 0 || !isPunct(tokens[after], u"("))
@@ -35,9 +35,8 @@ Level callStatement(const Level &tokens)
 bool isSqlStatement(const Level &tokens)
 {
     const qsizetype first = nextSig(tokens, -1);
-    return first >= 0
-           && isOneOf(tokens[first], {u"SELECT", u"INSERT", u"UPDATE", u"DELETE", u"MERGE", u"WITH", u"COMMIT",
-                                      u"ROLLBACK", u"SAVEPOINT", u"LOCK"});
+    return first >= 0 && isOneOf(tokens[first], {u"SELECT", u"INSERT", u"UPDATE", u"DELETE", u"MERGE", u"WITH",
+                                                 u"COMMIT", u"ROLLBACK", u"SAVEPOINT", u"LOCK"});
 }
 
 // A block here runs statements and procedure calls one by one; PL/SQL of
@@ -54,8 +53,8 @@ void refusePlSql(const Level &statement)
 {
     const qsizetype first = nextSig(statement, -1);
     if (first >= 0 && isOneOf(statement[first], {u"DECLARE", u"BEGIN", u"IF", u"ELSIF", u"ELSE", u"END", u"LOOP",
-                                                 u"WHILE", u"FOR", u"EXCEPTION", u"RAISE", u"RETURN", u"GOTO",
-                                                 u"EXIT", u"CASE", u"OPEN", u"FETCH", u"CLOSE", u"EXECUTE"}))
+                                                 u"WHILE", u"FOR", u"EXCEPTION", u"RAISE", u"RETURN", u"GOTO", u"EXIT",
+                                                 u"CASE", u"OPEN", u"FETCH", u"CLOSE", u"EXECUTE"}))
         refuseConstruct(statement[first].text.toUpper());
     for (const Node &n : statement) {
         if (isPunct(n, u":="))

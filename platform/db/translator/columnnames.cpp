@@ -59,8 +59,8 @@ QString itemName(const Level &item)
         return {};
     const Node &last = item[sig.back()];
     const auto nameOf = [](const Node &n) { return n.kind == Kind::QuotedIdent ? unquote(n.text) : n.text.toUpper(); };
-    const bool nameToken = last.kind == Kind::QuotedIdent
-                           || (last.kind == Kind::Ident && !isOneOf(last, {u"END", u"NULL"}));
+    const bool nameToken =
+        last.kind == Kind::QuotedIdent || (last.kind == Kind::Ident && !isOneOf(last, {u"END", u"NULL"}));
     if (nameToken && sig.size() >= 2) {
         const Node &before = item[sig[sig.size() - 2]];
         if (isWord(before, u"AS") || (!isPunct(before, u".") && endsValue(before)))
@@ -94,9 +94,9 @@ QStringList columnNames(const Level &v)
     QStringList names;
     Level item;
     for (++i; i <= qsizetype(v.size()); ++i) {
-        const bool end = i == qsizetype(v.size())
-                         || isOneOf(v[i], {u"FROM", u"INTO", u"UNION", u"INTERSECT", u"MINUS", u"EXCEPT", u"ORDER"})
-                         || isPunct(v[i], u";");
+        const bool end = i == qsizetype(v.size()) ||
+                         isOneOf(v[i], {u"FROM", u"INTO", u"UNION", u"INTERSECT", u"MINUS", u"EXCEPT", u"ORDER"}) ||
+                         isPunct(v[i], u";");
         if (end || isPunct(v[i], u",")) {
             const QString name = itemName(item);
             if (name.isNull())

@@ -13,12 +13,13 @@ void escapeLike(Level &v, Context &)
         qsizetype j = nextSig(v, i);
         for (; j >= 0; j = nextSig(v, j)) {
             const Node &n = v[j];
-            const bool ends = (n.kind == Kind::Punct && n.text != u"||" && n.text != u".")
-                              || isOneOf(n, {u"AND", u"OR", u"THEN", u"ELSE", u"WHEN", u"END", u"ESCAPE", u"ORDER",
-                                             u"GROUP", u"HAVING", u"UNION", u"INTERSECT", u"EXCEPT", u"MINUS",
-                                             u"FROM", u"WHERE", u"CONNECT", u"START", u"LIMIT", u"IS", u"NOT",
-                                             u"IN", u"BETWEEN", u"LIKE", u"AS", u"INTO", u"FOR", u"ON", u"JOIN",
-                                             u"INNER", u"LEFT", u"RIGHT", u"FULL", u"CROSS", u"USING"});
+            const bool ends =
+                (n.kind == Kind::Punct && n.text != u"||" && n.text != u".") ||
+                isOneOf(n, {u"AND",   u"OR",      u"THEN",    u"ELSE",  u"WHEN",      u"END",    u"ESCAPE",
+                            u"ORDER", u"GROUP",   u"HAVING",  u"UNION", u"INTERSECT", u"EXCEPT", u"MINUS",
+                            u"FROM",  u"WHERE",   u"CONNECT", u"START", u"LIMIT",     u"IS",     u"NOT",
+                            u"IN",    u"BETWEEN", u"LIKE",    u"AS",    u"INTO",      u"FOR",    u"ON",
+                            u"JOIN",  u"INNER",   u"LEFT",    u"RIGHT", u"FULL",      u"CROSS",  u"USING"});
             if (ends)
                 break;
             last = j;

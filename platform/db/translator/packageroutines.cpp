@@ -6,9 +6,9 @@ void callPackageRoutines(Level &v, Context &)
 {
     rewriteNames(v, [](const Level &level, qsizetype i, Level &out) -> qsizetype {
         const qsizetype n = qsizetype(level.size());
-        const bool routine = i + 4 < n && isPunct(level[i + 1], u".") && level[i + 2].kind == Kind::Ident
-                             && isPunct(level[i + 3], u".") && level[i + 4].kind == Kind::Ident
-                             && !(i + 5 < n && isPunct(level[i + 5], u"."));
+        const bool routine = i + 4 < n && isPunct(level[i + 1], u".") && level[i + 2].kind == Kind::Ident &&
+                             isPunct(level[i + 3], u".") && level[i + 4].kind == Kind::Ident &&
+                             !(i + 5 < n && isPunct(level[i + 5], u"."));
         if (!routine)
             return -1;
         const QString name = level[i].text + u'.' + level[i + 2].text + QStringLiteral("__") + level[i + 4].text;

@@ -8,8 +8,8 @@ namespace {
 
 bool endsWhereClause(const Node &n)
 {
-    return isOneOf(n, {u"GROUP", u"ORDER", u"HAVING", u"CONNECT", u"START", u"FOR", u"LIMIT", u"OFFSET",
-                       u"FETCH", u"WINDOW", u"RETURNING"});
+    return isOneOf(n, {u"GROUP", u"ORDER", u"HAVING", u"CONNECT", u"START", u"FOR", u"LIMIT", u"OFFSET", u"FETCH",
+                       u"WINDOW", u"RETURNING"});
 }
 
 // A number literal (digits, a fraction, an exponent) as its whole part and
@@ -79,8 +79,8 @@ std::optional<Level> rownumLimit(const Level &v, qsizetype from, qsizetype to)
             sig.push_back(i);
     }
     // A sign may stand before a number.
-    const bool signedNumber = sig.size() == 4 && (isPunct(v[sig[2]], u"-") || isPunct(v[sig[2]], u"+"))
-                              && v[sig[3]].kind == Kind::Number;
+    const bool signedNumber =
+        sig.size() == 4 && (isPunct(v[sig[2]], u"-") || isPunct(v[sig[2]], u"+")) && v[sig[3]].kind == Kind::Number;
     if ((sig.size() != 3 && !signedNumber) || !isWord(v[sig[0]], u"ROWNUM"))
         return std::nullopt;
     const Node &op = v[sig[1]];

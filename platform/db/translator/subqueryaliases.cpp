@@ -20,8 +20,8 @@ void aliasSubqueries(Level &v, Context &context)
         const qsizetype before = prevSig(v, i);
         if (before < 0)
             continue;
-        const bool tablePosition = isWord(v[before], u"FROM") || isWord(v[before], u"JOIN")
-                                   || (inFrom && isPunct(v[before], u","));
+        const bool tablePosition =
+            isWord(v[before], u"FROM") || isWord(v[before], u"JOIN") || (inFrom && isPunct(v[before], u","));
         const qsizetype after = nextSig(v, i);
         if (tablePosition && !(after >= 0 && isAlias(v[after])))
             v.insert(v.begin() + i + 1, raw(QStringLiteral(" subq_%1").arg(++context.aliasCount)));

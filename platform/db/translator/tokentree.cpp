@@ -1,15 +1,20 @@
 #include "tokentree.h"
 
-#include "oracletranslator.h"
-
 #include <db/databaseerror.h>
+#include <db/translator/oracletranslator.h>
 
 namespace db::translation {
 
 namespace {
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+bool isIdentStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+bool isIdentPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
 
 QString standardLiteral(const QString &content)
 {
@@ -25,11 +30,16 @@ QString standardLiteral(const QString &content)
 QChar closingDelimiter(QChar open)
 {
     switch (open.unicode()) {
-    case '[': return u']';
-    case '{': return u'}';
-    case '(': return u')';
-    case '<': return u'>';
-    default: return open;
+    case '[':
+        return u']';
+    case '{':
+        return u'}';
+    case '(':
+        return u')';
+    case '<':
+        return u'>';
+    default:
+        return open;
     }
 }
 
@@ -56,8 +66,8 @@ Level group(const Level &tokens, size_t &pos, bool &closed, int depth)
         const Node &t = tokens[pos++];
         if (t.kind == Kind::Punct && t.text == u"(") {
             if (depth >= nestingLimit)
-                throw DatabaseError(QStringLiteral("The statement nests parentheses more than %1 levels deep")
-                                        .arg(nestingLimit));
+                throw DatabaseError(
+                    QStringLiteral("The statement nests parentheses more than %1 levels deep").arg(nestingLimit));
             Node g{Kind::Group, {}, {}, false};
             g.children = group(tokens, pos, g.closed, depth + 1);
             level.push_back(std::move(g));
@@ -73,7 +83,10 @@ Level group(const Level &tokens, size_t &pos, bool &closed, int depth)
 
 } // namespace
 
-Node raw(const QString &text) { return Node{Kind::Raw, text, {}, true}; }
+Node raw(const QString &text)
+{
+    return Node{Kind::Raw, text, {}, true};
+}
 
 Level tokenize(const QString &sql)
 {
@@ -222,14 +235,20 @@ void serialize(const Level &level, TranslatedStatement &out)
     }
 }
 
-bool significant(const Node &n) { return n.kind != Kind::Space && n.kind != Kind::Comment; }
+bool significant(const Node &n)
+{
+    return n.kind != Kind::Space && n.kind != Kind::Comment;
+}
 
 bool isWord(const Node &n, QStringView word)
 {
     return n.kind == Kind::Ident && n.text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
-bool isPunct(const Node &n, QStringView text) { return n.kind == Kind::Punct && n.text == text; }
+bool isPunct(const Node &n, QStringView text)
+{
+    return n.kind == Kind::Punct && n.text == text;
+}
 
 qsizetype nextSig(const Level &v, qsizetype i)
 {
@@ -281,15 +300,16 @@ void rewriteNames(Level &v, const std::function<qsizetype(const Level &v, qsizet
 
 bool endsTableReference(const Node &n)
 {
-    return isOneOf(n, {u"WHERE", u"GROUP", u"ORDER", u"HAVING", u"UNION", u"INTERSECT", u"MINUS", u"EXCEPT",
-                       u"CONNECT", u"START", u"JOIN", u"INNER", u"LEFT", u"RIGHT", u"FULL", u"CROSS", u"NATURAL",
-                       u"ON", u"USING", u"FOR", u"LIMIT", u"OFFSET", u"FETCH", u"WINDOW", u"RETURNING", u"SET"});
+    return isOneOf(n, {u"WHERE",  u"GROUP",   u"ORDER",   u"HAVING",    u"UNION", u"INTERSECT", u"MINUS",
+                       u"EXCEPT", u"CONNECT", u"START",   u"JOIN",      u"INNER", u"LEFT",      u"RIGHT",
+                       u"FULL",   u"CROSS",   u"NATURAL", u"ON",        u"USING", u"FOR",       u"LIMIT",
+                       u"OFFSET", u"FETCH",   u"WINDOW",  u"RETURNING", u"SET"});
 }
 
 bool endsFromClause(const Node &n)
 {
-    return isOneOf(n, {u"WHERE", u"GROUP", u"ORDER", u"HAVING", u"UNION", u"INTERSECT", u"MINUS", u"EXCEPT",
-                       u"CONNECT", u"START", u"SELECT", u"SET", u"VALUES", u"LIMIT", u"FOR"});
+    return isOneOf(n, {u"WHERE", u"GROUP", u"ORDER", u"HAVING", u"UNION", u"INTERSECT", u"MINUS", u"EXCEPT", u"CONNECT",
+                       u"START", u"SELECT", u"SET", u"VALUES", u"LIMIT", u"FOR"});
 }
 
 bool isAlias(const Node &n)

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace frame {
+
 /// The library's format settings (the short date format "dd/mm/yyyy" is set
 /// at load).
 using FormatSettings = talvo::FormatSettings;
@@ -24,3 +26,5 @@ QString FloatToStr(double value);
 double StrToFloatDef(const QString &text, double fallback);
 /// A date (and optional time) in the short date format, or an invalid value.
 QDateTime StrToDateTime(const QString &text);
+
+} // namespace frame

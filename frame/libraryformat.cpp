@@ -1,7 +1,9 @@
-#include "formatsettings.h"
+#include "libraryformat.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+
+namespace frame {
 
 void resetLibraryFormat()
 {
@@ -40,3 +42,5 @@ QDateTime StrToDateTime(const QString &text)
         value = QDate::fromString(trimmed, f.shortDateFormat).startOfDay();
     return value;
 }
+
+} // namespace frame
