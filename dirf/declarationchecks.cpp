@@ -40,8 +40,16 @@ bool answeredYes(const QString &answer)
     return answer.trimmed() == u"S";
 }
 
-const QString eventDateMissing = QStringLiteral("Atenção! Data Evento deve ser informada.");
-const QString eventDateIncomplete = QStringLiteral("Atenção! Data Evento incompleta ou inválida.");
+// A special situation needs the date of its event, typed whole; both
+// declarant pages ask for it.
+const InputCheck eventDateGiven{Field::EventDate, Kind::Warning, false, [](const DirfDeclaration &d) {
+                                    return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(),
+                                                QStringLiteral("Atenção! Data Evento deve ser informada."));
+                                }};
+const InputCheck eventDateWhole{Field::EventDate, Kind::Warning, false, [](const DirfDeclaration &d) {
+                                    return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isIncomplete(),
+                                                QStringLiteral("Atenção! Data Evento incompleta ou inválida."));
+                                }};
 
 // The parameter panel, in the order of the click.
 const InputCheck parameterChecks[] = {
@@ -87,14 +95,8 @@ const InputCheck parameterChecks[] = {
 
 const InputCheck naturalPersonChecks[] = {
     // A special situation needs its event: a whole date and a type.
-    {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) {
-         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing);
-     }},
-    {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) {
-         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);
-     }},
+    eventDateGiven,
+    eventDateWhole,
     {Field::EventType, Kind::Warning, false,
      [](const DirfDeclaration &d) {
          return when(answeredYes(d.Situacao_Especial) && d.Tipo_Evento != 1 && d.Tipo_Evento != 2,
@@ -128,14 +130,8 @@ const InputCheck legalEntityChecks[] = {
      [](const DirfDeclaration &d) {
          return messageOf(natureRefusal(QString(), d.Fundacao_Publica_Direito, d.Natureza_Declarante));
      }},
-    {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) {
-         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isEmpty(), eventDateMissing);
-     }},
-    {Field::EventDate, Kind::Warning, false,
-     [](const DirfDeclaration &d) {
-         return when(answeredYes(d.Situacao_Especial) && d.Data_Evento.isIncomplete(), eventDateIncomplete);
-     }},
+    eventDateGiven,
+    eventDateWhole,
 };
 
 std::optional<Refusal> firstRefusal(std::span<const InputCheck> checks, const DirfDeclaration &declaration,

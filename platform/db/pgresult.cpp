@@ -1,5 +1,7 @@
 #include "pgresult.h"
 
+#include "pgtypes.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlField>
@@ -7,33 +9,6 @@
 #include <libpq-fe.h>
 
 namespace db::pg {
-
-namespace {
-
-// Type OIDs of the PostgreSQL catalog, the ones the Qt driver tells apart.
-enum : unsigned {
-    BoolOid = 16,
-    ByteaOid = 17,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    RegprocOid = 24,
-    XidOid = 28,
-    CidOid = 29,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    AbstimeOid = 702,
-    ReltimeOid = 703,
-    DateOid = 1082,
-    TimeOid = 1083,
-    TimestampOid = 1114,
-    TimestampTzOid = 1184,
-    TimeTzOid = 1266,
-    NumericOid = 1700,
-    VoidOid = 2278
-};
-
-} // namespace
 
 void ClearResult::operator()(pg_result *result) const
 {

@@ -1,5 +1,6 @@
 #include "pgstatements.h"
 
+#include "pgtypes.h"
 #include "roleproof.h"
 #include "statementcache.h"
 
@@ -17,16 +18,6 @@ namespace {
 const QByteArray savepoint = QByteArrayLiteral("SAVEPOINT talvo_statement");
 const QByteArray rollbackToSavepoint = QByteArrayLiteral("ROLLBACK TO SAVEPOINT talvo_statement");
 const QByteArray releaseSavepoint = QByteArrayLiteral("RELEASE SAVEPOINT talvo_statement");
-
-enum : unsigned {
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    TextOid = 25,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    NumericOid = 1700
-};
 
 // The translated text with each `?` placeholder (outside literals and quoted
 // names) replaced.

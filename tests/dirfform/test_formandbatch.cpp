@@ -4,10 +4,10 @@
 // message and exits 1 (a refused entry) or 2 (a value it cannot read).
 #include "dirfformtest.h"
 #include "dirfformuser.h"
+#include "hostbatch.h"
 
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -106,17 +106,7 @@ protected:
     {
         SCOPED_TRACE("batch");
         const bool pessoaFisica = row.company == fisica;
-        QStringList arguments{QStringLiteral("--dbname"),
-                              db().name(),
-                              QStringLiteral("--library"),
-                              QStringLiteral(TALVO_LIBRARY),
-                              QStringLiteral("--dirf-batch"),
-                              QStringLiteral("--companies"),
-                              pessoaFisica ? QStringLiteral("5") : QStringLiteral("1,1,2")};
-        QStringList assignments{QStringLiteral("Ano_base=2024"), QStringLiteral("AnoReferencia=2025"),
-                                QStringLiteral("Indicador_Retificadora=N"),
-                                QStringLiteral("Identificador_Estrutura=R6GP3ZA"),
-                                QStringLiteral("Caminho_Arquivo=") + path};
+        QStringList assignments;
         if (pessoaFisica) {
             assignments << QStringList{QStringLiteral("Codigo_Responsavel=17"), QStringLiteral("Tipo_Pessoa=F"),
                                        QStringLiteral("Situacao_Especial=N"),   QStringLiteral("Declarante_Falecido=N"),
@@ -126,13 +116,11 @@ protected:
                                        QStringLiteral("Cpf_Responsavel=529.982.247-25"),
                                        QStringLiteral("Natureza_Declarante=0"), QStringLiteral("Situacao_Especial=N")};
         }
-        for (const QString &assignment : assignments + row.batch)
-            arguments << QStringLiteral("--set") << assignment;
-        QProcess host;
-        host.start(QStringLiteral(TALVO_HOST), arguments);
-        ASSERT_TRUE(host.waitForFinished(120000));
-        const QString printed = QString::fromLocal8Bit(host.readAllStandardError());
-        EXPECT_EQ(host.exitCode(), row.exitCode) << printed.toStdString();
+        const BatchOutcome batch = runHostBatch(
+            db().name(), pessoaFisica ? QStringLiteral("5") : QStringLiteral("1,1,2"), path, assignments + row.batch);
+        ASSERT_TRUE(batch.finished);
+        const QString &printed = batch.printed;
+        EXPECT_EQ(batch.exitCode, row.exitCode) << printed.toStdString();
         const QString message = row.batchMessage.isEmpty() ? row.message : row.batchMessage;
         EXPECT_TRUE(printed.contains(message)) << printed.toStdString();
         EXPECT_EQ(QFile::exists(path), row.exitCode == 0);

@@ -3,10 +3,10 @@
 // for the same answers.
 #include "dirfformtest.h"
 #include "dirfformuser.h"
+#include "hostbatch.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -113,17 +113,7 @@ protected:
     QByteArray fromBatch(const Declaration &declaration, const QString &path)
     {
         const bool fisica = declaration.company == empresaFisica;
-        QStringList arguments{QStringLiteral("--dbname"),
-                              db().name(),
-                              QStringLiteral("--library"),
-                              QStringLiteral(TALVO_LIBRARY),
-                              QStringLiteral("--dirf-batch"),
-                              QStringLiteral("--companies"),
-                              fisica ? QStringLiteral("5") : QStringLiteral("1,1,2,3")};
-        QStringList assignments{QStringLiteral("Ano_base=2024"), QStringLiteral("AnoReferencia=2025"),
-                                QStringLiteral("Indicador_Retificadora=N"),
-                                QStringLiteral("Identificador_Estrutura=R6GP3ZA"),
-                                QStringLiteral("Caminho_Arquivo=") + path};
+        QStringList assignments;
         if (fisica) {
             assignments << QStringList{
                 QStringLiteral("Codigo_Empresa=5"),      QStringLiteral("Codigo_Responsavel=6"),
@@ -150,12 +140,10 @@ protected:
                 QStringLiteral("Situacao_Especial=N"),
             };
         }
-        for (const QString &assignment : assignments + declaration.batch)
-            arguments << QStringLiteral("--set") << assignment;
-        QProcess host;
-        host.start(QStringLiteral(TALVO_HOST), arguments);
-        EXPECT_TRUE(host.waitForFinished(120000));
-        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+        const BatchOutcome batch = runHostBatch(db().name(), fisica ? QStringLiteral("5") : QStringLiteral("1,1,2,3"),
+                                                path, assignments + declaration.batch);
+        EXPECT_TRUE(batch.finished);
+        EXPECT_EQ(batch.exitCode, 0) << batch.printed.toStdString();
         return readFile(path);
     }
 
