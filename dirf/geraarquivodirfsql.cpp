@@ -350,8 +350,9 @@ QStringList decpj()
         sn("ENTIDADE_DETEM_MAIORIA_CAPITAL"),
         sn("FUNDACAO_PUBLICA_DIREITO"),
         sn("SITUACAO_ESPECIAL"),
+        // AAAAMMDD, not the table's DDMMYYYY: the layout's rule for every date field.
         QStringLiteral("       CASE WHEN COALESCE(:SITUACAO_ESPECIAL, 'N') <> 'N'"),
-        QStringLiteral("            THEN TO_CHAR(CAST(:DATA_EVENTO AS DATE), 'DDMMYYYY') END DATA_EVENTO"),
+        QStringLiteral("            THEN TO_CHAR(CAST(:DATA_EVENTO AS DATE), 'YYYYMMDD') END DATA_EVENTO"),
         QStringLiteral("  FROM TALVO_FIS.EMPRESA E"),
         QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(empresasChave2),
         ordemDeclarante,
@@ -364,25 +365,29 @@ QStringList decpf()
     return {
         QStringLiteral("SELECT 'DECPF' IDENTIFICADOR_REGISTRO,"),
         QStringLiteral("       %1 CPF,").arg(limpaDocumento(QStringLiteral("E.CGC"), QStringLiteral("11"))),
-        QStringLiteral("       SUBSTR(E.RAZAO_SOCIAL, 1, 150) NOME,"),
+        // 60, not the table's 150: the layout's NOME of DECPF is alphanumeric of 60.
+        QStringLiteral("       SUBSTR(E.RAZAO_SOCIAL, 1, 60) NOME,"),
         sn("DECLARANTE_RENDIMENTOS"),
         sn("TITULAR_SERVICOS"),
         sn("PLANO_PRIVADO_ASSISTENCIA"),
         sn("SOCIO_OSTENSIVO"),
         sn("SITUACAO_ESPECIAL"),
+        // AAAAMMDD, not the table's DDMMYYYY: the layout's rule for every date field.
         QStringLiteral("       CASE WHEN COALESCE(:SITUACAO_ESPECIAL, 'N') <> 'N'"),
-        QStringLiteral("            THEN TO_CHAR(CAST(:DATA_EVENTO AS DATE), 'DDMMYYYY') END DATA_EVENTO,"),
+        QStringLiteral("            THEN TO_CHAR(CAST(:DATA_EVENTO AS DATE), 'YYYYMMDD') END DATA_EVENTO,"),
         QStringLiteral("       CASE WHEN COALESCE(:SITUACAO_ESPECIAL, 'N') <> 'N'"),
         QStringLiteral("            THEN COALESCE(CAST(:TIPO_EVENTO AS INTEGER), 1) END TIPO_EVENTO,"),
         QStringLiteral("       CASE WHEN COALESCE(:SITUACAO_ESPECIAL, 'N') = 'N' THEN 'N'"),
         QStringLiteral("            ELSE COALESCE(:DECLARANTE_FALECIDO, 'N') END DECLARANTE_FALECIDO,"),
+        // AAAAMMDD, not the table's DDMMYYYY: the layout's rule for every date field.
         QStringLiteral("       CASE WHEN COALESCE(:DECLARANTE_FALECIDO, 'N') <> 'N'"),
-        QStringLiteral("            THEN TO_CHAR(CAST(:DATA_OBITO AS DATE), 'DDMMYYYY') END DATA_OBITO,"),
+        QStringLiteral("            THEN TO_CHAR(CAST(:DATA_OBITO AS DATE), 'YYYYMMDD') END DATA_OBITO,"),
         QStringLiteral("       CASE WHEN CAST(:SITUACAO_ESPOLIO AS INTEGER) = 9 THEN NULL"),
         QStringLiteral("            ELSE COALESCE(CAST(:SITUACAO_ESPOLIO AS INTEGER), 0) END SITUACAO_ESPOLIO,"),
         QStringLiteral("       %1 CPF_INVENTARIANTE,")
             .arg(limpaDocumento(QStringLiteral(":CPF_INVENTARIANTE"), QStringLiteral("11"))),
-        QStringLiteral("       SUBSTR(:NOME_INVENTARIANTE, 1, 150) NOME_INVENTARIANTE"),
+        // 60, not the table's 150: the layout's NOME_INVENTARIANTE is alphanumeric of 60.
+        QStringLiteral("       SUBSTR(:NOME_INVENTARIANTE, 1, 60) NOME_INVENTARIANTE"),
         QStringLiteral("  FROM TALVO_FIS.EMPRESA E"),
         QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(empresasChave2),
         ordemDeclarante,

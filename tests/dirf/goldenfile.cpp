@@ -1,5 +1,7 @@
 #include "goldenfile.h"
 
+#include <support/dirflayout.h>
+
 #include <QDir>
 
 namespace talvo::test {
@@ -12,6 +14,10 @@ QString outputPath(const QString &fileName)
 
 ::testing::AssertionResult matchesGolden(const QString &actualPath, const QString &goldenName)
 {
+    // Before the comparison, so that rewriting the references cannot take a
+    // file the layout refuses.
+    if (::testing::AssertionResult layout = followsDirfLayout(actualPath); !layout)
+        return layout;
     return matchesReference(actualPath, QStringLiteral("tests/dirf/data/") + goldenName);
 }
 

@@ -9,7 +9,8 @@ namespace talvo::test {
 /// Where a test writes its files: a folder of the build tree, created on use.
 QString outputPath(const QString &fileName);
 
-/// Compares the file at `actualPath` with the reference tests/dirf/data/`goldenName`.
+/// Checks the file at `actualPath` against the DIRF layout, then compares it
+/// with the reference tests/dirf/data/`goldenName`.
 ::testing::AssertionResult matchesGolden(const QString &actualPath, const QString &goldenName);
 
 } // namespace talvo::test

@@ -1,5 +1,7 @@
 #include "dirftestsupport.h"
 
+#include <support/dirflayout.h>
+
 #include <dirf/tf_geraarquivodirf.h>
 
 #include <base/error.h>
@@ -68,6 +70,9 @@ protected:
             return std::current_exception();
         }
         m_visivel = gerador.isVisible();
+        if (m_conferirLeiaute) {
+            EXPECT_TRUE(talvo::test::followsDirfLayout(declaracao.Caminho_Arquivo));
+        }
         return nullptr;
     }
 
@@ -85,6 +90,7 @@ protected:
 
     ui::ScriptedMessages m_mensagens;
     bool m_visivel = true;
+    bool m_conferirLeiaute = true; // every file written must follow the layout
 };
 
 struct Cenario {
@@ -128,7 +134,7 @@ TEST_F(GeraArquivoDirfTest, WholeFilesMatchTheirReferences)
              g.Situacao_Espolio = 0;
          }},
         {"decpf_especial.txt",
-         {},
+         {QStringLiteral("nome_longo.sql")},
          [](dirf::DirfDeclaration &g) {
              g.Tipo_Pessoa = QStringLiteral("F");
              g.Situacao_Especial = QStringLiteral("S");
@@ -140,7 +146,7 @@ TEST_F(GeraArquivoDirfTest, WholeFilesMatchTheirReferences)
              g.Declarante_Rendimentos = QString();
              g.CPF_Inventariante = QStringLiteral("321.654.987-00");
              g.Nome_Inventariante =
-                 QStringLiteral("Inventariante Com Um Nome Que Passa Dos Cento E Cinquenta Caracteres ").repeated(3);
+                 QStringLiteral("Inventariante Com Um Nome Muito Comprido Que Passa Dos Sessenta Caracteres");
          }},
         // Any person type but "F", an empty one included, declares as DECPJ;
         // with immune entities and nature 3 the check passes.
@@ -528,11 +534,16 @@ TEST_F(GeraArquivoDirfTest, TheResponsibleIsTheHeadCompanysEmployee)
 
 TEST_F(GeraArquivoDirfTest, TheResponsibleCpfCheckTrimsAsTheWriterDoes)
 {
-    // A no-break space is written as it is, so it is no missing CPF.
+    // A no-break space is written as it is, so it is no missing CPF; the
+    // file then breaks the layout.
+    m_conferirLeiaute = false;
     ASSERT_FALSE(gera(QStringLiteral("cpf_nbsp.txt"),
                       [](dirf::DirfDeclaration &g) { g.Cpf_Responsavel = QStringLiteral("\u00a0"); }));
     EXPECT_TRUE(readBytes(outputPath(QStringLiteral("cpf_nbsp.txt"))).contains("\r\nDECPJ|12345678000195|Talvo "));
     EXPECT_TRUE(readBytes(outputPath(QStringLiteral("cpf_nbsp.txt"))).contains("|0|\xA0|N|"));
+    EXPECT_TRUE(talvo::test::dirfLayoutFaults(readBytes(outputPath(QStringLiteral("cpf_nbsp.txt"))))
+                    .join(u'\n')
+                    .contains(QStringLiteral("DECPJ field 5 CPF_RESPONSAVEL")));
 }
 
 } // namespace

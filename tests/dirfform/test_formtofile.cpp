@@ -197,7 +197,7 @@ TEST_F(FormToFileTest, TheFormWritesWhatTheBatchModeWritesForTheSameAnswers)
           QStringLiteral("Entidade_Detem_Maioria_Capital=S"), QStringLiteral("Fundacao_Publica_Direito=S"),
           QStringLiteral("Situacao_Especial=S"), QStringLiteral("Data_Evento=2024-10-31")},
          hasLine(
-             QStringLiteral("DECPJ|04252011000110|Comercial Horizonte Ltda|8|52998224725|S|N|S|N|S|S|S|S|31102024|"))},
+             QStringLiteral("DECPJ|04252011000110|Comercial Horizonte Ltda|8|52998224725|S|N|S|N|S|S|S|S|20241031|"))},
         {"natural person with event, death and inventory taker",
          empresaFisica,
          [](QWidget *form) {
@@ -217,7 +217,7 @@ TEST_F(FormToFileTest, TheFormWritesWhatTheBatchModeWritesForTheSameAnswers)
           QStringLiteral("Data_Obito=2024-07-01"), QStringLiteral("Situacao_Espolio=1"),
           QStringLiteral("CPF_Inventariante=168.995.350-09"), QStringLiteral("Nome_Inventariante=Rafael Tavares")},
          hasLine(
-             QStringLiteral("DECPF|52998224725|João Batista de Araújo|S|N|S|N|S|15082024|2|S|01072024|1|16899535009|"
+             QStringLiteral("DECPF|52998224725|João Batista de Araújo|S|N|S|N|S|20240815|2|S|20240701|1|16899535009|"
                             "Rafael Tavares|"))},
         {"natural person choosing nothing",
          empresaFisica,
