@@ -3,7 +3,9 @@
 # data: each must write the very file it writes alone (the scratch IN-list
 # and the session table are private to a session).
 #   concurrent_generations.sh HOST_EXE LIBRARY SOURCE_DIR OUTPUT_DIR [SCALE]
+# TALVO_DIRF_LAYOUT_CHECK names the layout check every written file passes.
 set -euo pipefail
+layout_check=${TALVO_DIRF_LAYOUT_CHECK:?the DIRF layout check program}
 host=$1 library=$2 source=$3 out=$4 scale=${5:-2}
 db="concurrent_$$"
 mkdir -p "$out"
@@ -26,6 +28,7 @@ rm -f "$out"/*.txt
 generate alone-123 1,2,3
 generate alone-2 1,2
 cmp -s "$out/alone-123.txt" "$out/alone-2.txt" && { echo "the two generations should differ"; exit 1; }
+"$layout_check" "$out/alone-123.txt" "$out/alone-2.txt"
 
 for round in 1 2; do
     generate together-123 1,2,3 & first=$!

@@ -6,11 +6,11 @@
 TRUNCATE talvo.clausula_in_dados, talvo_fis.filial, talvo_rh.funcionario, talvo_mat.fornecedor, talvo_ven.entidade,
          talvo_fis.tipo_imposto, talvo_fis.empresa CASCADE;
 
-INSERT INTO talvo_fis.empresa (codigo_empresa, razao_social, tipo_pessoa) VALUES
-    (1, 'Alfa Comercial Ltda', 'J'),
-    (2, 'Alfa Filial Norte', 'J'),
-    (3, 'Alfa Filial Sul', 'J'),
-    (5, 'Beatriz Souza', 'F');
+INSERT INTO talvo_fis.empresa (codigo_empresa, razao_social, tipo_pessoa, cgc) VALUES
+    (1, 'Alfa Comercial Ltda', 'J', '23.344.556/0001-09'),
+    (2, 'Alfa Filial Norte', 'J', '23.344.556/0002-81'),
+    (3, 'Alfa Filial Sul', 'J', '23.344.556/0003-62'),
+    (5, 'Beatriz Souza', 'F', '246.813.579-28');
 INSERT INTO talvo_fis.filial (codigo_empresa, codigo_empresa_filial, ativo) VALUES
     (1, 1, 1), (1, 2, 1), (1, 3, 0);
 

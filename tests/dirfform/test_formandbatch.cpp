@@ -6,6 +6,8 @@
 #include "dirfformuser.h"
 #include "hostbatch.h"
 
+#include <support/dirflayout.h>
+
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -98,6 +100,9 @@ protected:
             EXPECT_EQ(focusedControl(form), row.focus);
         }
         EXPECT_EQ(QFile::exists(path), row.exitCode == 0);
+        if (row.exitCode == 0) {
+            EXPECT_TRUE(talvo::test::followsDirfLayout(path));
+        }
         EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
         delete form;
     }
@@ -124,6 +129,9 @@ protected:
         const QString message = row.batchMessage.isEmpty() ? row.message : row.batchMessage;
         EXPECT_TRUE(printed.contains(message)) << printed.toStdString();
         EXPECT_EQ(QFile::exists(path), row.exitCode == 0);
+        if (row.exitCode == 0) {
+            EXPECT_TRUE(talvo::test::followsDirfLayout(path));
+        }
     }
 
     void run(const Row &row)

@@ -5,6 +5,8 @@
 #include "dirfformuser.h"
 #include "hostbatch.h"
 
+#include <support/dirflayout.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -234,6 +236,7 @@ TEST_F(FormToFileTest, TheFormWritesWhatTheBatchModeWritesForTheSameAnswers)
             fromForm(declaration, m_dir.filePath(QStringLiteral("formulario%1.txt").arg(run)));
         const QByteArray lote = fromBatch(declaration, m_dir.filePath(QStringLiteral("lote%1.txt").arg(run)));
         ASSERT_FALSE(lote.isEmpty());
+        EXPECT_TRUE(talvo::test::followsDirfLayout(m_dir.filePath(QStringLiteral("formulario%1.txt").arg(run))));
         EXPECT_TRUE(formulario == lote) << firstDifference(linesOf(formulario), linesOf(lote));
         declaration.shows(linesOf(formulario));
     }

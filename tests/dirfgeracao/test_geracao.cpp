@@ -1,6 +1,7 @@
 // The DIRF form's generation checks, correction tab and checking report,
 // driven through the shown form on the demo data, with the library loaded
 // and bound to the fixture database.
+#include <support/dirflayout.h>
 #include <support/modalhelper.h>
 #include <support/testdatabase.h>
 
@@ -155,7 +156,14 @@ protected:
         return form;
     }
 
-    void gera(dirf::TF_DIRF *form) { QTest::mouseClick(form->SpeedButton1, Qt::LeftButton); }
+    // Clicks "&Gerar Arquivo"; a file the click wrote must follow the layout.
+    void gera(dirf::TF_DIRF *form)
+    {
+        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+        if (!m_messages.texts().isEmpty() && m_messages.texts().last() == concluido) {
+            EXPECT_TRUE(talvo::test::followsDirfLayout(form->Edt_SalvarEm->text()));
+        }
+    }
 
     ui::ScriptedMessages m_messages;
     QStringList m_errors;
@@ -365,6 +373,7 @@ TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     const QByteArray formulario = a.readAll();
     EXPECT_GT(formulario.count('\n'), 100);
+    EXPECT_TRUE(talvo::test::followsDirfLayout(doLote));
     EXPECT_TRUE(formulario == b.readAll());
 }
 
@@ -473,6 +482,7 @@ TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
     aoAbrir.clear();
     gera(form);
     EXPECT_EQ(mensagens.texts(), QStringList{concluido});
+    EXPECT_TRUE(talvo::test::followsDirfLayout(arquivo(QStringLiteral("ampulheta.txt"))));
     EXPECT_EQ(aoAbrir, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
     EXPECT_EQ(mensagens.formas, QList<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -2,7 +2,9 @@
 # The host's batch mode on the demo data: a database from the template, the
 # demo loaded at scale 1, one generation through the loaded shared object.
 #   batch_demo.sh HOST_EXE LIBRARY SOURCE_DIR OUTPUT_DIR
+# TALVO_DIRF_LAYOUT_CHECK names the layout check every written file passes.
 set -euo pipefail
+layout_check=${TALVO_DIRF_LAYOUT_CHECK:?the DIRF layout check program}
 host=$1 library=$2 source=$3 out=$4
 db="batch_demo_$$" db100="batch_demo_100_$$"
 mkdir -p "$out"
@@ -30,6 +32,7 @@ file="$out/DIRF.txt"
 generate "$db" 1,2,3 "$file"
 [ "$(head -c 5 "$file")" = 'DIRF|' ]
 [ "$(tail -c 10 "$file" | od -An -c | tr -d ' \n')" = 'FIMDIRF|\r\n' ]
+"$layout_check" "$file"
 echo "batch file: $(wc -l <"$file") lines"
 
 # Every CPF and CNPJ of the demo file has valid check digits.
@@ -116,6 +119,7 @@ generate "$db100" 1 "$file"
 grep -qx "DECPJ|04252011000110|${long:0:150}|.*" "$file"
 grep -qx "BPJDEC|[0-9]*|${long:0:150}|"$'\r' "$file"
 awk -f "$source/tests/host/check_cpf_cnpj.awk" "$file"
+"$layout_check" "$file"
 echo "scale 100: $(wc -l <"$file") lines"
 set +e
 "$host" --dbname "$db100" --library "$library" --dirf-batch --companies 1 \
