@@ -53,9 +53,12 @@ QString AnsiTextFile::configuredCodePage()
     return setting.isEmpty() ? QStringLiteral("WINDOWS-1252") : setting;
 }
 
-void AnsiTextFile::rewrite(const QString &path)
+void AnsiTextFile::rewrite(const QString &path, FailureReport report)
 {
+    const QByteArray held = m_holding ? m_line : QByteArray();
     close();
+    m_holding = false;
+    m_report = std::move(report);
     m_path = path;
     if (path.isEmpty())
         fail(QStringLiteral("criar"), ENOENT);
@@ -67,6 +70,17 @@ void AnsiTextFile::rewrite(const QString &path)
         fail(QStringLiteral("criar"), errno);
     m_fd = fd;
     m_written = 0;
+    m_line = held;
+    if (!m_line.isEmpty())
+        flush();
+}
+
+void AnsiTextFile::hold()
+{
+    close();
+    m_path.clear();
+    m_report = {};
+    m_holding = true;
 }
 
 void AnsiTextFile::write(const QString &text)
@@ -76,7 +90,7 @@ void AnsiTextFile::write(const QString &text)
 
 void AnsiTextFile::writeLine(const QString &text)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 && !m_holding)
         fail(QStringLiteral("gravar"), EBADF);
     m_line += encode(text);
     m_line += "\r\n";
@@ -85,6 +99,8 @@ void AnsiTextFile::writeLine(const QString &text)
 
 void AnsiTextFile::flush()
 {
+    if (m_holding)
+        return;
     if (m_fd < 0)
         fail(QStringLiteral("gravar"), EBADF);
     const char *data = m_line.constData();
@@ -111,6 +127,7 @@ void AnsiTextFile::flush()
 void AnsiTextFile::close()
 {
     m_line.clear();
+    m_holding = false;
     if (m_fd < 0)
         return;
     const int fd = m_fd;
@@ -149,8 +166,9 @@ QByteArray AnsiTextFile::encode(const QString &text)
 
 void AnsiTextFile::fail(const QString &action, int error) const
 {
-    throw talvo::IoError(QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
-                             .arg(action, m_path, QString::fromLocal8Bit(std::strerror(error))),
+    throw talvo::IoError(m_report ? m_report(action, error)
+                                  : QStringLiteral("Erro de E/S ao %1 o arquivo \"%2\": %3")
+                                        .arg(action, m_path, QString::fromLocal8Bit(std::strerror(error))),
                          QStringLiteral("errno %1").arg(error));
 }
 

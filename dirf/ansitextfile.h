@@ -6,6 +6,8 @@
 #include <iconv.h>
 #include <sys/types.h>
 
+#include <functional>
+
 namespace dirf {
 
 /// A text file written in the Windows ANSI code page the revenue service's
@@ -30,10 +32,18 @@ public:
 
     static QString configuredCodePage();
 
-    /// Creates the file at `path`, replacing one of that name. Throws IoError
-    /// when it cannot be created, and for a path of more than 259 characters
-    /// before anything is touched.
-    void rewrite(const QString &path);
+    /// The message of a failed action ("criar", "gravar", "fechar") with its
+    /// errno, as the user is to be told.
+    using FailureReport = std::function<QString(const QString &action, int error)>;
+
+    /// Creates the file at `path`, replacing one of that name, and writes the
+    /// lines held so far. Throws IoError when it cannot be created, and for a
+    /// path of more than 259 characters before anything is touched; its
+    /// messages, and those of later failures, are `report`'s when given.
+    void rewrite(const QString &path, FailureReport report = {});
+    /// Closes the file and keeps the lines written from now on in memory,
+    /// until `rewrite` creates the file they go to.
+    void hold();
     bool isOpen() const { return m_fd >= 0; }
     const QString &path() const { return m_path; }
 
@@ -55,6 +65,8 @@ private:
     [[noreturn]] void fail(const QString &action, int error) const;
 
     QString m_codePage;
+    FailureReport m_report;
+    bool m_holding = false;
     iconv_t m_converter;
     QString m_path;
     int m_fd = -1;

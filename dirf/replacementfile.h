@@ -8,17 +8,20 @@ namespace dirf {
 /// target's place only once it is finished: until then, and after any
 /// failure, the target stays exactly as it was (absent when it was absent).
 ///
-/// The temporary file is created in the target's folder, so that putting it
-/// in place is a rename on the same file system. A target that is a symbolic
-/// link is replaced where the link points, and an existing target's
-/// permissions carry over.
+/// The temporary file is created in the folder of the file it replaces, so
+/// that putting it in place is a rename on the same file system, and only
+/// when `createTemporary` is called; its name is that file's name followed
+/// by ".~" and six letters or digits. A target that is a symbolic link, or a
+/// chain of them, is replaced at the chain's end and the links stay; an
+/// existing file's permissions carry over. Every message names the target
+/// the user chose, and the folder where the folder is the cause.
 class ReplacementFile
 {
 public:
-    /// Checks the target and creates the empty temporary file. Throws
-    /// IoError as creating the target would: a path of more than 259
-    /// characters before anything is touched, a folder, a file that cannot
-    /// be written, a folder where no file can be created.
+    /// Checks the target and its folder; creates nothing. Throws IoError as
+    /// creating the target would: a path of more than 259 characters, a
+    /// folder, a file that cannot be written, a folder where no file can be
+    /// created or that would not let the file be replaced.
     explicit ReplacementFile(const QString &target);
     /// Removes the temporary file unless it was put in place.
     ~ReplacementFile();
@@ -26,8 +29,18 @@ public:
     ReplacementFile &operator=(const ReplacementFile &) = delete;
 
     const QString &target() const { return m_target; }
-    /// Where to write the contents.
+    /// The file the target names at the end of its links.
+    const QString &destination() const { return m_destination; }
+
+    /// Creates the empty temporary file and returns its path, where the
+    /// contents go. Throws IoError.
+    QString createTemporary();
     const QString &temporaryPath() const { return m_temporary; }
+
+    /// The message of a failed `action` ("gravar", "fechar") on the
+    /// temporary file, as the user is told: it names the target, and the
+    /// folder when that has no room for the new file.
+    QString failureMessage(const QString &action, int error) const;
 
     /// Puts the finished temporary file, closed by its writer, in the
     /// target's place. Throws IoError (the target untouched, the temporary
@@ -35,10 +48,12 @@ public:
     void putInPlace();
 
 private:
-    [[noreturn]] void fail(const QString &action, int error);
+    [[noreturn]] void fail(const QString &action, int error) const;
+    [[noreturn]] void failInFolder(int error) const;
 
     QString m_target;
-    QString m_destination; // the target, or the file its link points to
+    QString m_destination; // the target, or the file at the end of its links
+    QString m_folder;      // the destination's folder
     QString m_temporary;
     bool m_placed = false;
 };

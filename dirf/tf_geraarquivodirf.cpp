@@ -73,13 +73,17 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
         ReplacementFile destino(m_declaration.Caminho_Arquivo);
         // Closes the file however the run ends.
         const auto fecha = talvo::finally([this] { m_spool.reset(); });
-        m_spool->rewrite(destino.temporaryPath());
+        // No file exists while a check's message waits: the records go to
+        // the file once the declarant's checks have passed.
+        m_spool->hold();
         Pr_GravaDIRF();
         Pr_GravaRESPO();
         if (m_declaration.isNaturalPerson())
             Pr_GravaDECPF();
         else
             Pr_GravaDECPJ();
+        m_spool->rewrite(destino.createTemporary(),
+                         [&destino](const QString &acao, int erro) { return destino.failureMessage(acao, erro); });
         frame::LimpaClausulaIn(10);
         frame::LimpaClausulaIn(20);
         Pr_CarregaClausulaIn();

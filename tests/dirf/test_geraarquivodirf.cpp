@@ -377,6 +377,12 @@ TEST_F(GeraArquivoDirfTest, AFailedRunLeavesTheTargetAsItWas)
         ASSERT_TRUE(falha);
         if (caso.erroDeArquivo) {
             EXPECT_THROW(std::rethrow_exception(falha), talvo::IoError);
+            // The user's file, never the temporary one.
+            EXPECT_TRUE(descreve(falha).starts_with(
+                QStringLiteral("Erro de E/S ao gravar o arquivo \"%1\": não há espaço na pasta \"%2\"")
+                    .arg(outputPath(alvo), pasta.absolutePath())
+                    .toStdString()))
+                << descreve(falha);
         } else {
             EXPECT_THROW(std::rethrow_exception(falha), talvo::SilentAbort);
         }
@@ -389,6 +395,55 @@ TEST_F(GeraArquivoDirfTest, AFailedRunLeavesTheTargetAsItWas)
         } else {
             EXPECT_TRUE(restam.isEmpty()) << restam.join(u' ').toStdString();
         }
+    }
+}
+
+// Lists the target's folder when a message shows.
+class MensagensComPasta : public ui::ScriptedMessages
+{
+public:
+    explicit MensagensComPasta(QDir pasta) : m_pasta(std::move(pasta)) {}
+    ui::MessageButton show(ui::MessageKind kind, const QString &text, const QString &caption,
+                           ui::MessageButtons buttons) override
+    {
+        naPasta << m_pasta.entryList(QDir::Files | QDir::Hidden | QDir::System).join(u' ');
+        return ScriptedMessages::show(kind, text, caption, buttons);
+    }
+    QStringList naPasta;
+
+private:
+    QDir m_pasta;
+};
+
+// While a check's message waits for OK, the target's folder holds the
+// previous file alone: the temporary file comes with the file's records,
+// after the declarant's checks.
+TEST_F(GeraArquivoDirfTest, NoTemporaryFileWhileACheckSpeaks)
+{
+    const std::vector<std::pair<const char *, Ajuste>> casos = {
+        {"RESPO", [](dirf::DirfDeclaration &g) { g.Codigo_Responsavel = 99; }},
+        {"DECPJ",
+         [](dirf::DirfDeclaration &g) {
+             g.Entidade_Detem_Maioria_Capital = QStringLiteral("S");
+             g.Natureza_Declarante = 2;
+         }},
+    };
+    QDir pasta(outputPath(QStringLiteral("verificacoes")));
+    for (const auto &[nome, ajuste] : casos) {
+        SCOPED_TRACE(nome);
+        pasta.removeRecursively();
+        ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
+        QFile velho(pasta.filePath(QStringLiteral("DIRF.txt")));
+        ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+        velho.write("outro arquivo\r\n");
+        velho.close();
+        MensagensComPasta mensagens(pasta);
+        const std::exception_ptr falha = gera(QStringLiteral("verificacoes/DIRF.txt"), ajuste);
+        ASSERT_TRUE(falha);
+        EXPECT_THROW(std::rethrow_exception(falha), talvo::SilentAbort);
+        ASSERT_EQ(mensagens.naPasta.size(), 2);
+        EXPECT_EQ(mensagens.naPasta.first(), QStringLiteral("DIRF.txt"));
+        EXPECT_EQ(readBytes(pasta.filePath(QStringLiteral("DIRF.txt"))), QByteArray("outro arquivo\r\n"));
     }
 }
 

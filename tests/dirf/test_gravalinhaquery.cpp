@@ -152,7 +152,7 @@ TEST_F(GravaLinhaQueryTest, AReplacementKeepsWhatTheTargetIs)
     auto substitui = [](const QString &alvo) {
         dirf::ReplacementFile destino(alvo);
         dirf::AnsiTextFile arquivo;
-        arquivo.rewrite(destino.temporaryPath());
+        arquivo.rewrite(destino.createTemporary());
         arquivo.writeLine(QStringLiteral("novo"));
         arquivo.close();
         destino.putInPlace();

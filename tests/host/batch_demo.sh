@@ -69,7 +69,7 @@ set -e
 [ "$status" -eq 1 ]
 grep -q 'Erro ao tentar gerar o arquivo!' "$out/unknown-messages.txt"
 cmp "$file" "$out/good.txt"
-[ -z "$(find "$out" -maxdepth 1 -name '.~*')" ]
+[ -z "$(find "$out" -maxdepth 1 -name '*.~*')" ]
 
 # Values the generator cannot take are refused with a message, before the
 # file is touched.
