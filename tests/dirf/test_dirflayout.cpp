@@ -1,9 +1,12 @@
 // The DIRF layout check: every reference file passes it, and it refuses the
 // file the generator would write without each of the layout's mends.
+#include "goldenfile.h"
+
 #include <support/dirflayout.h>
 #include <support/testdatabase.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,22 @@ TEST(DirfLayoutTest, EveryReferenceFileFollowsTheLayout)
     for (const QString &referencia : referencias)
         EXPECT_TRUE(talvo::test::followsDirfLayout(pasta.filePath(referencia)));
     EXPECT_EQ(dirfLayoutFaults(bom), QStringList{});
+}
+
+// Rewriting the references takes no file that breaks the layout.
+TEST(DirfLayoutTest, ABrokenFileNeverBecomesAReference)
+{
+    const QString quebrado = talvo::test::outputPath(QStringLiteral("quebrado.txt"));
+    QFile arquivoQuebrado(quebrado);
+    ASSERT_TRUE(arquivoQuebrado.open(QIODevice::WriteOnly));
+    arquivoQuebrado.write(QByteArray(bom).replace("|S|20250315|2|", "|S|15032025|2|"));
+    arquivoQuebrado.close();
+    const QByteArray antes = qgetenv("TALVO_UPDATE_GOLDEN");
+    qputenv("TALVO_UPDATE_GOLDEN", "1");
+    const ::testing::AssertionResult resultado = talvo::test::matchesGolden(quebrado, QStringLiteral("quebrado.txt"));
+    qputenv("TALVO_UPDATE_GOLDEN", antes);
+    EXPECT_FALSE(resultado);
+    EXPECT_FALSE(QFile::exists(talvo::test::sourcePath(QStringLiteral("tests/dirf/data/quebrado.txt"))));
 }
 
 struct Mutacao {
