@@ -4,6 +4,8 @@
 #include "dirfformtest.h"
 #include "dirfformuser.h"
 
+#include <support/dirflayout.h>
+
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -93,6 +95,9 @@ protected:
             EXPECT_EQ(focusedControl(form), check.focus);
         }
         EXPECT_EQ(QFile::exists(path), check.message == concluido);
+        if (check.message == concluido) {
+            EXPECT_TRUE(talvo::test::followsDirfLayout(path));
+        }
         EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
         delete form;
     }
