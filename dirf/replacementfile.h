@@ -29,8 +29,6 @@ public:
     ReplacementFile &operator=(const ReplacementFile &) = delete;
 
     const QString &target() const { return m_target; }
-    /// The file the target names at the end of its links.
-    const QString &destination() const { return m_destination; }
 
     /// Creates the empty temporary file and returns its path, where the
     /// contents go. Throws IoError.
