@@ -1,6 +1,7 @@
 #include "pgresult.h"
 #include "query_p.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -113,9 +114,14 @@ qint64 Field::asInteger() const
 {
     const QVariant v = value();
     if (v.metaType().id() == QMetaType::QString) {
+        // A numeric's exact text: a whole number is read as it stands, past
+        // the 53 bits of a double; a fraction rounds.
         bool ok = false;
+        const qint64 whole = plainNumber(v.toString()).toLongLong(&ok);
+        if (ok)
+            return whole;
         const double d = v.toString().toDouble(&ok);
-        return ok ? qint64(std::llround(d)) : 0;
+        return ok && std::isfinite(d) ? qint64(std::llround(std::clamp(d, -9.2e18, 9.2e18))) : 0;
     }
     return v.toLongLong();
 }
