@@ -298,6 +298,37 @@ TEST_F(OracleAnswers, NameInManyPlacesIsOneValue)
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("1"));
 }
 
+// A statement's literals mean what the session's settings say when it runs,
+// also after it was prepared under others.
+TEST_F(OracleAnswers, LiteralsReadUnderTheSettingsInForce)
+{
+    struct Restore {
+        ~Restore()
+        {
+            TestDatabase::instance().exec(
+                QStringLiteral("SET DateStyle = 'ISO, DMY'; SET standard_conforming_strings = on"));
+        }
+    } restore;
+    auto run = [] {
+        db::Query q;
+        q.setSql(QStringLiteral("select to_char(cast('01/02/2025' as date), 'YYYY-MM-DD') || length('a\\b') "
+                                "from dual"));
+        q.open();
+        return q.field(0).asString();
+    };
+    const std::vector<std::pair<const char *, const char *>> settings = {
+        {"SET DateStyle = 'ISO, DMY'", "2025-02-013"},
+        {"SET DateStyle = 'ISO, MDY'", "2025-01-023"},
+        {"SET standard_conforming_strings = off", "2025-01-022"},
+        {"SET DateStyle = 'ISO, DMY'; SET standard_conforming_strings = on", "2025-02-013"},
+    };
+    for (const auto &[setting, expected] : settings) {
+        SCOPED_TRACE(setting);
+        TestDatabase::instance().exec(u8(setting));
+        EXPECT_EQ(run(), u8(expected));
+    }
+}
+
 // Parentheses nest as deep as any statement needs; deeper ones are refused
 // with a clear error, however deep, before the stack runs out.
 TEST_F(OracleAnswers, NestingBeyondTheLimitIsRefusedAtAnyDepth)
