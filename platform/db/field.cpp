@@ -1,6 +1,8 @@
 #include "pgresult.h"
 #include "query_p.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,17 @@ QString plainNumber(QString text)
             text.chop(1);
     }
     return text == u"-0" ? QStringLiteral("0") : text;
+}
+
+// A float4 or float8 as the database writes it, without an exponent: every
+// digit that tells the value apart (1e-20 is no zero).
+QString floatText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    return plainNumber(QString::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
 } // namespace
@@ -100,7 +113,7 @@ QString Field::asString() const
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Double:
-        return plainNumber(QString::number(v.toDouble(), 'f', 15));
+        return floatText(v.toDouble());
     default:
         break;
     }

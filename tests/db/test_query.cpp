@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using talvo::test::TestDatabase;
 
 namespace {
@@ -59,6 +62,28 @@ TEST_F(QueryTest, FieldsInColumnOrderWithTypedReads)
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("price")).asFloat(), 1234.56);
     EXPECT_EQ(q.fieldByName(QStringLiteral("at")).asDateTime(), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
     EXPECT_THROW(q.fieldByName(QStringLiteral("missing")), db::DatabaseError);
+}
+
+// Values a double or a QTime alone would lose: a float's special values and
+// small magnitudes, a time's offset.
+TEST_F(QueryTest, FloatsAndTimesWithOffsetReadWhole)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select cast('NaN' as float8), cast('Infinity' as float8), cast('-Infinity' as float4), "
+                            "cast(1e-20 as float8), cast(-2.5e-7 as float4), cast('12:34:56+03' as timetz) from dual"));
+    q.open();
+    EXPECT_TRUE(std::isnan(q.field(0).asFloat()));
+    EXPECT_EQ(q.field(1).asFloat(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(q.field(2).asFloat(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(q.field(3).asFloat(), 1e-20);
+    const QStringList expected = {QStringLiteral("NaN"),         QStringLiteral("Infinity"),
+                                  QStringLiteral("-Infinity"),   QStringLiteral("0.00000000000000000001"),
+                                  QStringLiteral("-0.00000025"), QStringLiteral("12:34:56+03")};
+    for (int i = 0; i < int(expected.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(q.field(i).isNull());
+        EXPECT_EQ(q.field(i).asString(), expected.at(i));
+    }
 }
 
 TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesKeepTheirTime)
