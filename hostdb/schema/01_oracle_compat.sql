@@ -6,6 +6,9 @@
 -- Oracle function shares a name and argument types with a PostgreSQL one
 -- (to_char, to_date, lpad, substr, ||) the Oracle one wins.
 --
+-- A literal with a backslash is an escape string (E'...'), which reads the
+-- same whatever standard_conforming_strings the calling session has.
+--
 -- Search path and date order are set for the loading role (every database of
 -- the cluster, also those created later from this one as a template: a
 -- database-level setting would not be copied) and for the database itself;
@@ -51,7 +54,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
 -- zero before the decimal point (.5, -.5).
 CREATE OR REPLACE FUNCTION oracle.number_text(numeric) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS $$ SELECT regexp_replace(trim_scale($1)::text, '^(-?)0\.', '\1.') $$;
+AS $$ SELECT regexp_replace(trim_scale($1)::text, E'^(-?)0\\.', E'\\1.') $$;
 
 -- Concatenation: NULL counts as an empty text, and an empty result is NULL.
 CREATE OR REPLACE FUNCTION oracle.concat_text(text, text) RETURNS text
@@ -237,7 +240,7 @@ CREATE OR REPLACE FUNCTION oracle.to_char(value text, fmt text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE
 AS $$
 BEGIN
-    IF value ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$' THEN
+    IF value ~ E'^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$' THEN
         RETURN oracle.to_char(value::numeric, fmt);
     END IF;
     RETURN oracle.to_char(value::timestamp, fmt);
@@ -339,7 +342,7 @@ CREATE OR REPLACE FUNCTION oracle.trunc(value text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE
 AS $$
 BEGIN
-    IF value ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)\s*$' THEN
+    IF value ~ E'^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$' THEN
         RETURN pg_catalog.trunc(value::numeric)::text;
     END IF;
     RETURN oracle.trunc(value::timestamp)::text;
@@ -470,7 +473,7 @@ DECLARE
 BEGIN
     IF decimal_character <> '.' AND position(decimal_character IN number_text) > 0 THEN
         number_text := replace(number_text, decimal_character, '.');
-        IF number_text !~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN
+        IF number_text !~ E'^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN
             RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22P02';
         END IF;
     END IF;
@@ -548,7 +551,7 @@ DECLARE
     iterations constant integer := 4096;
     salt constant bytea := oracle_crypto.gen_random_bytes(16);
     secret constant bytea := convert_to(password, 'UTF8');
-    block bytea := oracle_crypto.hmac(salt || '\x00000001'::bytea, secret, 'sha256');
+    block bytea := oracle_crypto.hmac(salt || E'\\x00000001'::bytea, secret, 'sha256');
     salted bit(256) := oracle.bytes_as_bits(block);
 BEGIN
     FOR i IN 2..iterations LOOP

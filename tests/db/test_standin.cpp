@@ -290,6 +290,32 @@ TEST_F(OracleStandIn, OracleNumberAndDateFormats)
     }
 }
 
+// The stand-in's functions read their own literals alike whatever the
+// session's standard_conforming_strings, from the first call of a fresh
+// session on.
+TEST_F(OracleStandIn, FunctionsAnswerAlikeUnderEitherStringSetting)
+{
+    const std::vector<std::pair<const char *, const char *>> calls = {
+        {"oracle.to_char(-0.25)", "-.25"},
+        {"oracle.to_char(0.5) || oracle.upper(-0.75)", ".5-.75"},
+        {"oracle.to_char(' 12.5 '::text, '990D00')", "  12,50"},
+        {"oracle.trunc(' 2.7 '::text)", "2"},
+        {"oracle.to_number('1,5')", "1.5"},
+        {"talvo.pkg_erro__mensagem_erro('ERROR:  ORA-20001: Falhou')", "Falhou"},
+        {"(SELECT count(*) FROM (SELECT oracle.define_role_password('TALVO_SCS', 'x')) d)", "1"},
+    };
+    for (const char *setting : {"off", "on"}) {
+        SCOPED_TRACE(setting);
+        OtherSession fresh;
+        fresh.exec(QStringLiteral("SET standard_conforming_strings = ") + QLatin1StringView(setting));
+        for (const auto &[call, expected] : calls) {
+            SCOPED_TRACE(call);
+            EXPECT_EQ(fresh.exec(QStringLiteral("SELECT ") + u8(call)).toString(), u8(expected));
+        }
+    }
+    exec("DELETE FROM oracle.role_password WHERE role_name = 'TALVO_SCS'");
+}
+
 TEST_F(OracleStandIn, UserMessageForAnErrorText)
 {
     const std::vector<std::pair<const char *, const char *>> cases = {
