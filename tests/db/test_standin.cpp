@@ -8,6 +8,7 @@
 
 #include <db/databaseerror.h>
 #include <db/query.h>
+#include <db/roleproof.h>
 #include <db/translator/oracletranslator.h>
 
 #include <QCoreApplication>
@@ -395,6 +396,44 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
     EXPECT_THROW(wrong.execSql(), db::DatabaseError);
     EXPECT_TRUE(enabled());
     exec("COMMIT");
+    exec("DELETE FROM oracle.role_password; DELETE FROM oracle.enabled_role");
+}
+
+// A challenge serves one answer: a wrong one uses it up, and an accepted one
+// inside a transaction that is rolled back cannot be given again.
+TEST_F(OracleStandIn, RoleChallengeServesOneAnswerWhateverTheTransaction)
+{
+    const QString role = QStringLiteral("TALVO_USER");
+    const QString password = QStringLiteral("s3nh4-unica");
+    exec("SELECT oracle.define_role_password('TALVO_USER', 's3nh4-unica')");
+    const QSqlDatabase host = TestDatabase::instance().hostConnection();
+    auto rightAnswer = [&] {
+        QSqlQuery challenge(host);
+        EXPECT_TRUE(challenge.exec(QStringLiteral("SELECT * FROM oracle.role_challenge('TALVO_USER')")) &&
+                    challenge.next());
+        return db::roleProof(role, password, QByteArray::fromHex(challenge.value(1).toByteArray()),
+                             challenge.value(2).toInt(), challenge.value(0).toByteArray());
+    };
+    auto answer = [&](const QByteArray &proof) {
+        QSqlQuery q(host);
+        return q.exec(QStringLiteral("SELECT oracle.set_role('TALVO_USER', '%1')").arg(QString::fromLatin1(proof)));
+    };
+    auto enabled = [] { return scalar("SELECT oracle.role_enabled('TALVO_USER')").toBool(); };
+
+    QByteArray proof = rightAnswer();
+    EXPECT_FALSE(answer(QByteArray(64, '0')));
+    EXPECT_FALSE(answer(proof)) << "a second answer to one challenge";
+    EXPECT_FALSE(enabled());
+
+    proof = rightAnswer();
+    exec("BEGIN");
+    EXPECT_TRUE(answer(proof));
+    exec("ROLLBACK");
+    EXPECT_FALSE(answer(proof)) << "replayed after a rollback";
+    EXPECT_FALSE(enabled());
+
+    EXPECT_TRUE(answer(rightAnswer()));
+    EXPECT_TRUE(enabled());
     exec("DELETE FROM oracle.role_password; DELETE FROM oracle.enabled_role");
 }
 
