@@ -246,10 +246,11 @@ struct Failure {
     bool failed() const { return !error.isEmpty(); }
 };
 
-// The `N` of a "parameter $N" the server names, or -1.
+// The `N` of the "$N" the server names (in any language of its messages),
+// or -1.
 int parameterNamed(const QString &error)
 {
-    static const QRegularExpression named(QStringLiteral("parameter \\$(\\d+)"));
+    static const QRegularExpression named(QStringLiteral("\\$(\\d+)"));
     const QRegularExpressionMatch match = named.match(error);
     return match.hasMatch() ? match.captured(1).toInt() - 1 : -1;
 }
