@@ -250,6 +250,31 @@ TEST_F(QueryTest, HostTransactionIsSeenAndLeftToTheHost)
               QStringLiteral("1,2,3"));
 }
 
+// Learning how to type a statement's values (a NULL that nothing types, one
+// name for a number and a text, a length) costs the host's open transaction
+// nothing, on a statement's path and on a cursor's.
+TEST_F(QueryTest, TypingValuesInsideTheHostsTransactionLeavesItUsable)
+{
+    TestDatabase &host = TestDatabase::instance();
+    host.exec(QStringLiteral("BEGIN; INSERT INTO qt_items (id) VALUES (30)"));
+    for (bool onDemand : {false, true}) {
+        SCOPED_TRACE(onDemand);
+        for (const QString &value : {QString(), QStringLiteral("2")}) {
+            db::Query q;
+            q.setFetchOnDemand(onDemand);
+            q.setSql(QStringLiteral("select count(*) from qt_items where (:v is null or id = :v or name = :v) "
+                                    "and lpad('x', :n) = 'x'") +
+                     (onDemand ? QStringLiteral(" and 1 = 1") : QString()));
+            q.param(QStringLiteral("v")).setText(value);
+            q.param(QStringLiteral("n")).setText(QStringLiteral("1"));
+            q.open();
+            EXPECT_EQ(q.field(0).asInteger(), value.isEmpty() ? 4 : 1);
+        }
+    }
+    host.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(host.scalar(QStringLiteral("select count(*) from qt_items where id = 30")).toInt(), 1);
+}
+
 TEST_F(QueryTest, FailingStatementLeavesTheHostTransactionUsable)
 {
     TestDatabase &host = TestDatabase::instance();
