@@ -6,6 +6,9 @@
 -- Oracle function shares a name and argument types with a PostgreSQL one
 -- (to_char, to_date, lpad, substr, ||) the Oracle one wins.
 --
+-- A literal with a backslash is an escape string (E'...'), which reads the
+-- same whatever standard_conforming_strings the calling session has.
+--
 -- Search path and date order are set for the loading role (every database of
 -- the cluster, also those created later from this one as a template: a
 -- database-level setting would not be copied) and for the database itself;
@@ -51,7 +54,7 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce($1, $2) $$;
 -- zero before the decimal point (.5, -.5).
 CREATE OR REPLACE FUNCTION oracle.number_text(numeric) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS $$ SELECT regexp_replace(trim_scale($1)::text, '^(-?)0\.', '\1.') $$;
+AS $$ SELECT regexp_replace(trim_scale($1)::text, E'^(-?)0\\.', E'\\1.') $$;
 
 -- Concatenation: NULL counts as an empty text, and an empty result is NULL.
 CREATE OR REPLACE FUNCTION oracle.concat_text(text, text) RETURNS text
@@ -237,7 +240,7 @@ CREATE OR REPLACE FUNCTION oracle.to_char(value text, fmt text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE
 AS $$
 BEGIN
-    IF value ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?\s*$' THEN
+    IF value ~ E'^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?\\s*$' THEN
         RETURN oracle.to_char(value::numeric, fmt);
     END IF;
     RETURN oracle.to_char(value::timestamp, fmt);
@@ -339,7 +342,7 @@ CREATE OR REPLACE FUNCTION oracle.trunc(value text) RETURNS text
 LANGUAGE plpgsql STABLE PARALLEL SAFE
 AS $$
 BEGIN
-    IF value ~ '^\s*[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)\s*$' THEN
+    IF value ~ E'^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$' THEN
         RETURN pg_catalog.trunc(value::numeric)::text;
     END IF;
     RETURN oracle.trunc(value::timestamp)::text;
@@ -470,7 +473,7 @@ DECLARE
 BEGIN
     IF decimal_character <> '.' AND position(decimal_character IN number_text) > 0 THEN
         number_text := replace(number_text, decimal_character, '.');
-        IF number_text !~ '^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN
+        IF number_text !~ E'^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$' THEN
             RAISE EXCEPTION 'ORA-01722: invalid number' USING ERRCODE = '22P02';
         END IF;
     END IF;
@@ -492,7 +495,8 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT $1 $$;
 --   proof           = client key XOR HMAC-SHA-256(stored key, role ":" challenge in hex)
 -- The server keeps only the salt, the iteration count and the stored key, from
 -- which no proof can be made; a challenge serves one answer of its own session
--- within a minute, so nothing a log or a trace shows can be replayed.
+-- within a minute (also when the transaction around the answer is rolled
+-- back), so nothing a log or a trace shows can be replayed.
 -- The installation sets a role's password with oracle.define_role_password
 -- (its owner only). The table holds no row out of the box.
 CREATE SCHEMA IF NOT EXISTS oracle_crypto;
@@ -508,16 +512,50 @@ CREATE TABLE IF NOT EXISTS oracle.role_password (
 REVOKE ALL ON oracle.role_password FROM PUBLIC;
 
 -- The challenge each session was given and has not answered, by the session's
--- server process and start.
+-- server process and start, numbered in the order they were given.
+CREATE SEQUENCE IF NOT EXISTS oracle.role_challenge_number AS integer;
+REVOKE ALL ON SEQUENCE oracle.role_challenge_number FROM PUBLIC;
 CREATE TABLE IF NOT EXISTS oracle.role_challenge (
     pid           integer NOT NULL,
     backend_start timestamptz NOT NULL,
     role_name     varchar(128) NOT NULL,
     challenge     bytea NOT NULL,
     issued        timestamptz NOT NULL,
+    number        integer NOT NULL,
     PRIMARY KEY (pid, backend_start)
 );
 REVOKE ALL ON oracle.role_challenge FROM PUBLIC;
+
+-- Takes the challenge of that number as answered, for good: the session holds
+-- an advisory lock on the number of the last challenge it answered (in a key
+-- space of the challenges' own), and a lock, unlike a row, stays taken when
+-- the transaction around it is rolled back. A challenge is served only when
+-- its number is past that one, so an answer, wrong or right, uses it up even
+-- when a rollback restores its row. False when it was answered already.
+CREATE OR REPLACE FUNCTION oracle.answer_role_challenge(challenge_number integer) RETURNS boolean
+LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog
+AS $$
+DECLARE
+    key_space constant integer := 1919905893;
+    answered integer;
+BEGIN
+    SELECT max(l.objid::text::bigint)::integer INTO answered
+      FROM pg_locks l
+     WHERE l.locktype = 'advisory' AND l.pid = pg_backend_pid() AND l.granted
+       AND l.classid = key_space::oid AND l.objsubid = 2;
+    IF answered >= challenge_number THEN
+        RETURN false;
+    END IF;
+    IF NOT pg_try_advisory_lock(key_space, challenge_number) THEN
+        RETURN false;
+    END IF;
+    IF answered IS NOT NULL THEN
+        PERFORM pg_advisory_unlock(key_space, answered);
+    END IF;
+    RETURN true;
+END
+$$;
+REVOKE ALL ON FUNCTION oracle.answer_role_challenge(integer) FROM PUBLIC;
 
 -- The roles each session enabled, by the session's server process and start:
 -- written only by oracle.set_role, so no session can enable a role by itself.
@@ -548,7 +586,7 @@ DECLARE
     iterations constant integer := 4096;
     salt constant bytea := oracle_crypto.gen_random_bytes(16);
     secret constant bytea := convert_to(password, 'UTF8');
-    block bytea := oracle_crypto.hmac(salt || '\x00000001'::bytea, secret, 'sha256');
+    block bytea := oracle_crypto.hmac(salt || E'\\x00000001'::bytea, secret, 'sha256');
     salted bit(256) := oracle.bytes_as_bits(block);
 BEGIN
     FOR i IN 2..iterations LOOP
@@ -586,7 +624,8 @@ BEGIN
     DELETE FROM oracle.role_challenge c
      WHERE (c.pid = pg_backend_pid() AND c.backend_start = started)
         OR c.issued < clock_timestamp() - interval '1 minute';
-    INSERT INTO oracle.role_challenge VALUES (pg_backend_pid(), started, role_name, fresh, clock_timestamp());
+    INSERT INTO oracle.role_challenge
+    VALUES (pg_backend_pid(), started, role_name, fresh, clock_timestamp(), nextval('oracle.role_challenge_number'));
     challenge := encode(fresh, 'hex');
     salt := encode(stored_salt, 'hex');
 END
@@ -607,6 +646,10 @@ BEGIN
     SELECT a.backend_start INTO started FROM pg_stat_get_activity(pg_backend_pid()) a;
     DELETE FROM oracle.role_challenge c WHERE c.pid = pg_backend_pid() AND c.backend_start = started
     RETURNING * INTO asked;
+    -- One answer per challenge, whatever becomes of this transaction.
+    IF asked.number IS NOT NULL AND NOT oracle.answer_role_challenge(asked.number) THEN
+        asked.challenge := NULL;
+    END IF;
     SELECT * INTO stored FROM oracle.role_password r WHERE r.role_name = set_role.role_name;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', role_name;

@@ -141,7 +141,7 @@ $$;
 -- driver's prefixes, the Oracle error number and the state code and is shown
 -- as it stands (first line only).
 CREATE FUNCTION talvo.pkg_erro__mensagem_erro(p_erro text) RETURNS text
-LANGUAGE plpgsql STABLE
+LANGUAGE plpgsql STABLE SET standard_conforming_strings = on
 AS $$
 DECLARE
     texto text := coalesce(p_erro, '');

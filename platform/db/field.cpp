@@ -1,6 +1,9 @@
 #include "pgresult.h"
 #include "query_p.h"
 
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -17,6 +20,17 @@ QString plainNumber(QString text)
             text.chop(1);
     }
     return text == u"-0" ? QStringLiteral("0") : text;
+}
+
+// A float4 or float8 as the database writes it, without an exponent: every
+// digit that tells the value apart (1e-20 is no zero).
+QString floatText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    return plainNumber(QString::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
 } // namespace
@@ -99,7 +113,7 @@ QString Field::asString() const
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Double:
-        return plainNumber(QString::number(v.toDouble(), 'f', 15));
+        return floatText(v.toDouble());
     default:
         break;
     }
@@ -113,9 +127,14 @@ qint64 Field::asInteger() const
 {
     const QVariant v = value();
     if (v.metaType().id() == QMetaType::QString) {
+        // A numeric's exact text: a whole number is read as it stands, past
+        // the 53 bits of a double; a fraction rounds.
         bool ok = false;
+        const qint64 whole = plainNumber(v.toString()).toLongLong(&ok);
+        if (ok)
+            return whole;
         const double d = v.toString().toDouble(&ok);
-        return ok ? qint64(std::llround(d)) : 0;
+        return ok && std::isfinite(d) ? qint64(std::llround(std::clamp(d, -9.2e18, 9.2e18))) : 0;
     }
     return v.toLongLong();
 }

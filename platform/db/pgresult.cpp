@@ -15,6 +15,26 @@ void ClearResult::operator()(pg_result *result) const
     PQclear(result);
 }
 
+namespace {
+
+// A float4 or float8 text, its special values as the Qt driver reads them.
+double floatValue(const QByteArray &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (ok)
+        return value;
+    if (text.compare("NaN", Qt::CaseInsensitive) == 0)
+        return qQNaN();
+    if (text.compare("Infinity", Qt::CaseInsensitive) == 0)
+        return qInf();
+    if (text.compare("-Infinity", Qt::CaseInsensitive) == 0)
+        return -qInf();
+    return 0;
+}
+
+} // namespace
+
 QMetaType metaTypeOf(unsigned oid)
 {
     switch (oid) {
@@ -37,8 +57,7 @@ QMetaType metaTypeOf(unsigned oid)
     case ReltimeOid:
     case DateOid:
         return QMetaType::fromType<QDate>();
-    case TimeOid:
-    case TimeTzOid:
+    case TimeOid: // a time with its offset (timetz) is its text, which a QTime cannot hold
         return QMetaType::fromType<QTime>();
     case TimestampOid:
     case TimestampTzOid:
@@ -63,7 +82,7 @@ QVariant valueOf(unsigned oid, const char *text, int length)
     case QMetaType::Double:
         if (oid == NumericOid)
             return QVariant(QString::fromLatin1(raw));
-        return QVariant(raw.toDouble());
+        return QVariant(floatValue(raw));
     case QMetaType::QDate:
         return QVariant(QDate::fromString(QString::fromLatin1(raw), Qt::ISODate));
     case QMetaType::QTime:

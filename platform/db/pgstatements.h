@@ -14,18 +14,23 @@ namespace db::pg {
 
 /// How a value was bound, which decides how its parameter is declared: a
 /// number bound as floating point is a NUMBER for Oracle (numeric here, where
-/// PostgreSQL would guess an integer and refuse a fraction); a text goes
-/// where the server wants it, converted as Oracle converts text (a number with
-/// the session's decimal character); anything else lets the server infer.
-enum class ValueKind : char { Untyped = 'u', Number = 'n', Text = 't' };
+/// PostgreSQL would guess an integer and refuse a fraction); so is an integer,
+/// unless the server takes no numeric there (a length, a position); a text
+/// goes where the server wants it, converted as Oracle converts text (a
+/// number with the session's decimal character); anything else lets the
+/// server infer, and is text where it cannot.
+enum class ValueKind : char { Untyped = 'u', Number = 'n', Text = 't', Integer = 'i' };
 
 /// One statement as the translation gives it, with its values.
 struct Statement {
     QString sql; // `?` placeholders
     /// What PREPARE takes (a query or DML); anything else runs unprepared.
     bool preparable = false;
-    std::vector<ValueKind> kinds; // one per placeholder
-    Values values;
+    std::vector<ValueKind> kinds; // one per parameter
+    Values values;                // one per parameter
+    /// The parameter each `?` stands for, in order; empty for one each. A
+    /// name that stands in many places travels once.
+    std::vector<int> slots;
 };
 
 /// The text a statement runs with ($1, $2, ... for its placeholders) and
@@ -60,10 +65,12 @@ Run runStatements(pg_conn *connection, const std::vector<Statement> &statements,
 Run enableRole(pg_conn *connection, const QString &role, const QString &password);
 
 /// The text and parameter types `statement` runs with on the session (for a
-/// cursor, which declares it itself). May cost the round trip that learns the
-/// parameters' types; a failure is in `error`, the connection's transaction
-/// then being in error.
-RunText runText(pg_conn *connection, const Statement &statement, QString &error);
+/// cursor, which declares it itself), inside a transaction block under the
+/// savepoint of Query's statements. May cost the round trips that learn the
+/// parameters' types, and give each place of a name a value of its own
+/// (`statement` then holds the values to send); a failure is in `error`, the
+/// connection's transaction then being in error.
+RunText runText(pg_conn *connection, Statement &statement, QString &error);
 
 /// Identifies the server session behind the connection: the same value for
 /// as long as that session lives, a new one after a reconnect.

@@ -7,6 +7,8 @@
 #include <db/database.h>
 #include <db/databaseerror.h>
 
+#include <QHash>
+
 #include <libpq-fe.h>
 
 // The PostgreSQL execution path of db::Query: values as parameters of the
@@ -37,6 +39,8 @@ pg::ValueKind kindOf(const Param &p)
         return pg::ValueKind::Number;
     case ParamType::Text:
         return pg::ValueKind::Text;
+    case ParamType::Integer:
+        return pg::ValueKind::Integer;
     default:
         return pg::ValueKind::Untyped;
     }
@@ -81,8 +85,17 @@ std::vector<pg::Statement> Query::postgresStatements()
         if (translatedStatement.sql.contains(QChar(0)))
             throw DatabaseError(QStringLiteral("The statement holds a NUL character, which the database cannot take"),
                                 translatedStatement.sql);
-        pg::Statement statement{translatedStatement.sql, prepared->preparable, {}, {}};
+        pg::Statement statement{translatedStatement.sql, prepared->preparable, {}, {}, {}};
+        // Each name's value travels once, whatever the number of its places.
+        QHash<QString, int> slotOfName;
         for (const QString &name : translatedStatement.parameters) {
+            const QString key = name.toUpper();
+            if (const auto known = slotOfName.constFind(key); known != slotOfName.constEnd()) {
+                statement.slots.push_back(*known);
+                continue;
+            }
+            slotOfName.insert(key, int(statement.kinds.size()));
+            statement.slots.push_back(int(statement.kinds.size()));
             const Param &p = param(name);
             if (p.type() == ParamType::Text && p.value().toString().contains(QChar(0)))
                 throw DatabaseError(QStringLiteral("The value of :%1 holds a NUL character, which the database "
@@ -92,6 +105,8 @@ std::vector<pg::Statement> Query::postgresStatements()
             statement.kinds.push_back(kindOf(p));
             statement.values.push_back(postgresText(p));
         }
+        if (statement.slots.size() == statement.kinds.size())
+            statement.slots.clear();
         statements.push_back(std::move(statement));
     }
     return statements;
@@ -107,7 +122,7 @@ bool Query::openCursor()
         !m_prepared.front()->statement.sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
         return false;
     const Prepared &prepared = *m_prepared.front();
-    const pg::Statement statement = postgresStatements().front();
+    pg::Statement statement = postgresStatements().front();
     m_sent = QStringList{prepared.statement.sql};
 
     Database &db = database();

@@ -72,6 +72,18 @@ const std::vector<Answer> answers = {
      "where rownum <= 9.3e18)",
      {},
      "5"},
+    {"ROWNUM <= a number with a long exponent",
+     "select count(*) from (select 1 from talvo_fis.empresa where rownum <= 3e0000000000)",
+     {},
+     "3"},
+    {"ROWNUM <= a number with a long negative exponent",
+     "select count(*) from (select 1 from talvo_fis.empresa where rownum <= 100e-0000000001)",
+     {},
+     "5"},
+    {"ROWNUM < a number with a long signed exponent",
+     "select count(*) from (select 1 from talvo_fis.empresa where rownum < 30e-00000000001)",
+     {},
+     "2"},
     {"ROWNUM <= a fraction", "select count(*) from (select 1 from talvo_fis.empresa where rownum <= 2.5)", {}, "2"},
     {"ROWNUM < a fraction", "select count(*) from (select 1 from talvo_fis.empresa where rownum < 2.5)", {}, "2"},
     {"ROWNUM < a fraction below one",
@@ -213,6 +225,119 @@ TEST_F(OracleAnswers, EachConstructAnswersAsOracleOrIsRefusedByName)
                 QString::fromUtf8(e.what()).contains(u8(std::get<Refusal>(a.expected).names), Qt::CaseInsensitive))
                 << e.what();
         }
+    }
+}
+
+// Values bound as the host binds them: integers, texts and NULLs, also where
+// PostgreSQL alone would type them otherwise than Oracle does.
+TEST_F(OracleAnswers, BoundValuesAnswerAsOracle)
+{
+    using Bound = std::variant<qint64, const char *, std::nullptr_t>;
+    struct Case {
+        const char *sql;
+        std::vector<std::pair<const char *, Bound>> values;
+        const char *expected;
+    };
+    const std::vector<Case> cases = {
+        {"select count(*) from talvo_fis.empresa where (:v is null or razao_social = :v)", {{"v", nullptr}}, "5"},
+        {"select count(*) from talvo_fis.empresa where (:v is null or razao_social = :v)",
+         {{"v", "Comercial Horizonte Ltda"}},
+         "1"},
+        {"select count(*) from talvo_fis.empresa where (:v is null or codigo_empresa = :v)", {{"v", "5"}}, "1"},
+        {"select count(*) from talvo_fis.empresa where (:v is null or codigo_empresa = :v)", {{"v", nullptr}}, "5"},
+        {"select count(*) from dual where :v is null", {{"v", "x"}}, "0"},
+        {"select count(*) from talvo_fis.empresa where codigo_empresa = :v or razao_social = :v", {{"v", "5"}}, "1"},
+        {"select count(*) from talvo_fis.empresa where codigo_empresa in (:a, :b) and :a is not null",
+         {{"a", qint64(1)}, {"b", "5"}},
+         "2"},
+        {"select count(*) from (select 1 id from dual union all select 2 from dual) t where id = :v",
+         {{"v", "1,5"}},
+         "0"},
+        {"select count(*) from (select 1 id from dual union all select 2 from dual) t where id < :v",
+         {{"v", "1,5"}},
+         "1"},
+        {"select count(*) from (select 1 id from dual union all select 2 from dual) t where id = :v",
+         {{"v", "2"}},
+         "1"},
+        {"select lpad('7', :n, '0') from dual", {{"n", "3"}}, "007"},
+        {"select lpad('7', :n, '0') from dual", {{"n", qint64(3)}}, "007"},
+        {"select :n * 2 from dual", {{"n", qint64(1073741824)}}, "2147483648"},
+        {"select :n * :n from dual", {{"n", qint64(4294967296)}}, "18446744073709551616"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        db::Query q;
+        q.setSql(u8(c.sql));
+        for (const auto &[name, value] : c.values) {
+            db::Param &p = q.param(u8(name));
+            if (const auto *integer = std::get_if<qint64>(&value))
+                p.setInteger(*integer);
+            else if (const auto *text = std::get_if<const char *>(&value))
+                p.setText(u8(*text));
+            else
+                p.setNull();
+        }
+        try {
+            q.open();
+            EXPECT_EQ(q.field(0).asString(), u8(c.expected));
+        } catch (const db::DatabaseError &e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+// An integer read from a numeric column is exact past a double's 53 bits.
+TEST_F(OracleAnswers, IntegersReadExactly)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select 9007199254740993, -9007199254740993.000, :n + 1, 2.5 from dual"));
+    q.param(QStringLiteral("n")).setInteger(9007199254740992);
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), Q_INT64_C(9007199254740993));
+    EXPECT_EQ(q.field(1).asInteger(), Q_INT64_C(-9007199254740993));
+    EXPECT_EQ(q.field(2).asInteger(), Q_INT64_C(9007199254740993));
+    EXPECT_EQ(q.field(3).asInteger(), 3);
+}
+
+// One name in more places than the protocol has parameters travels once.
+TEST_F(OracleAnswers, NameInManyPlacesIsOneValue)
+{
+    QStringList places(70000, QStringLiteral(":v"));
+    db::Query q;
+    q.setSql(QStringLiteral("select count(*) from dual where 7 in (") + places.join(u',') + u')');
+    q.param(QStringLiteral("v")).setInteger(7);
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("1"));
+}
+
+// A statement's literals mean what the session's settings say when it runs,
+// also after it was prepared under others.
+TEST_F(OracleAnswers, LiteralsReadUnderTheSettingsInForce)
+{
+    struct Restore {
+        ~Restore()
+        {
+            TestDatabase::instance().exec(
+                QStringLiteral("SET DateStyle = 'ISO, DMY'; SET standard_conforming_strings = on"));
+        }
+    } restore;
+    auto run = [] {
+        db::Query q;
+        q.setSql(QStringLiteral("select to_char(cast('01/02/2025' as date), 'YYYY-MM-DD') || length('a\\b') "
+                                "from dual"));
+        q.open();
+        return q.field(0).asString();
+    };
+    const std::vector<std::pair<const char *, const char *>> settings = {
+        {"SET DateStyle = 'ISO, DMY'", "2025-02-013"},
+        {"SET DateStyle = 'ISO, MDY'", "2025-01-023"},
+        {"SET standard_conforming_strings = off", "2025-01-022"},
+        {"SET DateStyle = 'ISO, DMY'; SET standard_conforming_strings = on", "2025-02-013"},
+    };
+    for (const auto &[setting, expected] : settings) {
+        SCOPED_TRACE(setting);
+        TestDatabase::instance().exec(u8(setting));
+        EXPECT_EQ(run(), u8(expected));
     }
 }
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using talvo::test::TestDatabase;
 
 namespace {
@@ -59,6 +62,28 @@ TEST_F(QueryTest, FieldsInColumnOrderWithTypedReads)
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("price")).asFloat(), 1234.56);
     EXPECT_EQ(q.fieldByName(QStringLiteral("at")).asDateTime(), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
     EXPECT_THROW(q.fieldByName(QStringLiteral("missing")), db::DatabaseError);
+}
+
+// Values a double or a QTime alone would lose: a float's special values and
+// small magnitudes, a time's offset.
+TEST_F(QueryTest, FloatsAndTimesWithOffsetReadWhole)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select cast('NaN' as float8), cast('Infinity' as float8), cast('-Infinity' as float4), "
+                            "cast(1e-20 as float8), cast(-2.5e-7 as float4), cast('12:34:56+03' as timetz) from dual"));
+    q.open();
+    EXPECT_TRUE(std::isnan(q.field(0).asFloat()));
+    EXPECT_EQ(q.field(1).asFloat(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(q.field(2).asFloat(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(q.field(3).asFloat(), 1e-20);
+    const QStringList expected = {QStringLiteral("NaN"),         QStringLiteral("Infinity"),
+                                  QStringLiteral("-Infinity"),   QStringLiteral("0.00000000000000000001"),
+                                  QStringLiteral("-0.00000025"), QStringLiteral("12:34:56+03")};
+    for (int i = 0; i < int(expected.size()); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(q.field(i).isNull());
+        EXPECT_EQ(q.field(i).asString(), expected.at(i));
+    }
 }
 
 TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesKeepTheirTime)
@@ -223,6 +248,31 @@ TEST_F(QueryTest, HostTransactionIsSeenAndLeftToTheHost)
     EXPECT_FALSE(m_db.inTransaction());
     EXPECT_EQ(host.scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from qt_items")).toString(),
               QStringLiteral("1,2,3"));
+}
+
+// Learning how to type a statement's values (a NULL that nothing types, one
+// name for a number and a text, a length) costs the host's open transaction
+// nothing, on a statement's path and on a cursor's.
+TEST_F(QueryTest, TypingValuesInsideTheHostsTransactionLeavesItUsable)
+{
+    TestDatabase &host = TestDatabase::instance();
+    host.exec(QStringLiteral("BEGIN; INSERT INTO qt_items (id) VALUES (30)"));
+    for (bool onDemand : {false, true}) {
+        SCOPED_TRACE(onDemand);
+        for (const QString &value : {QString(), QStringLiteral("2")}) {
+            db::Query q;
+            q.setFetchOnDemand(onDemand);
+            q.setSql(QStringLiteral("select count(*) from qt_items where (:v is null or id = :v or name = :v) "
+                                    "and lpad('x', :n) = 'x'") +
+                     (onDemand ? QStringLiteral(" and 1 = 1") : QString()));
+            q.param(QStringLiteral("v")).setText(value);
+            q.param(QStringLiteral("n")).setText(QStringLiteral("1"));
+            q.open();
+            EXPECT_EQ(q.field(0).asInteger(), value.isEmpty() ? 4 : 1);
+        }
+    }
+    host.exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(host.scalar(QStringLiteral("select count(*) from qt_items where id = 30")).toInt(), 1);
 }
 
 TEST_F(QueryTest, FailingStatementLeavesTheHostTransactionUsable)

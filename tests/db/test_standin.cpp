@@ -8,6 +8,7 @@
 
 #include <db/databaseerror.h>
 #include <db/query.h>
+#include <db/roleproof.h>
 #include <db/translator/oracletranslator.h>
 
 #include <QCoreApplication>
@@ -290,6 +291,32 @@ TEST_F(OracleStandIn, OracleNumberAndDateFormats)
     }
 }
 
+// The stand-in's functions read their own literals alike whatever the
+// session's standard_conforming_strings, from the first call of a fresh
+// session on.
+TEST_F(OracleStandIn, FunctionsAnswerAlikeUnderEitherStringSetting)
+{
+    const std::vector<std::pair<const char *, const char *>> calls = {
+        {"oracle.to_char(-0.25)", "-.25"},
+        {"oracle.to_char(0.5) || oracle.upper(-0.75)", ".5-.75"},
+        {"oracle.to_char(' 12.5 '::text, '990D00')", "  12,50"},
+        {"oracle.trunc(' 2.7 '::text)", "2"},
+        {"oracle.to_number('1,5')", "1.5"},
+        {"talvo.pkg_erro__mensagem_erro('ERROR:  ORA-20001: Falhou')", "Falhou"},
+        {"(SELECT count(*) FROM (SELECT oracle.define_role_password('TALVO_SCS', 'x')) d)", "1"},
+    };
+    for (const char *setting : {"off", "on"}) {
+        SCOPED_TRACE(setting);
+        OtherSession fresh;
+        fresh.exec(QStringLiteral("SET standard_conforming_strings = ") + QLatin1StringView(setting));
+        for (const auto &[call, expected] : calls) {
+            SCOPED_TRACE(call);
+            EXPECT_EQ(fresh.exec(QStringLiteral("SELECT ") + u8(call)).toString(), u8(expected));
+        }
+    }
+    exec("DELETE FROM oracle.role_password WHERE role_name = 'TALVO_SCS'");
+}
+
 TEST_F(OracleStandIn, UserMessageForAnErrorText)
 {
     const std::vector<std::pair<const char *, const char *>> cases = {
@@ -369,6 +396,44 @@ TEST_F(OracleStandIn, RoleEnabledOnlyWithItsPasswordWhichNoTextShows)
     EXPECT_THROW(wrong.execSql(), db::DatabaseError);
     EXPECT_TRUE(enabled());
     exec("COMMIT");
+    exec("DELETE FROM oracle.role_password; DELETE FROM oracle.enabled_role");
+}
+
+// A challenge serves one answer: a wrong one uses it up, and an accepted one
+// inside a transaction that is rolled back cannot be given again.
+TEST_F(OracleStandIn, RoleChallengeServesOneAnswerWhateverTheTransaction)
+{
+    const QString role = QStringLiteral("TALVO_USER");
+    const QString password = QStringLiteral("s3nh4-unica");
+    exec("SELECT oracle.define_role_password('TALVO_USER', 's3nh4-unica')");
+    const QSqlDatabase host = TestDatabase::instance().hostConnection();
+    auto rightAnswer = [&] {
+        QSqlQuery challenge(host);
+        EXPECT_TRUE(challenge.exec(QStringLiteral("SELECT * FROM oracle.role_challenge('TALVO_USER')")) &&
+                    challenge.next());
+        return db::roleProof(role, password, QByteArray::fromHex(challenge.value(1).toByteArray()),
+                             challenge.value(2).toInt(), challenge.value(0).toByteArray());
+    };
+    auto answer = [&](const QByteArray &proof) {
+        QSqlQuery q(host);
+        return q.exec(QStringLiteral("SELECT oracle.set_role('TALVO_USER', '%1')").arg(QString::fromLatin1(proof)));
+    };
+    auto enabled = [] { return scalar("SELECT oracle.role_enabled('TALVO_USER')").toBool(); };
+
+    QByteArray proof = rightAnswer();
+    EXPECT_FALSE(answer(QByteArray(64, '0')));
+    EXPECT_FALSE(answer(proof)) << "a second answer to one challenge";
+    EXPECT_FALSE(enabled());
+
+    proof = rightAnswer();
+    exec("BEGIN");
+    EXPECT_TRUE(answer(proof));
+    exec("ROLLBACK");
+    EXPECT_FALSE(answer(proof)) << "replayed after a rollback";
+    EXPECT_FALSE(enabled());
+
+    EXPECT_TRUE(answer(rightAnswer()));
+    EXPECT_TRUE(enabled());
     exec("DELETE FROM oracle.role_password; DELETE FROM oracle.enabled_role");
 }
 

@@ -34,10 +34,14 @@ WholePart wholePart(const QString &literal)
         }
     }
     if (i < literal.size()) { // an exponent: huge ones only need their sign
-        const QString power = literal.mid(i + 1);
-        bool ok = false;
-        const qlonglong value = power.size() <= 9 ? power.toLongLong(&ok) : 0;
-        exponent += ok ? value : (power.startsWith(u'-') ? -1000000000 : 1000000000);
+        QStringView power = QStringView(literal).mid(i + 1);
+        const bool negative = power.startsWith(u'-');
+        if (negative || power.startsWith(u'+'))
+            power = power.mid(1);
+        while (power.startsWith(u'0')) // leading zeros make no exponent larger
+            power = power.mid(1);
+        const qlonglong value = power.isEmpty() ? 0 : power.size() <= 9 ? power.toLongLong() : 1000000000;
+        exponent += negative ? -value : value;
     }
     while (digits.startsWith(u'0'))
         digits.remove(0, 1);
