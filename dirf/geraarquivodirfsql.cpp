@@ -236,6 +236,9 @@ QStringList notasDoAno()
                           QStringLiteral("V.DATA_LIVRO"), QStringLiteral("V.DATA_EMISSAO"),
                           QStringLiteral("V.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("V.CODIGO_EMPRESA"),
                           QStringLiteral("V.CODIGO_TIPO_IMPOSTO"), QStringLiteral("V"))),
+        // The month comes from the retention date: a tax paid through titles
+        // settled in two years belongs to the year of that date alone.
+        QStringLiteral("   AND EXTRACT(YEAR FROM V.DATABASE_RETENCAO) = :ANO_BASE"),
         QStringLiteral("   AND V.CODIGO_FORNECEDOR IN ("),
         QStringLiteral("       SELECT NE.CODIGO_FORNECEDOR"),
         QStringLiteral("         FROM TALVO_MAT.NOTA_ENTRADA NE"),
