@@ -258,6 +258,15 @@ TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndLeavesNoFile)
              g.Natureza_Declarante = 3;
          },
          fundacao},
+        // Their amounts would have no beneficiary record: each is named.
+        {"suppliers without an entity",
+         QString::fromUtf8(readBytes(talvo::test::sourcePath(QStringLiteral("tests/dirf/fixtures/sem_entidade.sql")))),
+         {},
+         QStringLiteral("Atenção! Os Fornecedores abaixo têm Impostos Retidos no Ano Calendário 2024 e não têm "
+                        "Entidade informada no cadastro:\n"
+                        "(700) - Omega Transportes Ltda - CNPJ/CPF: 77.777.777/0001-77\n"
+                        "(710) - Paulo Sem Cadastro - CNPJ/CPF: 777.888.999-00\n"
+                        "Por favor, complete o cadastro desses Fornecedores para continuar!")},
     };
     for (const Verificacao &caso : casos) {
         SCOPED_TRACE(caso.nome);
