@@ -160,13 +160,6 @@ std::optional<Refusal> checkDeclarant(const DirfDeclaration &declaration, CheckS
     return firstRefusal(legalEntityChecks, declaration, scope);
 }
 
-std::optional<Refusal> checkDeclaration(const DirfDeclaration &declaration, CheckScope scope)
-{
-    if (std::optional<Refusal> refusal = checkParameters(declaration, scope))
-        return refusal;
-    return checkDeclarant(declaration, scope);
-}
-
 bool cpfTyped(const QString &cpf)
 {
     for (const QChar c : cpf) {

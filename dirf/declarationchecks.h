@@ -57,9 +57,6 @@ std::optional<Refusal> checkParameters(const DirfDeclaration &declaration, Check
 /// nature-bound questions. Answers the first refusal.
 std::optional<Refusal> checkDeclarant(const DirfDeclaration &declaration, CheckScope scope = CheckScope::All);
 
-/// Both groups in order, as the batch mode runs them.
-std::optional<Refusal> checkDeclaration(const DirfDeclaration &declaration, CheckScope scope);
-
 /// Whether a CPF was typed: anything besides the blanks and literals of an
 /// empty CPF edit.
 bool cpfTyped(const QString &cpf);

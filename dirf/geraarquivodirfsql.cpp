@@ -220,13 +220,14 @@ QStringList fonteNotas()
 // The view's rows of the year that the supplier-invoice source reads: key-2
 // companies, the entity and tax-type filters, the year rule, and suppliers
 // with at least one DIRF-relevant invoice of the year.
-QStringList notasDoAno()
+// `outrasColunas` adds columns of the view to the rows.
+QStringList notasDoAno(const QString &outrasColunas = {})
 {
     return {
         QStringLiteral("WITH NOTAS AS ("),
         QStringLiteral("SELECT V.SEQUENCIAL_NOTA_ENTRADA, V.DATABASE_RETENCAO, V.ID_ENTIDADE, V.CODIGO_RETENCAO,"),
         QStringLiteral("       V.CODIGO_TIPO_IMPOSTO, V.IMPOSTO_CREDITADO, V.BASE_CALCULO,"),
-        QStringLiteral("       V.IDENTIF_IMPOSTO_RETIDO_DIRF, V.IDENTIF_REND_TRIBUTAVEL_DIRF"),
+        QStringLiteral("       V.IDENTIF_IMPOSTO_RETIDO_DIRF, V.IDENTIF_REND_TRIBUTAVEL_DIRF%1").arg(outrasColunas),
         QStringLiteral("  FROM TALVO_FIS.V_RELACAO_DIRF V"),
         QStringLiteral(" WHERE V.CODIGO_EMPRESA IN %1").arg(empresasChave2),
         QStringLiteral("   AND %1").arg(filtroEntidade.arg(QStringLiteral("V.ID_ENTIDADE"))),
@@ -236,6 +237,9 @@ QStringList notasDoAno()
                           QStringLiteral("V.DATA_LIVRO"), QStringLiteral("V.DATA_EMISSAO"),
                           QStringLiteral("V.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("V.CODIGO_EMPRESA"),
                           QStringLiteral("V.CODIGO_TIPO_IMPOSTO"), QStringLiteral("V"))),
+        // The month comes from the retention date: a tax paid through titles
+        // settled in two years belongs to the year of that date alone.
+        QStringLiteral("   AND EXTRACT(YEAR FROM V.DATABASE_RETENCAO) = :ANO_BASE"),
         QStringLiteral("   AND V.CODIGO_FORNECEDOR IN ("),
         QStringLiteral("       SELECT NE.CODIGO_FORNECEDOR"),
         QStringLiteral("         FROM TALVO_MAT.NOTA_ENTRADA NE"),
@@ -482,6 +486,20 @@ QStringList valores()
         " ORDER BY V.ID_ENTIDADE, V.CODIGO_RECEITA,"
         " CASE V.IDENTIFICADOR_REGISTRO WHEN 'RTRT' THEN 1 WHEN 'RTPO' THEN 2 WHEN 'RTIRF' THEN 3 ELSE 4 END,"
         " V.IDENTIFICADOR_REGISTRO");
+    return sql;
+}
+
+QStringList fornecedoresSemEntidade()
+{
+    QStringList sql = notasDoAno(QStringLiteral(", V.CODIGO_FORNECEDOR, V.RAZAO_SOCIAL, V.CGC"));
+    sql << QStringList{
+        QStringLiteral("SELECT DISTINCT N.CODIGO_FORNECEDOR, N.RAZAO_SOCIAL, N.CGC"),
+        QStringLiteral("  FROM NOTAS N"),
+        QStringLiteral(" WHERE N.ID_ENTIDADE IS NULL"),
+        QStringLiteral("   AND ((N.IMPOSTO_CREDITADO > 0 AND N.IDENTIF_IMPOSTO_RETIDO_DIRF IS NOT NULL)"),
+        QStringLiteral("        OR (N.BASE_CALCULO > 0 AND N.IDENTIF_REND_TRIBUTAVEL_DIRF IS NOT NULL))"),
+        QStringLiteral(" ORDER BY N.CODIGO_FORNECEDOR"),
+    };
     return sql;
 }
 

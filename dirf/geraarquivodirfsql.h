@@ -29,6 +29,10 @@ QStringList beneficiarios();
 /// The withheld amounts of a year per identifier, beneficiary and revenue
 /// code: RTRT, RTPO, RTIRF rows of sixteen columns.
 QStringList valores();
+/// The suppliers without an entity (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC)
+/// that have rows of the year the value statement would read: their
+/// amounts have no beneficiary to be written under.
+QStringList fornecedoresSemEntidade();
 
 } // namespace sql
 

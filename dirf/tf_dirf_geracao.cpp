@@ -8,6 +8,7 @@
 #include <dirf/declarantpages.h>
 #include <dirf/declarationchecks.h>
 #include <dirf/dirfdeclaration.h>
+#include <dirf/invoicechecks.h>
 #include <dirf/rconferenciadirf.h>
 #include <dirf/tf_geraarquivodirf.h>
 #include <forms/numedit.h>
@@ -256,37 +257,16 @@ void TF_DIRF::SpeedButton1Click()
     // normal cursor.
     const ui::HourglassCursor hourglass;
 
-    // Withheld taxes of the year still without a retention code.
-    reloadCorrectionList(int(declaration.Ano_base), supplierCode, declaration.Codigo_Tipo_Imposto);
-    if (correcao::qtdeSemRetencao(*Qr_ImpostoSemRetencao) > 0)
-        para(QStringLiteral(
-                 "Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "
-                 "Por favor, faça a correção na aba \"Relação de Impostos Retidos na Fonte\" para continuar!"),
-             nullptr);
-
-    // Entry invoices without their income-tax retention type.
-    Q_ConferenciaNotaEntrada->close();
-    Q_ConferenciaNotaEntrada->param(QStringLiteral("ANO_BASE")).setInteger(qint64(declaration.Ano_base));
-    Q_ConferenciaNotaEntrada->param(QStringLiteral("CODIGO_EMPRESA")).setInteger(qint64(declaration.Codigo_Empresa));
-    Q_ConferenciaNotaEntrada->param(QStringLiteral("GERAR_DIRF_FORNECEDORES")).setInteger(1);
-    Q_ConferenciaNotaEntrada->open();
-    if (!Q_ConferenciaNotaEntrada->eof()) {
-        const ui::MessageButton resposta = ui::showMessage(
-            ui::MessageKind::Warning,
-            QStringLiteral("Atenção! Existem Notas de Entrada, sem o Código Retenção IRRF informado!\r"
-                           "Deja gerar o Relatório com as Notas de Entrada que Precisam ser Ajustadas?"),
-            ui::MessageButton::Yes | ui::MessageButton::No, atencao);
-        if (resposta == ui::MessageButton::Yes) {
-            const auto fecha = talvo::finally([query = Q_ConferenciaNotaEntrada] { query->close(); });
-            auto *preview = new forms::TF_Preview(this);
-            const auto liberaPreview = liberacao(preview);
-            ppReportConferenciaNotaEntrada->setDeviceType(report::DeviceType::Screen);
-            preview->Execute(*ppReportConferenciaNotaEntrada);
-        }
-        ui::showMessage(ui::MessageKind::Warning, QStringLiteral("Processamento Cancelado!"), ui::MessageButton::Ok,
-                        atencao);
-        return;
-    }
+    // The year's invoices: taxes without a retention code, entry invoices
+    // without their IRRF retention type.
+    CarregaClausulaInEmpresas();
+    checkInvoices(declaration, supplierCode, *Qr_ImpostoSemRetencao, *Q_ConferenciaNotaEntrada, [this] {
+        const auto fecha = talvo::finally([query = Q_ConferenciaNotaEntrada] { query->close(); });
+        auto *preview = new forms::TF_Preview(this);
+        const auto liberaPreview = liberacao(preview);
+        ppReportConferenciaNotaEntrada->setDeviceType(report::DeviceType::Screen);
+        preview->Execute(*ppReportConferenciaNotaEntrada);
+    });
 
     // The declarant, by the page that fits the company.
     if (const std::optional<Refusal> refusal = checkDeclarant(declaration)) {

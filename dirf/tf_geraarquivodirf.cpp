@@ -67,6 +67,7 @@ TF_GeraArquivoDirf::~TF_GeraArquivoDirf() = default;
 void TF_GeraArquivoDirf::Pr_GerarArquivo()
 {
     try {
+        verificaFornecedoresSemEntidade();
         m_spool = std::make_unique<AnsiTextFile>();
         // Written under a temporary name and put in place only when whole:
         // a failed run leaves the target as it was.
@@ -98,6 +99,26 @@ void TF_GeraArquivoDirf::Pr_GerarArquivo()
                         ui::MessageButton::Ok);
         throw;
     }
+}
+
+void TF_GeraArquivoDirf::verificaFornecedoresSemEntidade()
+{
+    db::Query q(QStringLiteral("Data_Base"));
+    q.setSql(sql::fornecedoresSemEntidade());
+    q.param(QStringLiteral("ANO_BASE")).setFloat(m_declaration.Ano_base);
+    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(m_declaration.Codigo_Tipo_Imposto);
+    q.param(QStringLiteral("ID_ENTIDADE")).setFloat(m_declaration.Id_Entidade);
+    q.open();
+    if (q.eof())
+        return;
+    QStringList linhas{QStringLiteral("Atenção! Os Fornecedores abaixo têm Impostos Retidos no Ano Calendário %1 "
+                                      "e não têm Entidade informada no cadastro:")
+                           .arg(qint64(m_declaration.Ano_base))};
+    for (; !q.eof(); q.next())
+        linhas << QStringLiteral("(%1) - %2 - CNPJ/CPF: %3")
+                      .arg(texto(q, "CODIGO_FORNECEDOR"), texto(q, "RAZAO_SOCIAL"), texto(q, "CGC"));
+    linhas << QStringLiteral("Por favor, complete o cadastro desses Fornecedores para continuar!");
+    falhaVerificacao(linhas.join(u'\n'));
 }
 
 void TF_GeraArquivoDirf::Pr_GravaDIRF()

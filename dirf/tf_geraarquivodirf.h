@@ -44,6 +44,9 @@ public:
     void Pr_GerarArquivo();
 
 private:
+    /// Stops the run, naming them, while suppliers without an entity have
+    /// amounts of the year: nothing would be written for them.
+    void verificaFornecedoresSemEntidade();
     void Pr_GravaDIRF();
     void Pr_GravaRESPO();
     void Pr_GravaDECPJ();

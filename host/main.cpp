@@ -24,10 +24,13 @@ void say(const QString &text)
     std::fflush(stdout);
 }
 
+// The batch mode's callers tell a refused declaration (1) from a broken run.
+int failureStatus = 1;
+
 [[noreturn]] void fail(const QString &text)
 {
     std::fprintf(stderr, "talvo-host: %s\n", text.toLocal8Bit().constData());
-    std::exit(1);
+    std::exit(failureStatus);
 }
 
 } // namespace
@@ -39,7 +42,6 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Stand-in host that loads the library."));
-    parser.addHelpOption();
     const QCommandLineOption dbname(QStringLiteral("dbname"), QStringLiteral("Database name (default PGDATABASE)."),
                                     QStringLiteral("name"));
     const QCommandLineOption host(QStringLiteral("host"),
@@ -66,7 +68,13 @@ int main(int argc, char **argv)
                                        QStringLiteral("Head company, then branches, for --dirf-batch."),
                                        QStringLiteral("1,2,3"));
     parser.addOptions({dbname, host, port, user, library, language, company, batch, set, companies});
-    parser.process(app);
+    const QCommandLineOption help = parser.addHelpOption();
+    if (QCoreApplication::arguments().contains(QStringLiteral("--dirf-batch")))
+        failureStatus = 2;
+    if (!parser.parse(QCoreApplication::arguments()))
+        fail(parser.errorText());
+    if (parser.isSet(help))
+        parser.showHelp(0);
 
     if (!parser.isSet(library))
         fail(QStringLiteral("--library is required"));

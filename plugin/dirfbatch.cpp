@@ -1,10 +1,14 @@
 #include "dirfbatch.h"
 
+#include <dirf/conferencianotaentrada.h>
+#include <dirf/correcaoretencao.h>
 #include <dirf/declarationchecks.h>
+#include <dirf/invoicechecks.h>
 #include <dirf/tf_geraarquivodirf.h>
 #include <frame/rotinas.h>
 
 #include <base/error.h>
+#include <db/query.h>
 #include <ui/messageservice.h>
 
 #include <QDate>
@@ -28,7 +32,9 @@ void printError(const QString &text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-// Prints each message the run shows and answers it with its first button.
+// Prints each message the run shows and answers it: a question "No", as
+// nobody is there to read what a "Yes" would show; anything else with its
+// first button.
 class PrintedMessages : public ui::ScriptedMessages
 {
 public:
@@ -36,6 +42,8 @@ public:
                            ui::MessageButtons buttons) override
     {
         printError(caption + QStringLiteral(": ") + text);
+        if (buttons.testFlag(ui::MessageButton::No))
+            answerNext(ui::MessageButton::No);
         return ScriptedMessages::show(kind, text, caption, buttons);
     }
 };
@@ -151,12 +159,27 @@ BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<dou
         declaration.Codigo_Empresa = companies.value(0);
         for (const QString &assignment : assignments)
             assign(declaration, assignment);
-        // The form's checks, but those the generator makes again itself.
-        if (const std::optional<dirf::Refusal> refusal =
-                dirf::checkDeclaration(declaration, dirf::CheckScope::NotRepeatedByGenerator)) {
-            ui::showMessage(refusal->kind, refusal->message);
-            return BatchResult::CheckFailed;
+        // The form's checks in its order, but those the generator makes
+        // again itself.
+        const auto refuse = [](const std::optional<dirf::Refusal> &refusal) {
+            if (refusal) {
+                ui::showMessage(refusal->kind, refusal->message);
+                throw talvo::SilentAbort();
+            }
+        };
+        refuse(dirf::checkParameters(declaration, dirf::CheckScope::NotRepeatedByGenerator));
+        frame::LimpaClausulaIn(10);
+        for (double company : companies)
+            frame::InsereClausulaIn(10, talvo::Variant(company));
+        {
+            db::Query correctionList(QStringLiteral("Data_Base"));
+            correctionList.setSql(dirf::correcao::impostoSemRetencaoSql());
+            db::Query entryInvoices(QStringLiteral("Data_Base"));
+            entryInvoices.setSql(dirf::conferencianota::sql());
+            // Every supplier: the batch names an entity, not a supplier.
+            dirf::checkInvoices(declaration, 0, correctionList, entryInvoices, {});
         }
+        refuse(dirf::checkDeclarant(declaration, dirf::CheckScope::NotRepeatedByGenerator));
         frame::LimpaClausulaIn(2);
         for (double company : companies)
             frame::InsereClausulaIn(2, talvo::Variant(company));

@@ -15,6 +15,46 @@
 
 namespace report {
 
+namespace {
+
+// Whether `value` shows as a number: of a number type, or a NUMERIC
+// column's text under a number format (see formatValue).
+bool isNumber(const QVariant &value, const QString &format)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    case QMetaType::QString: {
+        bool ok = false;
+        value.toString().trimmed().toDouble(&ok);
+        return ok && !format.isEmpty();
+    }
+    default:
+        return false;
+    }
+}
+
+// A number is never cut: one wider than its box is drawn in a font small
+// enough for the box.
+PageItem numberItem(PageItem item, const TextMeasure &measure)
+{
+    const double room = item.rect.width();
+    double width = measure.width(item.font, item.text);
+    for (int attempt = 0; attempt < 8 && width > room && room > 0 && width > 0; ++attempt) {
+        const double points = item.font.pointSizeF() > 0 ? item.font.pointSizeF() : 10.0;
+        item.font.setPointSizeF(points * room / width * 0.98);
+        width = measure.width(item.font, item.text);
+    }
+    return item;
+}
+
+} // namespace
+
 void Label::place(RenderContext &context, const QPointF &origin) const
 {
     context.addItem(textItem(m_text, origin));
@@ -22,14 +62,24 @@ void Label::place(RenderContext &context, const QPointF &origin) const
 
 void DataField::place(RenderContext &context, const QPointF &origin) const
 {
-    context.addItem(textItem(
-        context.countingPages() ? QString() : formatValue(context.fieldValue(m_field), m_displayFormat), origin));
+    if (context.countingPages()) {
+        context.addItem(textItem(QString(), origin));
+        return;
+    }
+    const QVariant value = context.fieldValue(m_field);
+    PageItem item = textItem(formatValue(value, m_displayFormat), origin);
+    context.addItem(isNumber(value, m_displayFormat) ? numberItem(std::move(item), context.measure())
+                                                     : std::move(item));
 }
 
 void SumField::place(RenderContext &context, const QPointF &origin) const
 {
+    if (context.countingPages()) {
+        context.addItem(textItem(QString(), origin));
+        return;
+    }
     context.addItem(
-        textItem(context.countingPages() ? QString() : formatFloat(m_displayFormat, context.sumValue(*this)), origin));
+        numberItem(textItem(formatFloat(m_displayFormat, context.sumValue(*this)), origin), context.measure()));
 }
 
 QStringList Memo::lines(const RenderContext &context) const

@@ -33,6 +33,8 @@ public:
     virtual int resolution() const = 0;
     virtual bool newPage() = 0;
     virtual QString outputFileName() const = 0;
+    /// Paper and orientation as the print dialog left them.
+    virtual QPageLayout pageLayout() const = 0;
 };
 
 /// The module's entry: makes printers and shows Qt's print dialog.

@@ -31,6 +31,7 @@ public:
     int resolution() const override { return m_printer.resolution(); }
     bool newPage() override { return m_printer.newPage(); }
     QString outputFileName() const override { return m_printer.outputFileName(); }
+    QPageLayout pageLayout() const override { return m_printer.pageLayout(); }
 
 private:
     std::unique_ptr<QPrinter> m_owned;

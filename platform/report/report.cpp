@@ -12,6 +12,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace report {
 
 namespace {
@@ -38,6 +40,8 @@ public:
         flushBlock();
         return !m_failed;
     }
+    /// Why the first failed write failed.
+    const QString &reason() const { return m_reason; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -54,14 +58,68 @@ private:
 
     void flushBlock()
     {
-        if (!m_block.isEmpty() && m_target.write(m_block) != m_block.size())
+        if (m_block.isEmpty())
+            return;
+        const qint64 written = m_target.write(m_block);
+        // A short write says nothing; writing the rest tells why.
+        if (written >= 0 && written < m_block.size())
+            m_target.write(m_block.constData() + written, m_block.size() - written);
+        if (written != m_block.size() && !m_failed) {
             m_failed = true;
+            m_reason = m_target.errorString();
+        }
         m_block.clear();
     }
 
     QIODevice &m_target;
     QByteArray m_block;
     bool m_failed = false;
+    QString m_reason;
+};
+
+// A PDF file written under a temporary name beside `fileName` and put in its
+// place only when the whole document went through: a failure leaves the
+// target as it was. Each failure is a talvo::IoError naming the file and
+// the reason.
+class PdfFile
+{
+public:
+    PdfFile(const QString &fileName, const QPageLayout &layout, int resolution) : m_fileName(fileName), m_file(fileName)
+    {
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            fail(QStringLiteral("Não foi possível criar o arquivo %1"));
+        m_checked.emplace(m_file);
+        m_writer.emplace(&*m_checked);
+        m_writer->setPageLayout(layout);
+        if (resolution > 0)
+            m_writer->setResolution(resolution);
+    }
+
+    QPdfWriter &writer() { return *m_writer; }
+
+    /// Ends `painter` on the document and puts the file in place.
+    void commit(QPainter &painter)
+    {
+        painter.end();
+        m_writer.reset();
+        if (!m_checked->finish())
+            fail(QStringLiteral("Não foi possível gravar o arquivo %1"), m_checked->reason());
+        if (!m_file.commit())
+            fail(QStringLiteral("Não foi possível gravar o arquivo %1"));
+    }
+
+private:
+    [[noreturn]] void fail(const QString &message, QString reason = {})
+    {
+        if (reason.isEmpty())
+            reason = m_file.errorString();
+        throw talvo::IoError(message.arg(m_fileName) + QStringLiteral(": ") + reason + u'.', reason);
+    }
+
+    QString m_fileName;
+    QSaveFile m_file;
+    std::optional<WholeWrites> m_checked;
+    std::optional<QPdfWriter> m_writer;
 };
 
 } // namespace
@@ -165,6 +223,9 @@ bool Report::printOn(PrinterPort &printer)
 {
     printer.setUp(m_pageSetup.pageLayout());
     int from = 1, to = 0;
+    // Printing to a file writes the PDF itself: a printer's file takes a
+    // failed write for a success. The painter ends before the file goes.
+    std::optional<PdfFile> file;
     QPainter painter;
     const auto ready = [&](int pageCount) {
         if (m_showPrintDialog) {
@@ -177,50 +238,53 @@ bool Report::printOn(PrinterPort &printer)
             from = std::max(from, printer.fromPage());
             to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
         }
-        if (from <= to && !painter.begin(&printer.device()))
+        if (from > to)
+            return true;
+        if (!printer.outputFileName().isEmpty()) {
+            file.emplace(printer.outputFileName(), printer.pageLayout(), printer.resolution());
+            if (!painter.begin(&file->writer()))
+                throw talvo::IoError(
+                    QStringLiteral("Não foi possível criar o arquivo %1.").arg(printer.outputFileName()));
+        } else if (!painter.begin(&printer.device())) {
             throw talvo::Error(QStringLiteral("Não foi possível iniciar a impressão."), printer.outputFileName());
+        }
         return true;
     };
     const auto paint = [&](const Page &page) {
         if (page.number < from || page.number > to)
             return;
-        if (page.number > from)
-            printer.newPage();
+        if (page.number > from) {
+            if (file)
+                file->writer().newPage();
+            else
+                printer.newPage();
+        }
         paintPage(painter, printer.resolution(), page);
     };
     if (!printPages(true, ready, paint))
         return false;
-    if (painter.isActive() && !painter.end())
+    if (file)
+        file->commit(painter);
+    else if (painter.isActive() && !painter.end())
         throw talvo::Error(QStringLiteral("Não foi possível concluir a impressão."), printer.outputFileName());
     return true;
 }
 
 void Report::printToPdf(const QString &fileName)
 {
-    // Written under a temporary name beside the target and put in its place
-    // only when complete: a failure leaves the target as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName), file.errorString());
-    WholeWrites checked(file);
-    {
-        QPdfWriter writer(&checked);
-        writer.setPageLayout(m_pageSetup.pageLayout());
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName));
-        // Each page is painted as it is laid out.
-        printPages(
-            false, [](int) { return true; },
-            [&](const Page &page) {
-                if (page.number > 1)
-                    writer.newPage();
-                paintPage(painter, writer.resolution(), page);
-            });
-        painter.end();
-    }
-    if (!checked.finish() || !file.commit())
-        throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName), file.errorString());
+    PdfFile file(fileName, m_pageSetup.pageLayout(), 0);
+    QPainter painter;
+    if (!painter.begin(&file.writer()))
+        throw talvo::IoError(QStringLiteral("Não foi possível criar o arquivo %1.").arg(fileName));
+    // Each page is painted as it is laid out.
+    printPages(
+        false, [](int) { return true; },
+        [&](const Page &page) {
+            if (page.number > 1)
+                file.writer().newPage();
+            paintPage(painter, file.writer().resolution(), page);
+        });
+    file.commit(painter);
 }
 
 } // namespace report

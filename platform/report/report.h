@@ -95,6 +95,8 @@ public:
     /// Generates and prints on a new printer (at the printer's resolution),
     /// after the print dialog when it is on (the dialog's page range applies).
     /// Returns false when it was cancelled. Loads the print module on first use.
+    /// A printer sent to a file writes it as printToPdf does: whole or not
+    /// at all, a talvo::IoError naming the file and the reason on failure.
     bool printToPrinter();
     /// The same on `printer`. Defined apart, where Qt's print support is
     /// linked (programs that bring their own QPrinter: tests).

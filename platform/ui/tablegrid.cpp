@@ -251,7 +251,10 @@ TableGrid::TableGrid(QWidget *parent)
         applyWidths();
         m_footer->update();
     });
-    connect(m_model, &QAbstractItemModel::dataChanged, this, repaintFooter);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
+        widenToFooters();
+        m_footer->update();
+    });
 }
 
 TableGrid::~TableGrid()
@@ -302,6 +305,24 @@ void TableGrid::applyWidths()
         } else {
             header->setSectionResizeMode(i, QHeaderView::Stretch);
         }
+    }
+    widenToFooters();
+}
+
+void TableGrid::widenToFooters()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (m_columns.at(std::size_t(i)).width <= 0 || m_view->isColumnHidden(i))
+            continue;
+        const QString text = footerText(m_columns.at(std::size_t(i)).fieldName);
+        if (text.isEmpty())
+            continue;
+        // The footer's frame and margins (see Footer::paintEvent), and a
+        // pixel for rounding.
+        const int needed = m_footer->fontMetrics().horizontalAdvance(text) + 9;
+        if (header->sectionSize(i) < needed)
+            header->resizeSection(i, needed);
     }
 }
 

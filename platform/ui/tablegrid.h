@@ -59,6 +59,7 @@ public:
     /// Off at creation. On, every load sizes each column but those of width
     /// 0 to its heading and texts (the rows the view samples); those of width
     /// 0 share the room left, so that the texts are cut there, if anywhere.
+    /// Either way a column of a width is at least as wide as its footer.
     void setColumnsFitContents(bool fit);
     void addFooterSummary(TableGridSummary summary);
 
@@ -108,6 +109,8 @@ private:
     void edited(int row, int column, const QVariant &value);
 
     void applyWidths();
+    /// Widens each sized column to its footer's text.
+    void widenToFooters();
 
     QTableView *m_view;
     Footer *m_footer;

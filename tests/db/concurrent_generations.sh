@@ -16,8 +16,8 @@ pg_cluster_load_demo "$db" "$scale"
 
 generate() { # NAME COMPANIES
     "$host" --dbname "$db" --library "$library" --dirf-batch --companies "$2" \
-        --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
-        --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$out/$1.txt" \
+        --set Ano_base=2024 --set AnoReferencia=2025 --set Indicador_Retificadora=N \
+        --set Identificador_Estrutura=R6GP3ZA --set "Caminho_Arquivo=$out/$1.txt" \
         --set Codigo_Empresa=1 --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
         --set Cpf_Responsavel=529.982.247-25 --set Natureza_Declarante=0 \
         --set Tipo_Evento=9 --set Situacao_Espolio=9 >/dev/null 2>"$out/$1.messages"

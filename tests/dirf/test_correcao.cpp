@@ -7,10 +7,12 @@
 
 #include <db/databaseerror.h>
 #include <db/query.h>
+#include <report/displayformat.h>
 #include <ui/datasource.h>
 #include <ui/tablegrid.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -209,6 +211,44 @@ TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
     list = abreLista();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->currentIndex(), 2);
+}
+
+// A footer sum of fifteen digits is never cut: its column is widened to it,
+// whether the columns fit their texts or keep their widths.
+TEST_F(CorrecaoTest, TheGridsFooterSumsOfFifteenDigitsShowWhole)
+{
+    db().exec(QStringLiteral("UPDATE talvo_mat.tributacao_entrada SET base_calculo = 199999999999.99, "
+                             "imposto_creditado = 199999999999.99"));
+    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    ASSERT_EQ(m_linhas.rowCount(), 5);
+    const QStringList somas{QStringLiteral("BASE_CALCULO"), QStringLiteral("IMPOSTO_CREDITADO")};
+    for (const bool ajusta : {true, false}) {
+        SCOPED_TRACE(ajusta ? "fit to contents" : "fixed widths");
+        ui::TableGrid grid;
+        grid.setColumns({{QStringLiteral("Nº Nota"), QStringLiteral("NOTA_ENTRADA"), 70},
+                         {QStringLiteral("Razão Social"), QStringLiteral("RAZAO_SOCIAL"), 0},
+                         {QStringLiteral("Base Cálculo"), QStringLiteral("BASE_CALCULO"), 95},
+                         {QStringLiteral("Valor Imposto"), QStringLiteral("IMPOSTO_CREDITADO"), 95}});
+        grid.setColumnsFitContents(ajusta);
+        for (const QString &campo : somas) {
+            grid.setColumnFormatter(campo, [](const QVariant &valor) {
+                return report::formatFloat(QStringLiteral("#,0.00"), valor.toDouble());
+            });
+            grid.addFooterSum(campo,
+                              [](double soma) { return report::formatFloat(QStringLiteral(" ,0.00;- ,0.00"), soma); });
+        }
+        grid.setDataSource(&m_linhas);
+        grid.resize(600, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        const QHeaderView *cabecalho = grid.view()->horizontalHeader();
+        for (int coluna : {2, 3}) {
+            const QString texto = grid.footerText(somas.at(coluna - 2));
+            EXPECT_EQ(texto.trimmed(), QStringLiteral("999.999.999.999,95"));
+            // The footer draws its text 4 pixels inside each side of the column.
+            EXPECT_GE(cabecalho->sectionSize(coluna) - 8, grid.fontMetrics().horizontalAdvance(texto)) << coluna;
+        }
+    }
 }
 
 TEST_F(CorrecaoTest, EntryInvoicesToCorrectAreThoseOfTheCompanyAndActiveBranchesByBookYear)

@@ -1,3 +1,4 @@
+#include "dirfcells.h"
 #include "dirftestsupport.h"
 
 #include <support/dirflayout.h>
@@ -263,6 +264,15 @@ TEST_F(GeraArquivoDirfTest, EachCheckShowsItsMessageStopsAndLeavesNoFile)
              g.Natureza_Declarante = 3;
          },
          fundacao},
+        // Their amounts would have no beneficiary record: each is named.
+        {"suppliers without an entity",
+         QString::fromUtf8(readBytes(talvo::test::sourcePath(QStringLiteral("tests/dirf/fixtures/sem_entidade.sql")))),
+         {},
+         QStringLiteral("Atenção! Os Fornecedores abaixo têm Impostos Retidos no Ano Calendário 2024 e não têm "
+                        "Entidade informada no cadastro:\n"
+                        "(700) - Omega Transportes Ltda - CNPJ/CPF: 77.777.777/0001-77\n"
+                        "(710) - Paulo Sem Cadastro - CNPJ/CPF: 777.888.999-00\n"
+                        "Por favor, complete o cadastro desses Fornecedores para continuar!")},
     };
     for (const Verificacao &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -289,6 +299,42 @@ TEST_F(GeraArquivoDirfTest, FoundationWithAnAllowedNaturePasses)
         g.Natureza_Declarante = 2;
     }));
     EXPECT_TRUE(readBytes(outputPath(QStringLiteral("fundacao.txt"))).contains("|N|S|N||\r\nFIMDIRF|\r\n"));
+}
+
+// A tax paid through titles is declared once: in the year of its retention
+// date (the first settlement), in that date's month, whatever year its other
+// titles were settled in.
+TEST_F(GeraArquivoDirfTest, ATaxPaidThroughTitlesIsDeclaredInItsRetentionYearAlone)
+{
+    using Cells = std::map<talvo::test::DirfCell, qint64>;
+    const QString gama = QStringLiteral("66666666000166");
+    const QString codigo = QStringLiteral("1708");
+    struct Ano {
+        int ano;
+        Cells esperado;
+    };
+    const Ano anos[] = {
+        {2024,
+         {{{gama, codigo, QStringLiteral("RTRT"), 12}, 700000}, {{gama, codigo, QStringLiteral("RTIRF"), 12}, 10500}}},
+        {2025,
+         {{{gama, codigo, QStringLiteral("RTRT"), 2}, 400000}, {{gama, codigo, QStringLiteral("RTIRF"), 2}, 6000}}},
+    };
+    load(QStringLiteral("titulos_dois_anos.sql"));
+    for (const Ano &a : anos) {
+        SCOPED_TRACE(a.ano);
+        const QString arquivo = QStringLiteral("titulos_%1.txt").arg(a.ano);
+        const std::exception_ptr falha = gera(arquivo, [&a](dirf::DirfDeclaration &g) {
+            g.Ano_base = a.ano;
+            g.AnoReferencia = a.ano + 1;
+        });
+        ASSERT_FALSE(falha) << descreve(falha);
+        Cells gamaNoArquivo;
+        for (const auto &[celula, valor] : talvo::test::dirfCells(outputPath(arquivo))) {
+            if (std::get<0>(celula) == gama)
+                gamaNoArquivo[celula] = valor;
+        }
+        EXPECT_EQ(gamaNoArquivo, a.esperado);
+    }
 }
 
 TEST_F(GeraArquivoDirfTest, APathThatCannotBeCreatedFailsAfterTheMessage)

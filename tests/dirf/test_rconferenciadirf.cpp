@@ -9,6 +9,7 @@
 #include <report/imagebox.h>
 #include <report/label.h>
 #include <report/report.h>
+#include <report/textmeasure.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -114,6 +116,33 @@ TEST_F(RConferenciaTest, GroupsSubtotalsAndTotals)
     EXPECT_EQ(textos("ppDBVENCIMENTOS_NOTA").count(QStringLiteral("05/04/2024 - 05/05/2024")), 2);
     EXPECT_EQ(textos("ppSystemVariablePagina"), QStringLiteral("Página 1 de 1"));
     EXPECT_FALSE(textos("ppDBUsuario").isEmpty());
+}
+
+// Amounts of fifteen digits stay whole: each number, in its row or in a
+// sum, fits the box it is drawn in, in a smaller font where it must.
+TEST_F(RConferenciaTest, FifteenDigitTotalsAreNeverCut)
+{
+    db().exec(QStringLiteral("UPDATE talvo_mat.tributacao_entrada SET base_calculo = 199999999999.99, "
+                             "imposto_creditado = 199999999999.99"));
+    abre(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    const report::PageModel model = m_form->RB_Relatorio->generate();
+    ASSERT_EQ(model.pageCount(), 1);
+    const report::Page &page = model.pages.front();
+    const report::TextMeasure measure;
+    const QRegularExpression numero(QStringLiteral("^-?[0-9.]+,[0-9]{2}$"));
+    int numeros = 0;
+    for (const report::PageItem &item : page.items) {
+        if (item.kind != report::PageItem::Kind::Text || !numero.match(item.text).hasMatch())
+            continue;
+        ++numeros;
+        EXPECT_LE(measure.width(item.font, item.text), item.rect.width() + 1e-6)
+            << item.component.toStdString() << ": " << item.text.toStdString();
+    }
+    // Five rows, two tax types, three retention groups, the totals.
+    EXPECT_GE(numeros, 2 * 5);
+    const std::vector<const report::PageItem *> total = page.itemsOf(QStringLiteral("ppTotalIMPOSTO_CREDITADO"));
+    ASSERT_EQ(total.size(), 1u);
+    EXPECT_EQ(total.front()->text, QStringLiteral("999.999.999.999,95"));
 }
 
 TEST_F(RConferenciaTest, LogoIsFetchedOnceAndAFailureLeavesTheImageEmpty)

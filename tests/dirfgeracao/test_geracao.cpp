@@ -1,6 +1,8 @@
 // The DIRF form's generation checks, correction tab and checking report,
 // driven through the shown form on the demo data, with the library loaded
 // and bound to the fixture database.
+#include "../dirf/reportandfile.h"
+
 #include <support/dirflayout.h>
 #include <support/modalhelper.h>
 #include <support/testdatabase.h>
@@ -375,6 +377,28 @@ TEST_F(GeracaoTest, FileFromTheFormEqualsTheBatchFile)
     EXPECT_GT(formulario.count('\n'), 100);
     EXPECT_TRUE(talvo::test::followsDirfLayout(doLote));
     EXPECT_TRUE(formulario == b.readAll());
+}
+
+// On the demo data the checking report and the file of 2024 agree per
+// beneficiary, revenue code and month, income and tax.
+TEST_F(GeracaoTest, TheCheckingReportAgreesWithTheFile)
+{
+    dirf::DirfDeclaration declaracao;
+    declaracao.Ano_base = 2024;
+    declaracao.AnoReferencia = 2025;
+    declaracao.Indicador_Retificadora = QStringLiteral("N");
+    declaracao.Identificador_Estrutura = QStringLiteral("R6GP3ZA");
+    declaracao.Caminho_Arquivo = arquivo(QStringLiteral("conferencia.txt"));
+    declaracao.Codigo_Empresa = 1;
+    declaracao.Codigo_Responsavel = 1;
+    declaracao.Tipo_Pessoa = QStringLiteral("J");
+    declaracao.Cpf_Responsavel = QStringLiteral("529.982.247-25");
+    declaracao.Tipo_Evento = 9;
+    declaracao.Situacao_Espolio = 9;
+    const talvo::test::ReportAndFile run = talvo::test::compareReportAndFile(declaracao, {1, 1, 2, 3});
+    EXPECT_TRUE(run.generated) << run.messages.join(u'\n').toStdString();
+    EXPECT_GT(run.reportRows, 100);
+    EXPECT_TRUE(run.differences.isEmpty()) << run.differences.join(u'\n').toStdString();
 }
 
 TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)

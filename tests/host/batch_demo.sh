@@ -15,13 +15,14 @@ pg_cluster_load_demo "$db" 1
 # The planner knows the loaded rows (the demo is analysed after loading).
 [ "$(psql -X -tA -d "$db" -c "select reltuples > 0 from pg_class where oid = 'talvo_mat.tributacao_entrada'::regclass")" = t ]
 
-# One generation of calendar year 2025 that passes every check.
+# One generation of calendar year 2024, which passes every check of the DIRF
+# form on the demo data.
 generate() {
     local database=$1 companies=$2 file=$3
     rm -f "$file"
     "$host" --dbname "$database" --library "$library" --dirf-batch --companies "$companies" \
-        --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
-        --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$file" \
+        --set Ano_base=2024 --set AnoReferencia=2025 --set Indicador_Retificadora=N \
+        --set Identificador_Estrutura=R6GP3ZA --set "Caminho_Arquivo=$file" \
         --set Codigo_Empresa=1 --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
         --set Cpf_Responsavel=529.982.247-25 --set Natureza_Declarante=0 \
         --set Tipo_Evento=9 --set Situacao_Espolio=9 2>"$file.messages"
@@ -48,7 +49,7 @@ fi
 rm -f "$out/rejected.txt"
 set +e
 "$host" --dbname "$db" --library "$library" --dirf-batch --companies 1 \
-    --set Ano_base=2025 --set Indicador_Retificadora=S --set "Caminho_Arquivo=$out/rejected.txt" \
+    --set Ano_base=2024 --set Indicador_Retificadora=S --set "Caminho_Arquivo=$out/rejected.txt" \
     2>"$out/rejected-messages.txt" >/dev/null
 status=$?
 set -e
@@ -61,8 +62,8 @@ grep -q 'Erro ao tentar gerar o arquivo!' "$out/rejected-messages.txt"
 cp "$file" "$out/good.txt"
 set +e
 "$host" --dbname "$db" --library "$library" --dirf-batch --companies 1,2,3 \
-    --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
-    --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$file" --set Codigo_Responsavel=99 \
+    --set Ano_base=2024 --set AnoReferencia=2025 --set Indicador_Retificadora=N \
+    --set Identificador_Estrutura=R6GP3ZA --set "Caminho_Arquivo=$file" --set Codigo_Responsavel=99 \
     --set Tipo_Pessoa=J --set Cpf_Responsavel=529.982.247-25 2>"$out/unknown-messages.txt" >/dev/null
 status=$?
 set -e
@@ -71,34 +72,64 @@ grep -q 'Erro ao tentar gerar o arquivo!' "$out/unknown-messages.txt"
 cmp "$file" "$out/good.txt"
 [ -z "$(find "$out" -maxdepth 1 -name '*.~*')" ]
 
-# Values the generator cannot take are refused with a message, before the
-# file is touched.
+# The DIRF form's checks of the year's invoices refuse in the batch mode
+# too, with the form's messages: 2025 still has taxes without a retention
+# code; with the tax-type filter 7 its IRRF entry invoices still lack their
+# retention type (the question is answered "No").
+for filter in 0 7; do
+    rm -f "$out/invoices.txt"
+    set +e
+    "$host" --dbname "$db" --library "$library" --dirf-batch --companies 1,2,3 \
+        --set Ano_base=2025 --set AnoReferencia=2026 --set Indicador_Retificadora=N \
+        --set Identificador_Estrutura=F4Q51M4 --set "Caminho_Arquivo=$out/invoices.txt" \
+        --set Codigo_Responsavel=1 --set Tipo_Pessoa=J --set Cpf_Responsavel=529.982.247-25 \
+        --set Codigo_Tipo_Imposto=$filter >/dev/null 2>"$out/invoices-messages.txt"
+    status=$?
+    set -e
+    [ "$status" -eq 1 ]
+    [ ! -e "$out/invoices.txt" ]
+    ! grep -q 'Processamento Concluído!' "$out/invoices-messages.txt"
+    if [ "$filter" = 0 ]; then
+        grep -qF 'Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado!' \
+            "$out/invoices-messages.txt"
+    else
+        grep -qF 'Atenção! Existem Notas de Entrada, sem o Código Retenção IRRF informado!' "$out/invoices-messages.txt"
+        grep -qx 'Atenção: Processamento Cancelado!' "$out/invoices-messages.txt"
+    fi
+done
+echo "invoice checks: ok"
+
+# Values the generator cannot take, and the host's own errors, end with
+# status 2 and a message, before the file is touched.
 refused() {
     local expected=$1; shift
     rm -f "$out/refused.txt"
     set +e
     "$host" --dbname "$db" --library "$library" --dirf-batch --set Indicador_Retificadora=N \
-        --set Identificador_Estrutura=F4Q51M4 --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
+        --set Identificador_Estrutura=R6GP3ZA --set Codigo_Responsavel=1 --set Tipo_Pessoa=J \
         --set Cpf_Responsavel=529.982.247-25 --set "Caminho_Arquivo=$out/refused.txt" "$@" \
         >/dev/null 2>"$out/refused-messages.txt"
     local status=$?
     set -e
-    if [ "$status" -eq 0 ] || ! grep -qF "$expected" "$out/refused-messages.txt" || [ -e "$out/refused.txt" ]; then
+    if [ "$status" -ne 2 ] || ! grep -qF "$expected" "$out/refused-messages.txt" || [ -e "$out/refused.txt" ]; then
         echo "not refused: $* (status $status)"; cat "$out/refused-messages.txt"; exit 1
     fi
 }
 for year in nan inf -inf 1e23 2025.7 -2025 0 10000 ''; do
     refused "invalid value for Ano_base: $year" --companies 1 --set "Ano_base=$year"
 done
-refused "invalid value for AnoReferencia: 2026.5" --companies 1 --set Ano_base=2025 --set AnoReferencia=2026.5
-refused "invalid value for Codigo_Responsavel: 1.5" --companies 1 --set Ano_base=2025 --set Codigo_Responsavel=1.5
-refused "invalid company code in --companies: abc" --companies 1,abc,3 --set Ano_base=2025
-refused "invalid company code in --companies: 2.5" --companies 1,2.5 --set Ano_base=2025
-refused "no company in --companies" --companies "" --set Ano_base=2025
-refused "no company in --companies" --set Ano_base=2025
-refused "invalid company code in --company: cinco" --company cinco --companies 1 --set Ano_base=2025
-refused 'missing "=" in the assignment (Name=value): Caminho_Arquivo' --companies 1 --set Ano_base=2025 \
+refused "invalid value for AnoReferencia: 2026.5" --companies 1 --set Ano_base=2024 --set AnoReferencia=2026.5
+refused "invalid value for Codigo_Responsavel: 1.5" --companies 1 --set Ano_base=2024 --set Codigo_Responsavel=1.5
+refused "invalid company code in --companies: abc" --companies 1,abc,3 --set Ano_base=2024
+refused "invalid company code in --companies: 2.5" --companies 1,2.5 --set Ano_base=2024
+refused "no company in --companies" --companies "" --set Ano_base=2024
+refused "no company in --companies" --set Ano_base=2024
+refused "invalid company code in --company: cinco" --company cinco --companies 1 --set Ano_base=2024
+refused 'missing "=" in the assignment (Name=value): Caminho_Arquivo' --companies 1 --set Ano_base=2024 \
     --set Caminho_Arquivo
+refused "Unknown option 'compnies'" --compnies 1 --set Ano_base=2024
+refused "cannot connect: " --companies 1 --set Ano_base=2024 --dbname "no_such_database_$$"
+refused "$out/no-such-library.so" --companies 1 --set Ano_base=2024 --library "$out/no-such-library.so"
 echo "refusals: ok"
 
 # The demo loads at scale 100 (its fixed rows clash with no generated code),
@@ -123,7 +154,7 @@ awk -f "$source/tests/host/check_cpf_cnpj.awk" "$file"
 echo "scale 100: $(wc -l <"$file") lines"
 set +e
 "$host" --dbname "$db100" --library "$library" --dirf-batch --companies 1 \
-    --set Ano_base=2025 --set Indicador_Retificadora=N --set Identificador_Estrutura=F4Q51M4 \
+    --set Ano_base=2024 --set Indicador_Retificadora=N --set Identificador_Estrutura=R6GP3ZA \
     --set Codigo_Responsavel=7 --set Tipo_Pessoa=J --set Cpf_Responsavel=529.982.247-25 \
     --set "Caminho_Arquivo=$out/sem-entidade.txt" >/dev/null 2>"$out/sem-entidade.txt.messages"
 status=$?

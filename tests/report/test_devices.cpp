@@ -1,5 +1,6 @@
 #include "reportfixture.h"
 
+#include <support/filesizelimit.h>
 #include <support/testdatabase.h>
 
 #include <base/error.h>
@@ -16,6 +17,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace talvo::test;
 using report::DeviceType;
@@ -93,6 +96,61 @@ TEST_F(ReportDeviceTest, PdfFileThatCannotBeWrittenIsAnIoError)
     m_report.setDeviceType(DeviceType::PdfFile);
     m_report.setTextFileName(path("missing-folder/relatorio.pdf"));
     EXPECT_THROW(m_report.print(), talvo::IoError);
+}
+
+// On a full disk, printing to a PDF file through the print dialog or
+// straight to the file is an error naming the file and the reason; the file
+// that was there stays as it was, and nothing is left beside it.
+TEST_F(ReportDeviceTest, APdfFileThatCannotBeWrittenWholeLeavesThePreviousOne)
+{
+    report::ScriptedPrintDialog dialog;
+    m_report.setAllowPrintToFile(true);
+    struct Path {
+        const char *name;
+        std::function<void(const QString &file)> print;
+    };
+    const Path paths[] = {
+        {"print dialog to a file",
+         [&](const QString &file) {
+             dialog.setOutputFile(file);
+             QPrinter printer(QPrinter::HighResolution);
+             m_report.printToPrinter(printer);
+         }},
+        {"PDF file", [&](const QString &file) { m_report.printToPdf(file); }},
+    };
+    for (const Path &p : paths) {
+        SCOPED_TRACE(p.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("anterior.pdf"));
+        const QByteArray anterior(64 * 1024, 'x');
+        {
+            QFile previous(file);
+            ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+            previous.write(anterior);
+        }
+        QString message;
+        {
+            const FileSizeLimit disk(16 * 1024);
+            try {
+                p.print(file);
+                ADD_FAILURE() << "no error";
+            } catch (const talvo::IoError &error) {
+                message = error.message();
+            }
+        }
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + file + u':'))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("large"), Qt::CaseInsensitive)) << message.toStdString();
+        QFile previous(file);
+        ASSERT_TRUE(previous.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(previous.readAll() == anterior);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("anterior.pdf")});
+
+        // With room on the disk, the same print replaces it.
+        p.print(file);
+        EXPECT_TRUE(pdfText(file).contains(QString::fromUtf16(kTitle)));
+    }
 }
 
 TEST_F(ReportDeviceTest, PrinterAsksTheDialogAndPrintsItsPageRange)
