@@ -1,0 +1,154 @@
+// Large results through the multiple-selection lookup, driven by keys and
+// clicks: every row of the result once, whatever order equal sort values,
+// another session's scan or a clock give the server's rows.
+
+#include "lookupstest.h"
+
+#include <forms/pesquisamultiplaselecao5.h>
+
+#include <ui/datasource.h>
+#include <ui/dbgrid.h>
+#include <ui/toolbutton.h>
+
+#include <QProcess>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int bigRows = 50000;
+
+class EveryRowTest : public LookupsTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        LookupsTest::SetUpTestSuite();
+        // Four groups (each name tied with a quarter of the rows), and rows
+        // wide enough that the server synchronises concurrent scans of the
+        // table (more than a quarter of its shared buffers).
+        db().exec(QStringLiteral(
+            "DROP TABLE IF EXISTS lookup_grande;"
+            "CREATE TABLE lookup_grande (codigo numeric(6), grupo varchar(10), folga varchar(800));"
+            "INSERT INTO lookup_grande SELECT g, (ARRAY['NORTE','SUL','LESTE','OESTE'])[1 + g % 4], rpad('x', 700, 'x')"
+            "  FROM generate_series(1, 50000) g;"
+            "ANALYZE lookup_grande"));
+    }
+
+    std::unique_ptr<QStringList> open(const QString &sql, const QString &orderField,
+                                      std::function<void(QWidget *)> action)
+    {
+        return whileModal(std::move(action),
+                          [&] { return dialog.Open(sql, 1, 2, 3, forms::pgWordSearchMultiplaSelecao, orderField); });
+    }
+
+    // Ctrl+End as often as the grid reads on, as a user going to the end.
+    void scrollToTheEnd()
+    {
+        clickRow(dialog.DBGrid1, 0);
+        for (int presses = 0; presses < 1000 && dialog.DataSource1->canFetchMore(); ++presses)
+            keyTo(dialog.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_FALSE(dialog.DataSource1->canFetchMore());
+    }
+
+    // The codes the grid holds, each counted, and whether the groups came in
+    // their order.
+    void expectEveryRowOnce(const QStringList &codes, const char *where)
+    {
+        SCOPED_TRACE(where);
+        ASSERT_EQ(codes.size(), bigRows);
+        std::vector<int> seen(bigRows + 1, 0);
+        for (const QString &code : codes) {
+            const int c = code.toInt();
+            ASSERT_TRUE(c >= 1 && c <= bigRows) << qPrintable(code);
+            ++seen[std::size_t(c)];
+        }
+        int twice = 0;
+        int never = 0;
+        for (int c = 1; c <= bigRows; ++c) {
+            twice += seen[std::size_t(c)] > 1;
+            never += seen[std::size_t(c)] == 0;
+        }
+        EXPECT_EQ(twice, 0);
+        EXPECT_EQ(never, 0);
+    }
+
+    QStringList gridColumn(int column) const
+    {
+        QStringList values;
+        for (int row = 0; row < dialog.DataSource1->rowCount(); ++row)
+            values << dialog.DataSource1->value(row, column).toString();
+        return values;
+    }
+
+    forms::TF_PesquisaMultiplaSelecao5 dialog;
+};
+
+TEST_F(EveryRowTest, ScrolledOrAllSelectedEveryRowComesOnce)
+{
+    struct Case {
+        const char *label;
+        const char *sql;
+        const char *orderField;
+        bool concurrentScan;
+    };
+    const Case cases[] = {
+        {"ordered by a column of four values", "SELECT codigo \"CODIGO\", grupo \"GRUPO\" FROM lookup_grande", "GRUPO",
+         false},
+        {"no order while another session scans the table",
+         "SELECT codigo \"CODIGO\", grupo \"GRUPO\" FROM lookup_grande", "", true},
+        {"a clock in the select list, ties in the order",
+         "SELECT codigo \"CODIGO\", grupo \"GRUPO\", SYSDATE \"AGORA\" FROM lookup_grande", "GRUPO", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        // Another session reads the whole table slowly meanwhile: a scan of
+        // the dialog's starts where that one is.
+        QProcess scan;
+        if (c.concurrentScan) {
+            ASSERT_TRUE(db().scalar(QStringLiteral("SELECT pg_relation_size('lookup_grande') / 8192 > "
+                                                   "(SELECT setting::int FROM pg_settings WHERE name = "
+                                                   "'shared_buffers') / 4"))
+                            .toBool())
+                << "the table is too small for synchronised scans";
+            scan.start(QStringLiteral("psql"),
+                       {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"), db().name(),
+                        QStringLiteral("-c"),
+                        QStringLiteral("SELECT count(*) FROM lookup_grande WHERE codigo % 200 <> 0 OR "
+                                       "(SELECT true FROM pg_sleep(0.01))")});
+            ASSERT_TRUE(scan.waitForStarted());
+            // Wait until the scan is under way.
+            for (int tries = 0; tries < 500; ++tries) {
+                if (db().scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query LIKE "
+                                               "'SELECT count(*) FROM lookup_grande%' AND state = 'active'"))
+                        .toInt() > 0)
+                    break;
+                QTest::qWait(10);
+            }
+        }
+        const QString sql = QString::fromUtf8(c.sql);
+        QStringList scrolled;
+        QStringList groups;
+        const auto list = open(sql, QString::fromUtf8(c.orderField), [&](QWidget *) {
+            scrollToTheEnd();
+            scrolled = gridColumn(0);
+            groups = gridColumn(1);
+            dialog.B_SelecionarTudo->click();
+            keyTo(dialog.DBGrid1, Qt::Key_Return);
+        });
+        if (c.concurrentScan) {
+            db().exec(QStringLiteral("SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE query LIKE "
+                                     "'SELECT count(*) FROM lookup_grande%'"));
+            scan.waitForFinished();
+        }
+        expectEveryRowOnce(scrolled, "scrolled to the end");
+        ASSERT_NE(list, nullptr);
+        expectEveryRowOnce(*list, "all selected");
+        if (*c.orderField) {
+            EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end()));
+        }
+    }
+}
+
+} // namespace
