@@ -151,4 +151,35 @@ TEST_F(EveryRowTest, ScrolledOrAllSelectedEveryRowComesOnce)
     }
 }
 
+TEST_F(EveryRowTest, KeyboardSelectionsReachRowsNotReadYet)
+{
+    struct Case {
+        const char *label;
+        std::function<void()> keys;
+    };
+    const Case cases[] = {
+        {"Ctrl+A", [&] { keyTo(dialog.DBGrid1, Qt::Key_A, Qt::ControlModifier); }},
+        {"the first row, then Shift+Ctrl+End",
+         [&] {
+             clickRow(dialog.DBGrid1, 0);
+             keyTo(dialog.DBGrid1, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
+         }},
+    };
+    QStringList all;
+    for (int code = 1; code <= 250; ++code)
+        all << QString::number(code);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto list = open(QStringLiteral("SELECT codigo \"CODIGO\" FROM lookup_grande WHERE codigo <= 250"),
+                               QStringLiteral("CODIGO"), [&](QWidget *) {
+                                   ASSERT_EQ(dialog.DataSource1->rowCount(), 100);
+                                   c.keys();
+                                   dialog.B_OK->click();
+                               });
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->size(), all.size());
+        EXPECT_EQ(list->join(u','), all.join(u','));
+    }
+}
+
 } // namespace
