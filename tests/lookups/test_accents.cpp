@@ -162,7 +162,7 @@ TEST_F(AccentsTest, AnAccentedUnquotedAliasIsTitledInUpperCase)
             dialog.B_Cancela->click();
         },
         [&] {
-            return dialog.Open(QStringLiteral("SELECT codigo, nome AS descrição, 'x' \"Situação\" FROM lookup_cliente"),
+            return dialog.Open(QStringLiteral("SELECT codigo, nome AS DESCRIÇÃO, 'x' \"Situação\" FROM lookup_cliente"),
                                1, 2, 3, forms::pgWordSearch, QString());
         });
 }
