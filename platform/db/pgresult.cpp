@@ -8,6 +8,8 @@
 
 #include <libpq-fe.h>
 
+#include <limits>
+
 namespace db::pg {
 
 void ClearResult::operator()(pg_result *result) const
@@ -63,6 +65,12 @@ QVariant valueOf(unsigned oid, const char *text, int length)
     case QMetaType::Double:
         if (oid == NumericOid)
             return QVariant(QString::fromLatin1(raw));
+        // The server's names of the special values, which toDouble reads as 0.
+        if (raw == "Infinity" || raw == "-Infinity")
+            return QVariant(raw.startsWith('-') ? -std::numeric_limits<double>::infinity()
+                                                : std::numeric_limits<double>::infinity());
+        if (raw == "NaN")
+            return QVariant(std::numeric_limits<double>::quiet_NaN());
         return QVariant(raw.toDouble());
     case QMetaType::QDate:
         return QVariant(QDate::fromString(QString::fromLatin1(raw), Qt::ISODate));

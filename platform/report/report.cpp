@@ -12,6 +12,9 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 namespace report {
 
 namespace {
@@ -38,6 +41,8 @@ public:
         flushBlock();
         return !m_failed;
     }
+    /// Why the first failed write failed, in the system's words.
+    const QString &reason() const { return m_reason; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -54,14 +59,18 @@ private:
 
     void flushBlock()
     {
-        if (!m_block.isEmpty() && m_target.write(m_block) != m_block.size())
+        errno = 0;
+        if (!m_block.isEmpty() && !m_failed && m_target.write(m_block) != m_block.size()) {
             m_failed = true;
+            m_reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : m_target.errorString();
+        }
         m_block.clear();
     }
 
     QIODevice &m_target;
     QByteArray m_block;
     bool m_failed = false;
+    QString m_reason;
 };
 
 } // namespace
@@ -219,8 +228,12 @@ void Report::printToPdf(const QString &fileName)
             });
         painter.end();
     }
-    if (!checked.finish() || !file.commit())
-        throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(fileName), file.errorString());
+    const bool written = checked.finish();
+    if (!written || !file.commit()) {
+        const QString reason = written ? file.errorString() : checked.reason();
+        throw talvo::IoError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(fileName, reason),
+                             file.errorString());
+    }
 }
 
 } // namespace report
