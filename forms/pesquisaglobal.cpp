@@ -315,6 +315,13 @@ OrderClause findOrderClause(const QString &text)
         if (all[k].kind != Token::LineComment && all[k].kind != Token::BlockComment)
             sig.push_back(k);
     }
+    // A row count: a number, a parameter or an expression in parentheses.
+    const auto count = [&](std::size_t s) {
+        if (s >= sig.size())
+            return false;
+        const QChar first = text.at(all[sig[s]].start);
+        return first.isDigit() || first == u':' || first == u'(';
+    };
     const auto word = [&](std::size_t s, QStringView expected) {
         if (s >= sig.size())
             return false;
@@ -333,8 +340,7 @@ OrderClause findOrderClause(const QString &text)
     }
     for (std::size_t s = from; s < sig.size() && clause.tail < 0; ++s) {
         const bool limit = (word(s, u"fetch") && (word(s + 1, u"first") || word(s + 1, u"next"))) ||
-                           (word(s, u"for") && word(s + 1, u"update")) ||
-                           (word(s, u"offset") && s + 1 < sig.size() && !word(s + 1, u"from"));
+                           (word(s, u"for") && word(s + 1, u"update")) || (word(s, u"offset") && count(s + 1));
         if (limit)
             clause.tail = all[sig[s]].start;
     }

@@ -142,7 +142,7 @@ QItemSelectionModel::SelectionFlags DBGrid::selectionCommand(const QModelIndex &
         // Shift+Ctrl+Home/End select up to the first or last row.
         if ((key->modifiers() & Qt::ShiftModifier) && (key->modifiers() & Qt::ControlModifier) &&
             (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))
-            return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Current | QItemSelectionModel::Rows;
+            return QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows;
     }
     return QTableView::selectionCommand(index, event);
 }

@@ -48,6 +48,8 @@ TEST(SqlSortedByColumnTest, ReplacesOnlyTheStatementsOwnOrderClause)
         {"the second click keeps it too",
          QStringLiteral("select * from t") + asc + QStringLiteral(" offset 2 rows fetch next 3 rows only\r\n"),
          QStringLiteral("select * from t") + desc + QStringLiteral(" offset 2 rows fetch next 3 rows only")},
+        {"a column named offset is no row limit", QStringLiteral("select a, offset, b from t\r\n"),
+         QStringLiteral("select a, offset, b from t") + asc},
         {"a lock without an order", QStringLiteral("select * from t where a = 1 for update nowait\r\n"),
          QStringLiteral("select * from t where a = 1") + asc + QStringLiteral(" for update nowait")},
         {"keywords inside q-quoted literals",
