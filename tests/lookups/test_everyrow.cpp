@@ -39,8 +39,12 @@ protected:
     std::unique_ptr<QStringList> open(const QString &sql, const QString &orderField,
                                       std::function<void(QWidget *)> action)
     {
-        return whileModal(std::move(action),
-                          [&] { return dialog.Open(sql, 1, 2, 3, forms::pgWordSearchMultiplaSelecao, orderField); });
+        // Reading 50,000 rows may take a while on a loaded machine.
+        talvo::test::ModalHelper helper(std::move(action), 120000);
+        auto list = dialog.Open(sql, 1, 2, 3, forms::pgWordSearchMultiplaSelecao, orderField);
+        EXPECT_TRUE(helper.fired()) << "the dialog never showed";
+        EXPECT_FALSE(helper.leftOpen()) << "the dialog was still open at the timeout";
+        return list;
     }
 
     // Ctrl+End as often as the grid reads on, as a user going to the end.
@@ -120,8 +124,10 @@ TEST_F(EveryRowTest, ScrolledOrAllSelectedEveryRowComesOnce)
             ASSERT_TRUE(scan.waitForStarted());
             // Wait until the scan is under way.
             for (int tries = 0; tries < 500; ++tries) {
-                if (db().scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query LIKE "
-                                               "'SELECT count(*) FROM lookup_grande%' AND state = 'active'"))
+                if (db().scalar(
+                            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND query LIKE 'SELECT count(*) FROM lookup_grande%' AND state = "
+                                           "'active'"))
                         .toInt() > 0)
                     break;
                 QTest::qWait(10);
@@ -138,8 +144,8 @@ TEST_F(EveryRowTest, ScrolledOrAllSelectedEveryRowComesOnce)
             keyTo(dialog.DBGrid1, Qt::Key_Return);
         });
         if (c.concurrentScan) {
-            db().exec(QStringLiteral("SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE query LIKE "
-                                     "'SELECT count(*) FROM lookup_grande%'"));
+            db().exec(QStringLiteral("SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                     "current_database() AND query LIKE 'SELECT count(*) FROM lookup_grande%'"));
             scan.waitForFinished();
         }
         expectEveryRowOnce(scrolled, "scrolled to the end");
