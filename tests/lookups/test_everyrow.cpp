@@ -6,6 +6,7 @@
 
 #include <forms/pesquisamultiplaselecao5.h>
 
+#include <base/finally.h>
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
 #include <ui/toolbutton.h>
@@ -100,33 +101,41 @@ TEST_F(EveryRowTest, ScrolledOrAllSelectedEveryRowComesOnce)
     const Case cases[] = {
         {"ordered by a column of four values", "SELECT codigo \"CODIGO\", grupo \"GRUPO\" FROM lookup_grande", "GRUPO",
          false},
+        {"ordered by a column of four values while another session scans the table",
+         "SELECT codigo \"CODIGO\", grupo \"GRUPO\" FROM lookup_grande", "GRUPO", true},
         {"no order while another session scans the table",
          "SELECT codigo \"CODIGO\", grupo \"GRUPO\" FROM lookup_grande", "", true},
-        {"a clock in the select list, ties in the order",
-         "SELECT codigo \"CODIGO\", grupo \"GRUPO\", SYSDATE \"AGORA\" FROM lookup_grande", "GRUPO", false},
+        {"a clock in the select list, ties in the order, another session scanning",
+         "SELECT codigo \"CODIGO\", grupo \"GRUPO\", SYSDATE \"AGORA\" FROM lookup_grande", "GRUPO", true},
     };
+    ASSERT_TRUE(db().scalar(QStringLiteral("SELECT pg_relation_size('lookup_grande') / 8192 > (SELECT "
+                                           "setting::int FROM pg_settings WHERE name = 'shared_buffers') / 4"))
+                    .toBool())
+        << "the table is too small for synchronised scans";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        // Another session reads the whole table slowly meanwhile: a scan of
-        // the dialog's starts where that one is.
+        // Another session reads the whole table over and over meanwhile: a
+        // scan of the dialog's starts where that one is at the time.
         QProcess scan;
+        const auto stopScan = talvo::finally([&] {
+            if (scan.state() == QProcess::NotRunning)
+                return;
+            db().exec(QStringLiteral("SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                     "current_database() AND query LIKE 'DO $$BEGIN FOR i IN 1..100000 LOOP%'"));
+            scan.waitForFinished();
+        });
         if (c.concurrentScan) {
-            ASSERT_TRUE(db().scalar(QStringLiteral("SELECT pg_relation_size('lookup_grande') / 8192 > "
-                                                   "(SELECT setting::int FROM pg_settings WHERE name = "
-                                                   "'shared_buffers') / 4"))
-                            .toBool())
-                << "the table is too small for synchronised scans";
             scan.start(QStringLiteral("psql"),
                        {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-d"), db().name(),
                         QStringLiteral("-c"),
-                        QStringLiteral("SELECT count(*) FROM lookup_grande WHERE codigo % 200 <> 0 OR "
-                                       "(SELECT true FROM pg_sleep(0.01))")});
+                        QStringLiteral("DO $$BEGIN FOR i IN 1..100000 LOOP PERFORM count(*) FROM lookup_grande; "
+                                       "END LOOP; END$$")});
             ASSERT_TRUE(scan.waitForStarted());
-            // Wait until the scan is under way.
+            // Wait until the scans are under way.
             for (int tries = 0; tries < 500; ++tries) {
                 if (db().scalar(
                             QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                           "AND query LIKE 'SELECT count(*) FROM lookup_grande%' AND state = "
+                                           "AND query LIKE 'DO $$BEGIN FOR i IN 1..100000 LOOP%' AND state = "
                                            "'active'"))
                         .toInt() > 0)
                     break;
@@ -143,11 +152,6 @@ TEST_F(EveryRowTest, ScrolledOrAllSelectedEveryRowComesOnce)
             dialog.B_SelecionarTudo->click();
             keyTo(dialog.DBGrid1, Qt::Key_Return);
         });
-        if (c.concurrentScan) {
-            db().exec(QStringLiteral("SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE datname = "
-                                     "current_database() AND query LIKE 'SELECT count(*) FROM lookup_grande%'"));
-            scan.waitForFinished();
-        }
         expectEveryRowOnce(scrolled, "scrolled to the end");
         ASSERT_NE(list, nullptr);
         expectEveryRowOnce(*list, "all selected");
