@@ -209,9 +209,21 @@ void LookupDialog::Localizar1Click()
 void LookupDialog::DBGrid1TitleClick(ui::DBGridColumn &Column)
 {
     ui::HourglassCursor hourglass;
-    // The frame always holds both markers, so only the ordering changes.
-    Query->setSql(TF_Consult_Form5::sqlOrderedBy(Query->sql(), Column.fieldName()));
-    Query->open();
+    const QStringList previous = Query->sql();
+    const std::vector<db::Param> values = Query->params();
+    try {
+        // The frame always holds both markers, so only the ordering changes.
+        Query->setSql(TF_Consult_Form5::sqlOrderedBy(previous, Column.fieldName()));
+        Query->open();
+    } catch (const talvo::Error &) {
+        // A column the server cannot order by: the error shows, and the
+        // dialog goes on with the statement, order and rows it had.
+        Query->setSql(previous);
+        for (const db::Param &p : values)
+            Query->param(p.name()) = p;
+        Query->open();
+        throw;
+    }
 }
 
 lookupsql::Predicate LookupDialog::Predicado(const QString &operador, const QString &valor) const

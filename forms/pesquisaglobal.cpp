@@ -25,6 +25,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace forms {
 
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
@@ -205,24 +208,45 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(ui::DBGridColumn &Column)
 
 namespace {
 
-/// The statement's own ORDER BY: the word ORDER followed by BY outside
-/// quotes, quoted names, comments and parentheses (a subquery's order stays).
-struct OrderClause {
-    qsizetype start = -1; // of ORDER; -1 when there is none
-    qsizetype end = -1;   // after BY
-    /// The text before the clause (the whole text without one) ends in a
-    /// "--" comment.
-    bool afterLineComment = false;
+struct Token {
+    enum Kind { Word, Quoted, LineComment, BlockComment, Other } kind;
+    qsizetype start;
+    qsizetype end;
+    int depth; // of parentheses
 };
 
-OrderClause findOrderClause(const QString &text)
+bool isWordChar(QChar c)
 {
-    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; };
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+// Where a q-quoted literal (q'[...]', nq'{...}', any delimiter) that starts
+// at `i` ends, or -1 when none starts there.
+qsizetype qQuoteEnd(const QString &text, qsizetype i)
+{
     const qsizetype n = text.size();
-    OrderClause clause;
-    qsizetype orderAt = -1; // a top-level ORDER waiting for its BY
-    bool beforeOrder = false;
-    bool lastWasLineComment = false;
+    qsizetype at = i;
+    if (at < n && (text.at(at) == u'n' || text.at(at) == u'N'))
+        ++at;
+    if (at + 2 >= n || (text.at(at) != u'q' && text.at(at) != u'Q') || text.at(at + 1) != u'\'')
+        return -1;
+    const QChar open = text.at(at + 2);
+    static const QString opening = QStringLiteral("[{(<");
+    static const QString closing = QStringLiteral("]})>");
+    const qsizetype pair = opening.indexOf(open);
+    const QChar close = pair >= 0 ? closing.at(pair) : open;
+    for (qsizetype k = at + 3; k + 1 < n; ++k) {
+        if (text.at(k) == close && text.at(k + 1) == u'\'')
+            return k + 2;
+    }
+    return n;
+}
+
+// The statement's words, literals, comments and punctuation.
+std::vector<Token> tokens(const QString &text)
+{
+    std::vector<Token> out;
+    const qsizetype n = text.size();
     int depth = 0;
     for (qsizetype i = 0; i < n;) {
         const QChar c = text.at(i);
@@ -231,8 +255,11 @@ OrderClause findOrderClause(const QString &text)
             continue;
         }
         const qsizetype start = i;
-        bool lineComment = false;
-        if (c == u'\'' || c == u'"') {
+        Token::Kind kind = Token::Other;
+        if (const qsizetype quoteEnd = qQuoteEnd(text, i); quoteEnd >= 0 && (i == 0 || !isWordChar(text.at(i - 1)))) {
+            i = quoteEnd;
+            kind = Token::Quoted;
+        } else if (c == u'\'' || c == u'"') {
             // A doubled quote stays inside.
             for (++i; i < n; ++i) {
                 if (text.at(i) != c)
@@ -244,37 +271,87 @@ OrderClause findOrderClause(const QString &text)
                 ++i;
                 break;
             }
-            orderAt = -1;
+            kind = Token::Quoted;
         } else if (c == u'-' && i + 1 < n && text.at(i + 1) == u'-') {
             while (i < n && text.at(i) != u'\n')
                 ++i;
-            lineComment = true;
+            kind = Token::LineComment;
         } else if (c == u'/' && i + 1 < n && text.at(i + 1) == u'*') {
             const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
             i = close < 0 ? n : close + 2;
+            kind = Token::BlockComment;
         } else if (isWordChar(c)) {
             while (i < n && isWordChar(text.at(i)))
                 ++i;
-            const QStringView word = QStringView(text).mid(start, i - start);
-            if (depth == 0 && orderAt >= 0 && word.compare(u"by", Qt::CaseInsensitive) == 0)
-                clause = {orderAt, i, beforeOrder};
-            orderAt = -1;
-            if (depth == 0 && word.compare(u"order", Qt::CaseInsensitive) == 0) {
-                orderAt = start;
-                beforeOrder = lastWasLineComment;
-            }
+            kind = Token::Word;
         } else {
-            if (c == u'(')
-                ++depth;
-            else if (c == u')')
+            if (c == u')')
                 depth = std::max(0, depth - 1);
-            orderAt = -1;
             ++i;
         }
-        lastWasLineComment = lineComment;
+        out.push_back({kind, start, i, depth});
+        if (c == u'(' && kind == Token::Other)
+            ++depth;
     }
-    if (clause.start < 0)
-        clause.afterLineComment = lastWasLineComment;
+    return out;
+}
+
+/// The statement's own ORDER BY (the last one outside parentheses) and the
+/// clauses after it (row limits, FOR UPDATE), which a new order keeps.
+struct OrderClause {
+    qsizetype start = -1; // of ORDER; -1 when there is none
+    qsizetype end = -1;   // after BY
+    qsizetype tail = -1;  // where the clauses after the order start; -1 when none
+    /// The text before the new clause ends in a "--" comment.
+    bool afterLineComment = false;
+};
+
+OrderClause findOrderClause(const QString &text)
+{
+    const std::vector<Token> all = tokens(text);
+    // The significant tokens: comments apart.
+    std::vector<std::size_t> sig;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (all[k].kind != Token::LineComment && all[k].kind != Token::BlockComment)
+            sig.push_back(k);
+    }
+    // A row count: a number, a parameter or an expression in parentheses.
+    const auto count = [&](std::size_t s) {
+        if (s >= sig.size())
+            return false;
+        const QChar first = text.at(all[sig[s]].start);
+        return first.isDigit() || first == u':' || first == u'(';
+    };
+    const auto word = [&](std::size_t s, QStringView expected) {
+        if (s >= sig.size())
+            return false;
+        const Token &t = all[sig[s]];
+        return t.kind == Token::Word && t.depth == 0 &&
+               QStringView(text).mid(t.start, t.end - t.start).compare(expected, Qt::CaseInsensitive) == 0;
+    };
+    OrderClause clause;
+    std::size_t from = 0;
+    for (std::size_t s = 0; s + 1 < sig.size(); ++s) {
+        if (word(s, u"order") && word(s + 1, u"by")) {
+            clause.start = all[sig[s]].start;
+            clause.end = all[sig[s + 1]].end;
+            from = s + 2;
+        }
+    }
+    for (std::size_t s = from; s < sig.size() && clause.tail < 0; ++s) {
+        const bool limit = (word(s, u"fetch") && (word(s + 1, u"first") || word(s + 1, u"next"))) ||
+                           (word(s, u"for") && word(s + 1, u"update")) || (word(s, u"offset") && count(s + 1));
+        if (limit)
+            clause.tail = all[sig[s]].start;
+    }
+    // The token just before where the new clause goes.
+    const qsizetype at = clause.start >= 0 ? clause.start : clause.tail >= 0 ? clause.tail : text.size();
+    for (auto t = all.rbegin(); t != all.rend(); ++t) {
+        if (t->end <= at) {
+            clause.afterLineComment = t->kind == Token::LineComment;
+            break;
+        }
+    }
     return clause;
 }
 
@@ -283,20 +360,26 @@ OrderClause findOrderClause(const QString &text)
 QString sqlSortedByColumn(const QString &text, const QString &fieldName)
 {
     const OrderClause clause = findOrderClause(text);
-    QString head = clause.start >= 0 ? text.left(clause.start) : text;
-    const QString order = clause.start >= 0 ? text.mid(clause.end).trimmed() : QString();
+    const qsizetype tail = clause.tail >= 0 ? clause.tail : text.size();
+    QString head = text.left(clause.start >= 0 ? clause.start : tail);
+    const QString order = clause.start >= 0 ? text.mid(clause.end, tail - clause.end).trimmed() : QString();
+    QString after = clause.tail >= 0 ? text.mid(clause.tail) : QString();
     while (!head.isEmpty() && head.back().isSpace())
         head.chop(1);
+    while (!after.isEmpty() && after.back().isSpace())
+        after.chop(1);
     // A clause after a "--" comment would be part of the comment.
     if (clause.afterLineComment)
         head += QStringLiteral("\r\n");
+    if (!after.isEmpty())
+        after.prepend(u' ');
 
     const QString q = lookupsql::quoted(fieldName);
     const QString ascending = QStringLiteral(" ASC /* ORDER ASC */");
     if (order == q)
-        return head;
+        return head + after;
     const QString suffix = order == q + ascending ? QStringLiteral(" DESC /* ORDER DESC */") : ascending;
-    return head + QStringLiteral(" order by ") + q + suffix;
+    return head + QStringLiteral(" order by ") + q + suffix + after;
 }
 
 void OrdenaPorColuna(ui::DBGrid &grid, ui::DBGridColumn &column)

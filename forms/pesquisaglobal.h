@@ -97,10 +97,11 @@ private:
 void OrdenaPorColuna(ui::DBGrid &grid, ui::DBGridColumn &column);
 
 /// The SQL text (lines ended by CR LF) re-sorted by `fieldName`: the text up
-/// to the statement's own ORDER BY (a keyword outside quotes, names, comments
-/// and subqueries) as it was, then the new order clause, descending when the
-/// old one was this column ascending (none when the old order part was the
-/// column itself).
+/// to the statement's own ORDER BY (a keyword outside literals of any form,
+/// names, comments and subqueries) as it was, then the new order clause,
+/// descending when the old one was this column ascending (none when the old
+/// order part was the column itself), then the clauses that followed the
+/// order (row limits, FOR UPDATE) as they were.
 QString sqlSortedByColumn(const QString &text, const QString &fieldName);
 
 extern TF_PesquisaGlobal *F_PesquisaGlobal;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -55,23 +56,87 @@ QString fieldText(const db::Field &field)
     }
 }
 
+// The most characters a workbook cell holds.
+constexpr qsizetype cellTextLimit = 32767;
+
+// A text cell cut to the workbook's limit (never inside a surrogate pair);
+// `cut` tells whether it was.
+QString fittedText(QString text, bool &cut)
+{
+    if (text.size() <= cellTextLimit)
+        return text;
+    qsizetype length = cellTextLimit;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    text.truncate(length);
+    cut = true;
+    return text;
+}
+
+// Whether a whole number is one a workbook number holds as it is: within
+// 2^53, and no more than the 15 significant digits a spreadsheet shows.
+bool fitsWorkbookNumber(QStringView digits)
+{
+    if (digits.startsWith(u'-'))
+        digits = digits.mid(1);
+    while (digits.size() > 1 && digits.startsWith(u'0'))
+        digits = digits.mid(1);
+    static const QString limit = QStringLiteral("9007199254740992");
+    if (digits.size() > limit.size() || (digits.size() == limit.size() && digits.compare(limit) > 0))
+        return false;
+    qsizetype significant = digits.size();
+    while (significant > 1 && digits.at(significant - 1) == u'0')
+        --significant;
+    return significant <= 15;
+}
+
+// A number in its exact decimal text: a number cell where the workbook holds
+// it, its text where it does not (a whole number past a workbook number's
+// precision, a value past a double's range), empty for NaN and infinities.
+automation::CellValue numberCell(const QString &exact)
+{
+    const QString lower = exact.toLower();
+    if (lower.contains(u"nan") || lower.contains(u"inf"))
+        return {};
+    const bool whole = !exact.contains(u'.') && !lower.contains(u'e');
+    if (whole && !fitsWorkbookNumber(exact))
+        return exact;
+    bool ok = false;
+    const double number = exact.toDouble(&ok);
+    const bool anyDigit = std::any_of(exact.begin(), exact.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    if (!ok || !std::isfinite(number) || (number == 0 && anyDigit))
+        return exact;
+    return number;
+}
+
 // A null value leaves the cell empty: a 0 or a date in 1900 would read as
-// a value the data never held.
-automation::CellValue exportedCell(const db::Field &field)
+// a value the data never held. `cut` tells whether a text was cut to the
+// workbook's limit.
+automation::CellValue exportedCell(const db::Field &field, bool &cut)
 {
     if (field.isNull())
         return {};
     switch (field.dataType()) {
-    case db::FieldType::Float:
-        return field.asFloat();
+    case db::FieldType::Float: {
+        const QVariant value = field.value();
+        if (value.typeId() == QMetaType::Double) {
+            const double number = value.toDouble();
+            return std::isfinite(number) ? automation::CellValue(number) : automation::CellValue();
+        }
+        // NUMERIC arrives as its exact text.
+        return numberCell(field.asString());
+    }
     case db::FieldType::Integer:
     case db::FieldType::LargeInt:
-        return double(field.asInteger());
+        return numberCell(QString::number(field.asInteger()));
     case db::FieldType::Date:
     case db::FieldType::DateTime:
         return automation::DateSerial::from(field.asDateTime());
+    case db::FieldType::Bytes:
+        // Binary values as the database shows them: hexadecimal.
+        return fittedText(QString::fromLatin1(field.asBytes().toHex().toUpper()), cut);
     default:
-        return fieldText(field);
+        return fittedText(fieldText(field), cut);
     }
 }
 
@@ -131,14 +196,24 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &arqui
 
         Q_Registro.first();
         const int fields = Q_Registro.fieldCount();
+        QStringList cutColumns;
         for (int i = 0; i < fields; ++i)
             sheet.setCell(0, i, Q_Registro.field(i).name());
         for (int row = 1; !Q_Registro.eof(); ++row, Q_Registro.next()) {
-            for (int i = 0; i < fields; ++i)
-                sheet.setCell(row, i, exportedCell(Q_Registro.field(i)));
+            for (int i = 0; i < fields; ++i) {
+                bool cut = false;
+                sheet.setCell(row, i, exportedCell(Q_Registro.field(i), cut));
+                if (cut && !cutColumns.contains(Q_Registro.field(i).name()))
+                    cutColumns << Q_Registro.field(i).name();
+            }
         }
         XLS.save(arquivo);
 
+        if (!cutColumns.isEmpty())
+            ui::showMessage(ui::MessageKind::Warning,
+                            QStringLiteral("Textos com mais de 32.767 caracteres, o limite de uma célula da planilha, "
+                                           "foram gravados cortados nesse limite. Coluna(s): %1.")
+                                .arg(cutColumns.join(QStringLiteral(", "))));
         if (ui::showMessage(ui::MessageKind::Confirmation,
                             QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
                             ui::MessageButton::Yes | ui::MessageButton::No,
@@ -146,6 +221,9 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &arqui
             AbrirPlanilha(arquivo);
     } catch (const talvo::SilentAbort &) {
         throw;
+    } catch (const talvo::IoError &error) {
+        // The workbook was not written: the previous file stays.
+        ui::showMessage(ui::MessageKind::Error, error.message() + QStringLiteral(":\r\n") + error.details());
     } catch (const std::exception &) {
         ui::showMessage(ui::MessageKind::Information,
                         QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: "

@@ -1,7 +1,6 @@
 #include "cursorfetch.h"
 
 #include "pgconnection.h"
-#include "shownrows.h"
 
 #include <db/databaseerror.h>
 
@@ -27,16 +26,6 @@ void check(PGconn *connection, const Result &result, ExecStatusType wanted, cons
         throw DatabaseError(QString::fromUtf8(PQerrorMessage(connection)).trimmed(), statement);
 }
 
-// A row as the server sent it, to know it again.
-QByteArray rowKey(const PGresult *result, int row)
-{
-    QByteArray key;
-    for (int column = 0; column < PQnfields(result); ++column)
-        ShownRows::appendKey(key, PQgetisnull(result, row, column) ? nullptr : PQgetvalue(result, row, column),
-                             PQgetlength(result, row, column));
-    return key;
-}
-
 } // namespace
 
 CursorFetch::CursorFetch(pg_conn *connection, const QByteArray &sql, const pg::Values &values, const pg::Types &types,
@@ -52,31 +41,24 @@ CursorFetch::CursorFetch(pg_conn *connection, const QByteArray &sql, const pg::V
     for (const std::optional<QByteArray> &value : values)
         pointers.push_back(value ? value->constData() : nullptr);
     const Oid *typeOids = types.empty() ? nullptr : types.data();
-    if (firstRows > 0) {
-        const QByteArray first =
-            "SELECT * FROM (\n" + sql + "\n) talvo_first_rows LIMIT " + QByteArray::number(firstRows + 1);
-        Result head(PQexecParams(m_connection, first.constData(), int(pointers.size()), typeOids, pointers.data(),
-                                 nullptr, nullptr, 0));
-        check(m_connection, head, PGRES_TUPLES_OK, QString::fromUtf8(first));
-        describe(head.get());
-        const int rows = std::min(PQntuples(head.get()), firstRows);
-        for (int row = 0; row < rows; ++row)
-            m_rows.push_back(rowValues(head.get(), row));
-        if (PQntuples(head.get()) <= firstRows) {
-            m_done = true;
-            return;
-        }
-        m_shown = std::make_unique<ShownRows>();
-        for (int row = 0; row < rows; ++row)
-            m_shown->shown(rowKey(head.get(), row));
-    }
     const QByteArray statement = "DECLARE " + m_name.toLatin1() + " NO SCROLL CURSOR FOR " + sql;
     Result declared(PQexecParams(m_connection, statement.constData(), int(pointers.size()), typeOids, pointers.data(),
                                  nullptr, nullptr, 0));
     check(m_connection, declared, PGRES_COMMAND_OK, QString::fromUtf8(statement));
     m_declared = true;
-    if (!m_shown)
+    if (firstRows <= 0) {
         fetch(0);
+        return;
+    }
+    // One row past the first ones tells whether there are more; without
+    // more the cursor closes at once.
+    read(firstRows + 1);
+    if (m_rows.size() > std::size_t(firstRows)) {
+        m_held = std::move(m_rows.back());
+        m_rows.pop_back();
+    } else {
+        release();
+    }
 }
 
 void CursorFetch::describe(const void *result)
@@ -112,31 +94,34 @@ CursorFetch::~CursorFetch()
 
 int CursorFetch::fetch(int count)
 {
-    if (m_done && count > 0)
+    if (done() && count > 0)
         return 0;
-    PGconn *pg = m_connection;
     const std::size_t before = m_rows.size();
-    const QString statement = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(m_name);
-    // Rows shown already are passed over: read on until `count` new ones came.
-    do {
-        Result result(PQexec(pg, statement.toUtf8().constData()));
-        check(pg, result, PGRES_TUPLES_OK, statement);
-        PGresult *r = result.get();
-        describe(r);
-        const int rows = PQntuples(r);
-        for (int row = 0; row < rows; ++row) {
-            if (m_shown && m_shown->needsKeys())
-                m_shown->take(rowKey(r, row), rowValues(r, row), m_rows);
-            else
-                m_rows.push_back(rowValues(r, row));
-        }
-        if (count > 0 && rows < count) {
-            m_done = true;
-            if (m_shown)
-                m_shown->end(m_rows);
-        }
-    } while (count > 0 && !m_done && m_rows.size() - before < std::size_t(count));
+    if (m_held && count > 0) {
+        m_rows.push_back(std::move(*m_held));
+        m_held.reset();
+        --count;
+        if (count == 0)
+            return 1;
+    }
+    if (!m_done)
+        read(count);
     return int(m_rows.size() - before);
+}
+
+void CursorFetch::read(int count)
+{
+    const QString statement = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count).arg(m_name);
+    Result result(PQexec(m_connection, statement.toUtf8().constData()));
+    check(m_connection, result, PGRES_TUPLES_OK, statement);
+    PGresult *r = result.get();
+    describe(r);
+    const int rows = PQntuples(r);
+    m_rows.reserve(m_rows.size() + std::size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        m_rows.push_back(rowValues(r, row));
+    if (count > 0 && rows < count)
+        m_done = true;
 }
 
 QSqlRecord CursorFetch::record() const
@@ -149,7 +134,7 @@ QSqlRecord CursorFetch::record() const
 
 void CursorFetch::fetchAll()
 {
-    while (!m_done)
+    while (!done())
         fetch(1000);
 }
 
@@ -159,6 +144,7 @@ void CursorFetch::release()
         return;
     m_released = true;
     m_done = true;
+    m_held.reset();
     PGconn *pg = m_connection;
     // The cursor is gone already when its transaction ended.
     if (m_declared && PQtransactionStatus(pg) == PQTRANS_INTRANS) {

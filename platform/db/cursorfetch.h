@@ -9,13 +9,12 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct pg_conn;
 
 namespace db {
-
-class ShownRows;
 
 /// A server-side cursor on PostgreSQL that hands out its rows in blocks, as
 /// an Oracle cursor does: a grid shows the first rows of a large result
@@ -26,11 +25,12 @@ class CursorFetch
 public:
     /// Declares the cursor for `sql` (placeholders $1, $2, ... declared as
     /// `types`) with `values` bound as parameters, apart from the text. With
-    /// `firstRows`, those first rows come from a statement of their own,
-    /// limited in the server (a cursor over an ordered result sorts every row
-    /// before the first comes back), and the cursor is declared only when
-    /// there are more; it reads on after them (ShownRows). Throws
-    /// DatabaseError with the server's text.
+    /// `firstRows`, reads those first rows at once and closes the cursor when
+    /// the result has no more. Every row comes from the one cursor, so each
+    /// row of the result is read once, in the one order the server gave it
+    /// (equal sort values, a scan that starts where another one is, values
+    /// that change from run to run). Throws DatabaseError with the server's
+    /// text.
     CursorFetch(pg_conn *connection, const QByteArray &sql, const pg::Values &values, const pg::Types &types,
                 int firstRows = 0);
     ~CursorFetch();
@@ -40,7 +40,7 @@ public:
     /// Reads up to `count` more rows; returns how many came.
     int fetch(int count);
     void fetchAll();
-    bool done() const { return m_done; }
+    bool done() const { return m_done && !m_held; }
 
     const QStringList &fieldNames() const { return m_fieldNames; }
     const QList<QMetaType> &fieldTypes() const { return m_fieldTypes; }
@@ -54,11 +54,13 @@ private:
     /// Takes the row description of a result, once.
     void describe(const void *result);
     QVariantList rowValues(const void *result, int row) const;
+    /// One FETCH of `count` rows from the server.
+    void read(int count);
 
     pg_conn *m_connection;
     QString m_name;
     bool m_declared = false;
-    std::unique_ptr<ShownRows> m_shown;
+    std::optional<QVariantList> m_held; // read ahead to know that more come
     QStringList m_fieldNames;
     QList<QMetaType> m_fieldTypes;
     QList<unsigned> m_typeOids;

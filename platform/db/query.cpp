@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlField>
 
+#include <algorithm>
+
 // db::Query as a dataset: its statement and parameters, opening and closing,
 // moving over the rows, the fields. How the statements run is in
 // query_postgres.cpp (PostgreSQL) and runOnQtDriver below (another driver).
@@ -21,10 +23,15 @@ QStringList oracleFieldNames(const QStringList &fromText, const QSqlRecord &reco
 {
     if (fromText.size() == record.count())
         return fromText;
+    // The server folds an unquoted name's ASCII letters only: a name with no
+    // capital among them ("descriÇÃo") was unquoted, and is upper-cased whole.
+    const auto folded = [](const QString &name) {
+        return std::none_of(name.begin(), name.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+    };
     QStringList names;
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i);
-        names << (name == name.toLower() ? name.toUpper() : name);
+        names << (folded(name) ? name.toUpper() : name);
     }
     return names;
 }

@@ -30,8 +30,9 @@ QVariant postgresValue(const Param &p);
 QString describeValue(const Param &p);
 
 /// The result's column names as Oracle returns them: those the statement's
-/// text tells, else PostgreSQL's with an unquoted (all lower-case) name in
-/// upper case.
+/// text tells, else PostgreSQL's with an unquoted name (no capital among its
+/// ASCII letters, which are the only ones the server folds) in upper case,
+/// accented letters included.
 QStringList oracleFieldNames(const QStringList &fromText, const QSqlRecord &record);
 
 } // namespace db

@@ -134,13 +134,32 @@ QList<int> DBGrid::selectedRows() const
 
 QItemSelectionModel::SelectionFlags DBGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
 {
-    // Moving without Shift leaves no row selected.
     if (m_multiSelect && event && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<const QKeyEvent *>(event);
+        // Moving without Shift leaves no row selected.
         if (!(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
             return QItemSelectionModel::Clear;
+        // Shift+Ctrl+Home/End select up to the first or last row.
+        if ((key->modifiers() & Qt::ShiftModifier) && (key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Home || key->key() == Qt::Key_End))
+            return QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows;
     }
     return QTableView::selectionCommand(index, event);
+}
+
+void DBGrid::selectAll()
+{
+    if (m_multiSelect && m_dataSource)
+        m_dataSource->fetchAll();
+    QTableView::selectAll();
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The last row is the result's, not the last one read so far.
+    if (m_multiSelect && m_dataSource && event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier))
+        m_dataSource->fetchAll();
+    QTableView::keyPressEvent(event);
 }
 
 int DBGrid::selectedIndex() const

@@ -49,7 +49,9 @@ public:
     /// Multiple-row selection: a click selects the clicked row alone, Ctrl
     /// with a click adds or removes a row, Shift with an arrow extends the
     /// selection, an arrow alone moves and empties it. Reopening the query
-    /// empties it too.
+    /// empties it too. Ctrl+A selects every row of the result and Ctrl+End
+    /// goes to its last row (with Shift, selecting up to it), rows not read
+    /// yet included.
     void setMultiSelect(bool on);
     bool multiSelect() const { return m_multiSelect; }
     /// The selected rows in grid order.
@@ -67,6 +69,9 @@ public:
     void setFitColumnsToWidth(bool on) { m_fitColumnsToWidth = on; }
     void fitColumns();
 
+    /// Every row of the result, rows not read yet included.
+    void selectAll() override;
+
 Q_SIGNALS:
     void titleClick(ui::DBGridColumn &column);
     /// The columns were sized by fitColumns().
@@ -74,6 +79,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;

@@ -1,6 +1,6 @@
-// A query that fetches on demand takes its first rows from a limited
-// statement and reads on through a cursor: read to the end, it holds every
-// row of the result once, whatever order equal sort values come in.
+// A query that fetches on demand reads its first rows and the rest through
+// one cursor: read to the end, it holds every row of the result once,
+// whatever order equal sort values come in.
 
 #include <support/testdatabase.h>
 

@@ -26,6 +26,8 @@
 
 #include <reportfixture.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using talvo::test::ModalHelper;
@@ -210,9 +212,114 @@ TEST_F(ExportTest, AFolderThatCannotBeWrittenIsNamedAndNothingIsWritten)
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"ocupado.xlsx"_qs));
     messages.clear();
     form->exportar_excel2(*query, path(u"ocupado.xlsx"_qs));
-    EXPECT_EQ(messages.texts(), QStringList{writeError});
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.shown().at(0).kind, ui::MessageKind::Error);
+    EXPECT_TRUE(messages.texts().at(0).startsWith(u"Não foi possível gravar o arquivo "_qs + path(u"ocupado.xlsx"_qs)))
+        << qPrintable(messages.texts().at(0));
+    EXPECT_TRUE(messages.texts().at(0).contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+        << qPrintable(messages.texts().at(0));
     EXPECT_EQ(folder(), QStringList{u"arquivo.txt"_qs});
     EXPECT_TRUE(QFileInfo(path(u"ocupado.xlsx"_qs)).isDir());
+}
+
+TEST_F(ExportTest, NumbersAWorkbookCannotHoldGoInAsTextAndBinaryAsHexadecimal)
+{
+    const QString thousandNines(1000, u'9');
+    query->setSql(QStringList{
+        u"select cast(9007199254740993 as bigint) \"A\", cast(9223372036854775807 as bigint) \"B\","
+        " cast(123456789012345 as bigint) \"C\", cast(1234567890123456 as numeric) \"D\","
+        " cast(100000000000000000000 as numeric) \"E\", cast(rpad('9', 1000, '9') as numeric) \"F\","
+        " -cast(rpad('9', 1000, '9') as numeric) \"G\", cast('NaN' as numeric) \"H\","
+        " cast('Infinity' as double precision) \"I\", cast('-Infinity' as double precision) \"J\","
+        " cast('NaN' as double precision) \"K\", cast(1234.5 as numeric) \"L\","
+        " cast('1e-400' as numeric) \"M\", decode('00ff10', 'hex') \"N\", cast(-9007199254740992 as bigint) \"O\""
+        " from dual"_qs});
+    query->open();
+    messages.answerNext(ui::MessageButton::No);
+    form->exportar_excel2(*query, path(u"n.xlsx"_qs));
+    EXPECT_EQ(messages.texts(), QStringList{yesNoQuestion});
+    const ReadWorkbook book = readWorkbook(path(u"n.xlsx"_qs));
+    struct Cell {
+        const char *ref;
+        QString expected; // absent: the cell is empty
+    };
+    const Cell cells[] = {
+        {"A2", u"s:9007199254740993"_qs},
+        {"B2", u"s:9223372036854775807"_qs},
+        {"C2", u"n:123456789012345"_qs},
+        {"D2", u"s:1234567890123456"_qs},
+        {"E2", u"s:100000000000000000000"_qs},
+        {"F2", u"s:"_qs + thousandNines},
+        {"G2", u"s:-"_qs + thousandNines},
+        {"H2", {}},
+        {"I2", {}},
+        {"J2", {}},
+        {"K2", {}},
+        {"L2", u"n:1234.5"_qs},
+        {"M2", u"s:0."_qs + QString(399, u'0') + u'1'},
+        {"N2", u"s:00FF10"_qs},
+        {"O2", u"s:-9007199254740992"_qs},
+    };
+    for (const Cell &cell : cells) {
+        SCOPED_TRACE(cell.ref);
+        EXPECT_EQ(book.cells.value(QString::fromLatin1(cell.ref)), cell.expected);
+    }
+}
+
+TEST_F(ExportTest, ATextPastTheCellLimitIsCutAndTheColumnNamedOnce)
+{
+    query->setSql(QStringList{u"select 'a' \"CURTO\", rpad('x', 40000, 'x') \"LONGO\" from dual"_qs,
+                              u"union all select 'b', rpad('y', 33000, 'y') from dual"_qs});
+    query->open();
+    messages.answerNext(ui::MessageButton::Ok);
+    messages.answerNext(ui::MessageButton::No);
+    form->exportar_excel2(*query, path(u"t.xlsx"_qs));
+    ASSERT_EQ(messages.texts().size(), 2);
+    EXPECT_TRUE(messages.texts().at(0).contains(u"LONGO"_qs)) << qPrintable(messages.texts().at(0));
+    EXPECT_FALSE(messages.texts().at(0).contains(u"CURTO"_qs));
+    EXPECT_EQ(messages.texts().at(1), yesNoQuestion);
+    const ReadWorkbook book = readWorkbook(path(u"t.xlsx"_qs));
+    EXPECT_EQ(book.cells.value(u"B2"_qs), u"s:"_qs + QString(32767, u'x'));
+    EXPECT_EQ(book.cells.value(u"B3"_qs), u"s:"_qs + QString(32767, u'y'));
+    EXPECT_EQ(book.cells.value(u"A3"_qs), u"s:b"_qs);
+}
+
+TEST_F(ExportTest, AWriteFailureOfTheWorkbooksTemporaryFilesKeepsThePreviousWorkbook)
+{
+    const QString file = path(u"r.xlsx"_qs);
+    form->exportar_excel2(*query, file);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray previous = written.readAll();
+    written.close();
+
+    // Rows whose sheet is large as written and small once compressed: the
+    // library's temporary sheet file passes the limit, the workbook would not.
+    query->setSql(u"select 'abcdefghij' \"T\", g \"N\" from generate_series(1, 30000) g"_qs);
+    query->open();
+    messages.clear();
+    messages.answerNext(ui::MessageButton::No);
+    {
+        talvo::test::FileSizeLimit limit(512 * 1024);
+        form->exportar_excel2(*query, file);
+    }
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.shown().at(0).kind, ui::MessageKind::Error);
+    EXPECT_TRUE(messages.texts().at(0).startsWith(u"Não foi possível gravar o arquivo "_qs + file))
+        << qPrintable(messages.texts().at(0));
+    EXPECT_TRUE(messages.texts().at(0).contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << qPrintable(messages.texts().at(0));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll() == previous);
+    EXPECT_EQ(folder(), QStringList{u"r.xlsx"_qs});
+
+    // Without the limit the same rows are written whole.
+    messages.clear();
+    messages.answerNext(ui::MessageButton::No);
+    form->exportar_excel2(*query, file);
+    EXPECT_EQ(messages.texts(), QStringList{yesNoQuestion});
+    const ReadWorkbook book = readWorkbook(file);
+    EXPECT_EQ(book.cells.value(u"B30001"_qs), u"n:30000"_qs);
 }
 
 TEST_F(ExportTest, AFailedPdfWriteLeavesThePreviousFileAsItWas)
@@ -232,7 +339,9 @@ TEST_F(ExportTest, AFailedPdfWriteLeavesThePreviousFileAsItWas)
         talvo::test::FileSizeLimit limit(4096);
         ui::dispatch([&] { form->exportar_pdf(report, file); });
     }
-    EXPECT_EQ(errors.size(), 1);
+    ASSERT_EQ(errors.size(), 1);
+    // The system's reason, not an unknown error.
+    EXPECT_TRUE(errors.at(0).contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << qPrintable(errors.at(0));
     EXPECT_EQ(messages.texts(), QStringList{overwrite});
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll() == previous);

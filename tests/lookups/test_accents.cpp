@@ -150,4 +150,21 @@ TEST_F(AccentsTest, TheCallersQueryGetsTheWholeTextInUpperCase)
     }
 }
 
+TEST_F(AccentsTest, AnAccentedUnquotedAliasIsTitledInUpperCase)
+{
+    // The server folds only the unaccented letters of an unquoted name.
+    forms::TF_PesquisaGlobal5 dialog;
+    whileModal(
+        [&](QWidget *) {
+            EXPECT_EQ(dialog.ComboBox1->itemText(1), QStringLiteral("DESCRIÇÃO"));
+            EXPECT_EQ(dialog.DataSource1->headerData(1, Qt::Horizontal).toString(), QStringLiteral("DESCRIÇÃO"));
+            EXPECT_EQ(dialog.DataSource1->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Situação"));
+            dialog.B_Cancela->click();
+        },
+        [&] {
+            return dialog.Open(QStringLiteral("SELECT codigo, nome AS DESCRIÇÃO, 'x' \"Situação\" FROM lookup_cliente"),
+                               1, 2, 3, forms::pgWordSearch, QString());
+        });
+}
+
 } // namespace

@@ -42,6 +42,19 @@ TEST(SqlSortedByColumnTest, ReplacesOnlyTheStatementsOwnOrderClause)
          QStringLiteral("select * from t -- all of them\r\n") + asc},
         {"an order part that is the column itself is dropped",
          QStringLiteral("select * from t order by \"CODIGO\"\r\n"), QStringLiteral("select * from t")},
+        {"a row limit after the order stays",
+         QStringLiteral("select * from t order by nome fetch first 3 rows only\r\n"),
+         QStringLiteral("select * from t") + asc + QStringLiteral(" fetch first 3 rows only")},
+        {"the second click keeps it too",
+         QStringLiteral("select * from t") + asc + QStringLiteral(" offset 2 rows fetch next 3 rows only\r\n"),
+         QStringLiteral("select * from t") + desc + QStringLiteral(" offset 2 rows fetch next 3 rows only")},
+        {"a column named offset is no row limit", QStringLiteral("select a, offset, b from t\r\n"),
+         QStringLiteral("select a, offset, b from t") + asc},
+        {"a lock without an order", QStringLiteral("select * from t where a = 1 for update nowait\r\n"),
+         QStringLiteral("select * from t where a = 1") + asc + QStringLiteral(" for update nowait")},
+        {"keywords inside q-quoted literals",
+         QStringLiteral("select q'[it's]' a, nq'{order by)}' b, Q'!fetch first!' c from t order by a\r\n"),
+         QStringLiteral("select q'[it's]' a, nq'{order by)}' b, Q'!fetch first!' c from t") + asc},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
@@ -120,6 +133,24 @@ TEST_F(PesquisaGlobalTest, TitleClicksCycleAscendingDescendingAndKeepConditionAn
             EXPECT_EQ(dialog.Query->sql(),
                       QStringList{sql + QStringLiteral(" order by \"CODIGO\" ASC /* ORDER ASC */")});
             EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(u'|'));
+            dialog.B_Cancela->click();
+        },
+        [&] { return dialog.Open(); });
+}
+
+TEST_F(PesquisaGlobalTest, ATitleClickKeepsTheRowLimitAndQuotedLiterals)
+{
+    ui::ScriptedMessages messages;
+    dialog.Query->setSql(QStringLiteral("SELECT codigo \"CODIGO\", nome \"NOME\", q'[it's]' \"FRASE\" FROM "
+                                        "lookup_fornecedor ORDER BY codigo FETCH FIRST 3 ROWS ONLY"));
+    whileModal(
+        [&](QWidget *) {
+            EXPECT_EQ(column(0), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+            clickTitle(dialog.DBGrid1, 1);
+            EXPECT_TRUE(messages.texts().isEmpty()) << qPrintable(messages.texts().join(u'|'));
+            EXPECT_EQ(column(1), (QStringList{QStringLiteral("AÇÚCAR BOM LTDA"), QStringLiteral("D'ÁVILA COMÉRCIO"),
+                                              QStringLiteral("PAPEL 100% RECICLADO")}));
+            EXPECT_EQ(column(2).value(0), QStringLiteral("it's"));
             dialog.B_Cancela->click();
         },
         [&] { return dialog.Open(); });
