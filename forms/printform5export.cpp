@@ -69,7 +69,7 @@ automation::CellValue exportedCell(const db::Field &field)
         return double(field.asInteger());
     case db::FieldType::Date:
     case db::FieldType::DateTime:
-        return automation::DateSerial::from(field.asDateTime());
+        return automation::dateCell(field.asDateTime());
     default:
         return fieldText(field);
     }
