@@ -270,8 +270,11 @@ AS $$
     END
 $$;
 
+-- to_timestamp reads and converts in the session's zone, which may skip the
+-- very time written (Brazil's summer time began at midnight): read in UTC,
+-- which skips none.
 CREATE OR REPLACE FUNCTION oracle.to_date(value text, fmt text) RETURNS timestamp(0)
-LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog SET TimeZone = 'UTC'
 AS $$
 DECLARE
     result timestamp;

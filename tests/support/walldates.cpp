@@ -39,8 +39,8 @@ const std::vector<WallDate> &wallDates()
 
 const std::vector<QByteArray> &brazilianZones()
 {
-    static const std::vector<QByteArray> zones = {"UTC",           "America/Sao_Paulo", "America/Manaus",
-                                                  "America/Recife", "America/Noronha",   "America/Rio_Branco"};
+    static const std::vector<QByteArray> zones = {
+        "UTC", "America/Sao_Paulo", "America/Manaus", "America/Recife", "America/Noronha", "America/Rio_Branco"};
     return zones;
 }
 

@@ -15,9 +15,9 @@ namespace talvo::test {
 /// repeated, year and leap-day boundaries.
 struct WallDate {
     QDate date;
-    QTime time;      ///< midnight for a date alone
-    QString text;    ///< as the library writes it ("dd/MM/yyyy[ HH:mm:ss]")
-    double serial;   ///< the spreadsheet's serial number
+    QTime time;    ///< midnight for a date alone
+    QString text;  ///< as the library writes it ("dd/MM/yyyy[ HH:mm:ss]")
+    double serial; ///< the spreadsheet's serial number
     QDateTime wall() const;
     /// "YYYY-MM-DD HH:MI:SS", as the server reads it.
     QString sql() const;
