@@ -1,5 +1,7 @@
 #pragma once
 
+#include <base/walltime.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -22,7 +24,7 @@ public:
     bool isEmpty() const { return !m_entered; }
     bool isIncomplete() const { return m_entered && !m_date.isValid(); }
     /// The date the statements bind: null unless a whole date was entered.
-    QDateTime dateTime() const { return m_date.isValid() ? m_date.startOfDay() : QDateTime(); }
+    QDateTime dateTime() const { return talvo::wallTime(m_date); }
 
 private:
     explicit EnteredDate(const QDate &date) : m_date(date), m_entered(true) {}

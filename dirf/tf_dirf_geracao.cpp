@@ -84,7 +84,7 @@ Period periodOfYear(int year)
 {
     if (year < 1000 || year > 9999)
         throw talvo::Error(QStringLiteral("'01/01/%1' is not a valid date and time").arg(year));
-    return {QDate(year, 1, 1).startOfDay(), QDate(year, 12, 31).startOfDay(),
+    return {talvo::wallTime(QDate(year, 1, 1)), talvo::wallTime(QDate(year, 12, 31)),
             QStringLiteral("01/01/%1 à 31/12/%1").arg(year)};
 }
 

@@ -4,6 +4,7 @@
 #include <frame/libraryformat.h>
 
 #include <base/error.h>
+#include <base/walltime.h>
 #include <db/query.h>
 #include <ui/application.h>
 #include <ui/datasource.h>
@@ -354,9 +355,8 @@ QString LookupDialog::valueText(const QVariant &value)
     case QMetaType::Float:
         return frame::FloatToStr(value.toDouble());
     case QMetaType::QDate:
-        return frame::DateTimeToStr(value.toDate().startOfDay());
     case QMetaType::QDateTime:
-        return frame::DateTimeToStr(value.toDateTime());
+        return frame::DateTimeToStr(talvo::wallTime(value));
     default:
         return value.toString();
     }

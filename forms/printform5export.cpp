@@ -131,7 +131,7 @@ automation::CellValue exportedCell(const db::Field &field, bool &cut)
         return numberCell(QString::number(field.asInteger()));
     case db::FieldType::Date:
     case db::FieldType::DateTime:
-        return automation::DateSerial::from(field.asDateTime());
+        return automation::dateCell(field.asDateTime());
     case db::FieldType::Bytes:
         // Binary values as the database shows them: hexadecimal.
         return fittedText(QString::fromLatin1(field.asBytes().toHex().toUpper()), cut);

@@ -1,5 +1,7 @@
 #include "libraryformat.h"
 
+#include <base/walltime.h>
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -35,12 +37,16 @@ double StrToFloatDef(const QString &text, double fallback)
 
 QDateTime StrToDateTime(const QString &text)
 {
+    // The date and the time read apart: together they would be read in the
+    // local zone, which has no 00:30 on the day its summer time begins.
     const FormatSettings &f = libraryFormat();
-    const QString trimmed = text.trimmed();
-    QDateTime value = QDateTime::fromString(trimmed, f.shortDateFormat + u' ' + f.longTimeFormat);
-    if (!value.isValid())
-        value = QDate::fromString(trimmed, f.shortDateFormat).startOfDay();
-    return value;
+    const QStringList words = text.trimmed().split(u' ', Qt::SkipEmptyParts);
+    const qsizetype dateWords = f.shortDateFormat.count(u' ') + 1;
+    const QDate date = QDate::fromString(words.mid(0, dateWords).join(u' '), f.shortDateFormat);
+    if (words.size() == dateWords)
+        return talvo::wallTime(date);
+    const QTime time = QTime::fromString(words.mid(dateWords).join(u' '), f.longTimeFormat);
+    return time.isValid() ? talvo::wallTime(date, time) : QDateTime();
 }
 
 } // namespace frame

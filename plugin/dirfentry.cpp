@@ -4,6 +4,7 @@
 #include <frame/rotinas.h>
 
 #include <base/finally.h>
+#include <base/walltime.h>
 #include <ui/application.h>
 #include <ui/messageservice.h>
 
@@ -43,8 +44,11 @@ void ExibeForm(ui::Form *form, bool modal)
             dirf::F_DIRF = nullptr;
         delete form;
     });
-    // Both comparisons strict: exactly three hours apart passes.
-    const qint64 ahead = local.msecsTo(server);
+    // Two wall times, the server's and the computer's, compared field by
+    // field in one frame. Both comparisons strict: exactly three hours
+    // apart passes.
+    const qint64 ahead =
+        talvo::wallTime(local.date(), local.time()).msecsTo(talvo::wallTime(server.date(), server.time()));
     if (ahead > toleranceMs || -ahead > toleranceMs)
         ui::showMessage(ui::MessageKind::Warning,
                         QStringLiteral("Data/hora do servidor é muito diferente do computador local."));

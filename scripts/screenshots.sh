@@ -18,7 +18,7 @@ source "$root/scripts/pgcluster.sh"
 pg_cluster_throwaway
 pg_cluster_load talvo "$root"/hostdb/schema/*.sql
 pg_cluster_load_demo talvo 1
-export PGDATABASE=talvo LC_ALL=C.UTF-8 LANG=C.UTF-8
+export PGDATABASE=talvo LC_ALL=C.UTF-8 LANG=C.UTF-8 FONTCONFIG_FILE=$root/tests/fonts.conf
 
 run=()
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}

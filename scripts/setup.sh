@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     postgresql-15 postgresql-client-15 libpq-dev
     libxlsxwriter-dev
-    poppler-utils xvfb xauth unzip
+    poppler-utils xvfb xauth unzip fonts-dejavu-core
 )
 
 missing=()

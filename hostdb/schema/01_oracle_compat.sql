@@ -32,10 +32,12 @@ $$;
 -- ---- Clock ----------------------------------------------------------------
 
 -- SYSDATE: the server's local date and time in whole seconds, fixed for the
--- statement (Oracle's DATE has no fraction).
+-- statement (Oracle's DATE has no fraction). The server's zone, not the
+-- session's: log_timezone is the server's own (set where the server starts,
+-- as TimeZone is), and no client session can change it.
 CREATE OR REPLACE FUNCTION oracle.sysdate() RETURNS timestamp(0)
 LANGUAGE sql STABLE PARALLEL SAFE
-AS $$ SELECT date_trunc('second', statement_timestamp())::timestamp $$;
+AS $$ SELECT date_trunc('second', statement_timestamp() AT TIME ZONE current_setting('log_timezone')) $$;
 
 -- ---- NULL handling --------------------------------------------------------
 
@@ -271,8 +273,11 @@ AS $$
     END
 $$;
 
+-- to_timestamp reads and converts in the session's zone, which may skip the
+-- very time written (Brazil's summer time began at midnight): read in UTC,
+-- which skips none.
 CREATE OR REPLACE FUNCTION oracle.to_date(value text, fmt text) RETURNS timestamp(0)
-LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog
+LANGUAGE plpgsql STABLE PARALLEL SAFE SET search_path = pg_catalog SET TimeZone = 'UTC'
 AS $$
 DECLARE
     result timestamp;

@@ -1,6 +1,7 @@
 #include "excelapplication.h"
 
 #include <base/error.h>
+#include <base/walltime.h>
 
 #include <QDateTime>
 
@@ -20,7 +21,7 @@ void Worksheet::setCell(int row, int column, const QVariant &value)
             break;
         case QMetaType::QDate:
         case QMetaType::QDateTime:
-            cell = DateSerial::from(value.toDateTime());
+            cell = dateCell(talvo::wallTime(value));
             break;
         default:
             cell = value.toString();

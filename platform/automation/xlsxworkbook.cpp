@@ -18,7 +18,13 @@ namespace automation {
 
 namespace {
 
-const QDateTime dateOrigin(QDate(1899, 12, 30), QTime(0, 0));
+// Day 0 of the serials from 01/03/1900 on; earlier ones count from a day
+// later, as the spreadsheet holds 1900 for a leap year.
+const QDate serialOrigin(1899, 12, 30);
+const QDate firstSerialDate(1900, 1, 1);
+const QDate lastSerialDate(9999, 12, 31);
+const QDate firstDayAfterFalseLeapDay(1900, 3, 1);
+constexpr double msecsPerDay = 86400000.0;
 
 WorkbookModule &workbookModule()
 {
@@ -36,10 +42,23 @@ WorkbookModule &workbookModule()
 
 } // namespace
 
-DateSerial DateSerial::from(const QDateTime &dateTime)
+CellValue dateCell(const QDateTime &dateTime)
 {
-    const QDateTime local(dateTime.date(), dateTime.time());
-    return {double(dateOrigin.msecsTo(local)) / 86400000.0};
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    if (!date.isValid())
+        return {};
+    if (date < firstSerialDate || date > lastSerialDate) {
+        QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
+        if (time.isValid() && time != QTime(0, 0))
+            text += time.toString(QStringLiteral(" HH:mm:ss"));
+        return text;
+    }
+    qint64 days = serialOrigin.daysTo(date);
+    if (date < firstDayAfterFalseLeapDay)
+        --days;
+    const double fraction = time.isValid() ? time.msecsSinceStartOfDay() / msecsPerDay : 0.0;
+    return DateSerial{double(days) + fraction};
 }
 
 void XlsxSheet::setCell(int row, int column, CellValue value)

@@ -11,14 +11,20 @@
 
 namespace automation {
 
-/// A date-time cell: its serial number (days since 30/12/1899, the time as
-/// the fraction), shown with a date format.
+/// A date-time cell: its serial number as the spreadsheet counts days (from
+/// 01/01/1900 as 1, with the 29/02/1900 it believes in; the time as the
+/// fraction), shown with a date format.
 struct DateSerial {
     double value = 0;
-    static DateSerial from(const QDateTime &dateTime);
 };
 
 using CellValue = std::variant<std::monostate, double, DateSerial, QString>;
+
+/// The cell of the wall time `dateTime` (its fields, whatever its zone): its
+/// serial when a workbook can hold it as a date (01/01/1900 to 31/12/9999),
+/// else the text "dd/MM/yyyy" (with " HH:mm:ss" unless at midnight); empty
+/// when invalid.
+CellValue dateCell(const QDateTime &dateTime);
 
 /// One worksheet: cells by (row, column), both from 0, and column widths in
 /// characters.

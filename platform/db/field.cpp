@@ -1,6 +1,8 @@
 #include "pgresult.h"
 #include "query_p.h"
 
+#include <base/walltime.h>
+
 #include <QLocale>
 
 #include <algorithm>
@@ -109,7 +111,7 @@ QString Field::asString() const
         return {};
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return talvo::wallTime(v).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Double:
@@ -146,10 +148,7 @@ double Field::asFloat() const
 
 QDateTime Field::asDateTime() const
 {
-    const QVariant v = value();
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate().startOfDay();
-    return v.toDateTime();
+    return talvo::wallTime(value());
 }
 
 QByteArray Field::asBytes() const

@@ -2,6 +2,8 @@
 
 #include "pgtypes.h"
 
+#include <base/walltime.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlField>
@@ -88,11 +90,14 @@ QVariant valueOf(unsigned oid, const char *text, int length)
     case QMetaType::QTime:
         return QVariant(QTime::fromString(QString::fromLatin1(raw), Qt::ISODate));
     case QMetaType::QDateTime: {
+        // A wall time: the fields as the server wrote them (a timestamp with
+        // time zone in the session's zone), whatever the local zone.
         QString moment = QString::fromLatin1(raw);
         const QString time = moment.mid(11);
         if (!time.contains(u'-') && !time.contains(u'+') && !time.endsWith(u'Z'))
             moment += u'Z';
-        return QVariant(QDateTime::fromString(moment, Qt::ISODate));
+        const QDateTime written = QDateTime::fromString(moment, Qt::ISODate);
+        return QVariant(talvo::wallTime(written.date(), written.time()));
     }
     case QMetaType::QByteArray: {
         size_t size = 0;

@@ -1,6 +1,7 @@
 #include "displayformat.h"
 
 #include <base/formatsettings.h>
+#include <base/walltime.h>
 
 #include <QLocale>
 #include <QStringList>
@@ -270,7 +271,7 @@ QString formatValue(const QVariant &value, const QString &format)
     switch (value.typeId()) {
     case QMetaType::QDateTime:
     case QMetaType::QDate: {
-        const QDateTime dt = value.toDateTime();
+        const QDateTime dt = talvo::wallTime(value);
         if (!format.isEmpty())
             return formatDateTime(format, dt);
         return formatDateTime(

@@ -1,5 +1,7 @@
 #include <support/testdatabase.h>
+#include <support/walldates.h>
 
+#include <base/walltime.h>
 #include <db/database.h>
 #include <db/databaseerror.h>
 #include <db/handleregistry.h>
@@ -60,7 +62,7 @@ TEST_F(QueryTest, FieldsInColumnOrderWithTypedReads)
     EXPECT_TRUE(q.fieldByName(QStringLiteral("name")).isNull());
     EXPECT_EQ(q.fieldByName(QStringLiteral("price")).asString(), QStringLiteral("1234.56"));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("price")).asFloat(), 1234.56);
-    EXPECT_EQ(q.fieldByName(QStringLiteral("at")).asDateTime(), QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("at")).asDateTime(), talvo::wallTime(QDate(2024, 12, 31)));
     EXPECT_THROW(q.fieldByName(QStringLiteral("missing")), db::DatabaseError);
 }
 
@@ -99,6 +101,32 @@ TEST_F(QueryTest, EmptyTextBindsAsNullAndDatesKeepTheirTime)
                                          "and at = '2023-05-06 07:08:09'"))
                   .toInt(),
               1);
+}
+
+// A date or timestamp keeps its fields whatever the local zone: read as a
+// date, as a timestamp and as text, bound back, and read through a cursor.
+TEST_F(QueryTest, DatesAndTimestampsAreWallTimesInEveryZone)
+{
+    for (const QByteArray &zone : talvo::test::brazilianZones()) {
+        const talvo::test::LocalZone local(zone);
+        for (const talvo::test::WallDate &d : talvo::test::wallDates()) {
+            SCOPED_TRACE(zone.toStdString() + " " + d.text.toStdString());
+            db::Query q;
+            q.setSql(QStringLiteral("select cast(:at as timestamp(0)) at, cast(:at as date) dia, "
+                                    "to_char(cast(:at as timestamp(0)), 'YYYY-MM-DD HH24:MI:SS') texto from dual"));
+            q.param(QStringLiteral("at")).setDateTime(d.wall());
+            for (const bool cursor : {false, true}) {
+                q.setFetchOnDemand(cursor);
+                q.open();
+                EXPECT_EQ(q.fieldByName(QStringLiteral("texto")).asString(), d.sql());
+                EXPECT_EQ(q.fieldByName(QStringLiteral("at")).asDateTime(), d.wall());
+                EXPECT_EQ(q.fieldByName(QStringLiteral("at")).asString(), d.sql());
+                EXPECT_EQ(q.fieldByName(QStringLiteral("dia")).value().toDate(), d.date);
+                EXPECT_EQ(q.fieldByName(QStringLiteral("dia")).asDateTime(), talvo::wallTime(d.date));
+                q.close();
+            }
+        }
+    }
 }
 
 TEST_F(QueryTest, DriverErrorCarriesStatementAndParameters)

@@ -4,8 +4,12 @@
 
 #include "oraclestandin.h"
 
+#include <support/walldates.h>
+
 #include <frame/rotinas.h>
 
+#include <base/finally.h>
+#include <base/walltime.h>
 #include <db/databaseerror.h>
 #include <db/query.h>
 #include <db/roleproof.h>
@@ -60,17 +64,50 @@ TEST_F(OracleStandIn, CurrentCompanyIsPerSessionAndReadFromDual)
     exec("UPDATE talvo_fis.empresa SET logotipo = NULL WHERE codigo_empresa = 2");
 }
 
-TEST_F(OracleStandIn, ServerClockUnderCaseSensitiveAlias)
+// The computer's clock as a wall time.
+QDateTime localWallTime()
 {
-    db::Query q;
-    q.setSql(QStringLiteral("select sysdate \"Data\" from dual"));
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    q.open();
-    EXPECT_EQ(q.fieldNames(), QStringList{QStringLiteral("Data")});
-    const QDateTime server = q.fieldByName(QStringLiteral("Data")).asDateTime();
-    EXPECT_EQ(server.time().msec(), 0);
-    EXPECT_GE(server, before.addMSecs(-before.time().msec()));
-    EXPECT_LE(server, QDateTime::currentDateTime().addSecs(1));
+    const QDateTime now = QDateTime::currentDateTime();
+    return talvo::wallTime(now.date(), now.time());
+}
+
+// SYSDATE is the server's wall time, whatever zone the session sets. The
+// test cluster runs in the tests' zone, so it is the computer's wall time.
+TEST_F(OracleStandIn, ServerClockUnderCaseSensitiveAliasWhateverTheSessionsZone)
+{
+    const auto reset = talvo::finally([] { exec("RESET TIME ZONE"); });
+    for (const char *session : {"UTC", "Asia/Tokyo", "America/Sao_Paulo", "America/Rio_Branco"}) {
+        SCOPED_TRACE(session);
+        exec(QStringLiteral("SET TIME ZONE '%1'").arg(QLatin1String(session)).toUtf8().constData());
+        db::Query q;
+        q.setSql(QStringLiteral("select sysdate \"Data\" from dual"));
+        const QDateTime before = localWallTime().addSecs(-1);
+        q.open();
+        EXPECT_EQ(q.fieldNames(), QStringList{QStringLiteral("Data")});
+        const QDateTime server = q.fieldByName(QStringLiteral("Data")).asDateTime();
+        EXPECT_EQ(server.time().msec(), 0);
+        EXPECT_GE(server, before.addMSecs(-before.time().msec()));
+        EXPECT_LE(server, localWallTime().addSecs(1));
+    }
+}
+
+// TO_DATE keeps the fields written, also a time the session's zone skips or
+// repeats.
+TEST_F(OracleStandIn, ToDateKeepsTheWrittenTimeWhateverTheSessionsZone)
+{
+    const auto reset = talvo::finally([] { exec("RESET TIME ZONE"); });
+    for (const char *session : {"UTC", "America/Sao_Paulo", "America/Rio_Branco"}) {
+        exec(QStringLiteral("SET TIME ZONE '%1'").arg(QLatin1String(session)).toUtf8().constData());
+        for (const talvo::test::WallDate &d : talvo::test::wallDates()) {
+            SCOPED_TRACE(std::string(session) + " " + d.text.toStdString());
+            db::Query q;
+            q.setSql(QStringLiteral("select to_char(to_date(:at, 'yyyy-mm-dd hh24:mi:ss'), "
+                                    "'yyyy-mm-dd hh24:mi:ss') texto from dual"));
+            q.param(QStringLiteral("at")).setText(d.sql());
+            q.open();
+            EXPECT_EQ(q.fieldByName(QStringLiteral("texto")).asString(), d.sql());
+        }
+    }
 }
 
 TEST_F(OracleStandIn, SessionTableReadInOrderAndDeleted)

@@ -2,6 +2,7 @@
 #include "dirftestsupport.h"
 
 #include <support/dirflayout.h>
+#include <support/walldates.h>
 
 #include <dirf/tf_geraarquivodirf.h>
 
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 
 using talvo::test::matchesGolden;
 using talvo::test::outputPath;
@@ -172,6 +174,60 @@ TEST_F(GeraArquivoDirfTest, WholeFilesMatchTheirReferences)
         EXPECT_EQ(m_mensagens.texts(), QStringList{concluido});
         EXPECT_FALSE(m_visivel);
         EXPECT_TRUE(matchesGolden(outputPath(QString::fromLatin1(c.golden)), QString::fromLatin1(c.golden)));
+    }
+}
+
+// An invoice booked on each of the dates: its income lands in the month and
+// the year of that date, whatever the local zone.
+TEST_F(GeraArquivoDirfTest, IncomeLandsInTheMonthAndYearOfItsDateInEveryZone)
+{
+    QStringList invoices, taxes;
+    std::map<int, std::map<int, int>> expected; // year, month: invoices
+    int sequence = 0;
+    for (const talvo::test::WallDate &d : talvo::test::wallDates()) {
+        ++sequence;
+        invoices << QStringLiteral("(%1, 71, %1, 100, date '%2', date '%2', date '%2', 1000.00)")
+                        .arg(sequence)
+                        .arg(d.date.toString(Qt::ISODate));
+        taxes << QStringLiteral("(%1, 5, 1, 1000.00, 15.00)").arg(sequence);
+        ++expected[d.date.year()][d.date.month()];
+    }
+    db().exec(QStringLiteral("INSERT INTO talvo_ven.entidade (id_entidade, tipo_entidade, cpf_cnpj, nome) VALUES "
+                             "(3001, 'J', '11.111.111/0001-11', 'Servicos Alfa Ltda'); "
+                             "INSERT INTO talvo_mat.fornecedor (codigo_fornecedor, razao_social, cgc, id_entidade) "
+                             "VALUES (100, 'Servicos Alfa Ltda', '11.111.111/0001-11', 3001); "
+                             "INSERT INTO talvo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, "
+                             "nota_entrada, codigo_fornecedor, data_emissao, data_entrada, data_livro, valor_total) "
+                             "VALUES ") +
+              invoices.join(u',') +
+              QStringLiteral("; INSERT INTO talvo_mat.tributacao_entrada (sequencial_nota_entrada, "
+                             "codigo_tipo_imposto, id_tipo_retencao_irrf, base_calculo, imposto_creditado) VALUES ") +
+              taxes.join(u',') + u';');
+    for (const QByteArray &zone : talvo::test::brazilianZones()) {
+        const talvo::test::LocalZone local(zone);
+        for (const auto &[year, months] : expected) {
+            SCOPED_TRACE(zone.toStdString() + " " + std::to_string(year));
+            const QString file = QStringLiteral("datas_%1.txt").arg(year);
+            const std::exception_ptr falha = gera(file, [year = year](dirf::DirfDeclaration &g) {
+                g.Ano_base = year;
+                g.AnoReferencia = year + 1;
+            });
+            ASSERT_FALSE(falha) << descreve(falha);
+            std::map<int, int> income;
+            for (const QByteArray &line : readBytes(outputPath(file)).split('\n')) {
+                if (!line.startsWith("RTRT|"))
+                    continue;
+                const QList<QByteArray> columns = line.split('|');
+                for (int month = 1; month <= 12; ++month) {
+                    if (!columns.value(month).isEmpty())
+                        income[month] += columns.value(month).toInt();
+                }
+            }
+            std::map<int, int> wanted;
+            for (const auto &[month, count] : months)
+                wanted[month] = count * 100000;
+            EXPECT_EQ(income, wanted);
+        }
     }
 }
 

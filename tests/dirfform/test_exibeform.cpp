@@ -1,6 +1,7 @@
 #include "dirfformtest.h"
 
 #include <support/modalhelper.h>
+#include <support/walldates.h>
 
 #include <plugin/dirfentry.h>
 
@@ -100,6 +101,43 @@ TEST_F(ExibeFormTest, ModelessFormsOpenWithoutClockCheckAndStay)
     EXPECT_FALSE(first->isVisible());
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(dirfForms().size(), 2);
+}
+
+// The server's wall time against the computer's, both in one of Brazil's
+// zones: the real clocks, then the computer's 61 minutes or more than three
+// hours off either way.
+TEST_F(ExibeFormTest, ClockCheckComparesWallTimesInEveryBrazilianZone)
+{
+    const auto restore = talvo::finally([] { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); });
+    const ClockCase cases[] = {
+        {"computer right", 0, true},
+        {"computer 61 min fast", 61 * 60, true},
+        {"computer 61 min slow", -61 * 60, true},
+        {"computer 3h 1 min fast", 3 * 3600 + 60, false},
+        {"computer 3h 1 min slow", -3 * 3600 - 60, false},
+    };
+    for (const QByteArray &zone : talvo::test::brazilianZones()) {
+        if (zone == "UTC")
+            continue;
+        const talvo::test::LocalZone local(zone);
+        db().exec(QStringLiteral("create or replace function oracle.sysdate() returns timestamp(0) language sql "
+                                 "as $$ select date_trunc('second', statement_timestamp() at time zone '%1') $$")
+                      .arg(QString::fromLatin1(zone)));
+        for (const ClockCase &c : cases) {
+            SCOPED_TRACE(zone.toStdString() + " " + c.name);
+            m_messages.clear();
+            if (c.localOffset == 0)
+                plugin::setLocalClock({});
+            else
+                plugin::setLocalClock(
+                    [offset = c.localOffset] { return QDateTime::currentDateTime().addSecs(offset); });
+            ModalHelper helper([](QWidget *modal) { modal->close(); });
+            plugin::Ex_F_DIRF(true);
+            EXPECT_EQ(helper.fired(), c.opens);
+            EXPECT_EQ(m_messages.texts(), c.opens ? QStringList{} : QStringList{clockWarning});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 TEST_F(ExibeFormTest, FailingClockQueryStopsTheCallBeforeTheFormShows)

@@ -2,6 +2,7 @@
 
 #include <support/filesizelimit.h>
 #include <support/modalhelper.h>
+#include <support/walldates.h>
 
 #include <forms/preview.h>
 #include <forms/printform5.h>
@@ -166,6 +167,81 @@ TEST_F(ExportTest, WorkbookHoldsTheHeaderRowAndTypedCells)
         {u"D2"_qs, u"d:45366"_qs},   {u"E2"_qs, u"n:1"_qs},
     };
     EXPECT_EQ(book.cells, expected);
+}
+
+// One row for each wall time, in column A under the header "DATA".
+QStringList datesQuery(const QStringList &wallTimes)
+{
+    QStringList sql;
+    for (const QString &at : wallTimes)
+        sql << (sql.isEmpty() ? u""_qs : u"union all "_qs) +
+                   u"select to_date('%1', 'yyyy-mm-dd hh24:mi:ss') \"DATA\" from dual"_qs.arg(at);
+    return sql;
+}
+
+// Both export paths: the workbook written directly, and through automation
+// (the field's text typed into the cell).
+enum class ExportPath { Direct, Automation };
+
+class ExportDatesTest : public ExportTest
+{
+protected:
+    // Column A of the workbook the path writes from the rows of `wallTimes`.
+    QStringList exportedColumn(ExportPath way, const QStringList &wallTimes)
+    {
+        query->setSql(datesQuery(wallTimes));
+        query->open();
+        const QString file = path(way == ExportPath::Direct ? u"direct.xlsx"_qs : u"automation.xlsx"_qs);
+        QFile::remove(file);
+        messages.clear();
+        messages.answerNext(ui::MessageButton::No);
+        if (way == ExportPath::Direct)
+            form->exportar_excel2(*query, file);
+        else
+            form->exportar_excel(*query, file, 0);
+        const ReadWorkbook book = readWorkbook(file);
+        QStringList column;
+        for (int row = 2; row <= wallTimes.size() + 1; ++row)
+            column << book.cells.value(u"A%1"_qs.arg(row));
+        return column;
+    }
+};
+
+// A workbook date is the calendar date's serial plus the time of day as a
+// fraction, whatever the local zone.
+TEST_F(ExportDatesTest, BothPathsWriteTheDatesSerialInEveryZone)
+{
+    const std::vector<talvo::test::WallDate> &dates = talvo::test::wallDates();
+    QStringList wallTimes;
+    for (const talvo::test::WallDate &d : dates)
+        wallTimes << d.sql();
+    for (const QByteArray &zone : talvo::test::brazilianZones()) {
+        const talvo::test::LocalZone local(zone);
+        for (const ExportPath way : {ExportPath::Direct, ExportPath::Automation}) {
+            const QStringList column = exportedColumn(way, wallTimes);
+            for (std::size_t i = 0; i < dates.size(); ++i) {
+                SCOPED_TRACE(zone.toStdString() + (way == ExportPath::Direct ? " direct " : " automation ") +
+                             dates[i].text.toStdString());
+                ASSERT_TRUE(column.value(int(i)).startsWith(u"d:"_qs)) << column.value(int(i)).toStdString();
+                EXPECT_NEAR(column.value(int(i)).mid(2).toDouble(), dates[i].serial, 1e-9);
+            }
+        }
+    }
+}
+
+// The spreadsheet counts 1900 as a leap year: its serials from 01/01/1900 to
+// 28/02/1900 are a day past the count from 30/12/1899. A date before
+// 01/01/1900 has no serial and is written as the text users read.
+TEST_F(ExportDatesTest, DatesAround1900AsTheSpreadsheetReadsThem)
+{
+    const QStringList wallTimes{u"1800-01-01 12:00:00"_qs, u"1899-12-30 00:00:00"_qs, u"1899-12-31 00:00:00"_qs,
+                                u"1900-01-01 00:00:00"_qs, u"1900-02-28 12:00:00"_qs, u"1900-03-01 00:00:00"_qs};
+    const QStringList expected{
+        u"s:01/01/1800 12:00:00"_qs, u"s:30/12/1899"_qs, u"s:31/12/1899"_qs, u"d:1"_qs, u"d:59.5"_qs, u"d:61"_qs};
+    for (const ExportPath way : {ExportPath::Direct, ExportPath::Automation}) {
+        SCOPED_TRACE(way == ExportPath::Direct ? "direct" : "automation");
+        EXPECT_EQ(exportedColumn(way, wallTimes), expected);
+    }
 }
 
 TEST_F(ExportTest, EmptyQueryGivesOnlyTheHeaderAndTheSamePathIsReplacedWithoutAsking)

@@ -1,9 +1,12 @@
 #include "frametest.h"
 
+#include <support/walldates.h>
+
 #include <frame/libraryformat.h>
 #include <frame/rotinas.h>
 
 #include <base/error.h>
+#include <base/walltime.h>
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -86,8 +89,10 @@ TEST_F(RotinasTest, LogotipoEmpresa)
 
 TEST_F(RotinasTest, DataHoraServidorIsTheServerClock)
 {
+    // The server's wall time; the test cluster runs in the tests' zone.
     const QDateTime server = frame::DataHoraServidor();
-    EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 5);
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_LT(std::abs(server.secsTo(talvo::wallTime(now.date(), now.time()))), 5);
 }
 
 TEST_F(RotinasTest, TemPermissaoAllowsEverything)
@@ -113,7 +118,7 @@ TEST_F(RotinasTest, InsereClausulaInChoosesTheColumnByType)
         {"single", V(1.5f), "numero", QStringLiteral("1.5")},
         {"double with fraction", V(1234.56), "numero", QStringLiteral("1234.56")},
         {"currency", V(V::Currency{0.05}), "numero", QStringLiteral("0.05")},
-        {"date", V(QDate(2024, 1, 31).startOfDay()), "data", QStringLiteral("2024-01-31 00:00:00")},
+        {"date", V(talvo::wallTime(QDate(2024, 1, 31))), "data", QStringLiteral("2024-01-31 00:00:00")},
         {"date with time", V(withTime), "data", QStringLiteral("2024-02-29 13:45:10")},
         {"UTF-16 string", V(QStringLiteral("Ação")), "caracter", QStringLiteral("Ação")},
         {"8-bit string", V(V::AnsiString{"abc"}), "caracter", QStringLiteral("abc")},
@@ -136,6 +141,30 @@ TEST_F(RotinasTest, InsereClausulaInChoosesTheColumnByType)
         if (qstrcmp(row.column, "numero") == 0 && stored.contains(u'.'))
             stored.remove(QRegularExpression(QStringLiteral("\\.?0+$")));
         EXPECT_EQ(stored, row.stored);
+    }
+}
+
+// A date keeps its fields through the library's text and the scratch list,
+// whatever the local zone; text that is no date and time reads as none.
+TEST_F(RotinasTest, InsereClausulaInAndTheDateTextKeepTheDatesFieldsInEveryZone)
+{
+    for (const QByteArray &zone : talvo::test::brazilianZones()) {
+        const talvo::test::LocalZone local(zone);
+        for (const talvo::test::WallDate &d : talvo::test::wallDates()) {
+            SCOPED_TRACE(zone.toStdString() + " " + d.text.toStdString());
+            EXPECT_EQ(frame::DateTimeToStr(d.wall()), d.text);
+            const QDateTime read = frame::StrToDateTime(d.text);
+            EXPECT_EQ(read.date(), d.date);
+            EXPECT_EQ(read.time(), d.time);
+            frame::LimpaClausulaIn(5);
+            frame::InsereClausulaIn(5, talvo::Variant(read));
+            EXPECT_EQ(db().scalar(QStringLiteral("select to_char(data, 'YYYY-MM-DD HH24:MI:SS') "
+                                                 "from talvo.clausula_in where chave = 5"))
+                          .toString(),
+                      d.sql());
+        }
+        for (const char *text : {"", "31/02/2024", "04/11/2018 24:00:00", "04/11/2018 00:30", "2018-11-04"})
+            EXPECT_FALSE(frame::StrToDateTime(QString::fromLatin1(text)).isValid()) << text;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "lookupstest.h"
 
+#include <support/walldates.h>
+
 #include <forms/pesquisamultiplaselecao5.h>
 
 #include <ui/datasource.h>
@@ -147,6 +149,39 @@ TEST_F(MultiplaSelecao5Test, ANullCellGivesAnEmptyItem)
         3);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(*list, (QStringList{QStringLiteral("RECIFE"), QString()}));
+}
+
+// The dialog hands dates back as the database holds them, whatever the
+// local zone: a timestamp with its time unless midnight, a date alone.
+TEST_F(MultiplaSelecao5Test, DatesComeBackAsTheDatabaseHoldsThemInEveryZone)
+{
+    QStringList rows, stamps, days;
+    int code = 0;
+    for (const talvo::test::WallDate &d : talvo::test::wallDates()) {
+        rows
+            << QStringLiteral("(%1, timestamp '%2', date '%3')").arg(++code).arg(d.sql(), d.date.toString(Qt::ISODate));
+        stamps << d.text;
+        days << d.date.toString(QStringLiteral("dd/MM/yyyy"));
+    }
+    db().exec(QStringLiteral("DROP TABLE IF EXISTS lookup_dates; "
+                             "CREATE TABLE lookup_dates (codigo numeric(5), em timestamp(0), dia date); "
+                             "INSERT INTO lookup_dates VALUES ") +
+              rows.join(u',') + u';');
+    const QString sql = QStringLiteral("SELECT codigo, em, dia FROM lookup_dates ORDER BY codigo");
+    for (const QByteArray &zone : talvo::test::brazilianZones()) {
+        SCOPED_TRACE(zone.toStdString());
+        const talvo::test::LocalZone local(zone);
+        for (const int column : {2, 3}) {
+            const auto list = open(
+                [&](QWidget *) {
+                    dialog.B_SelecionarTudo->click();
+                    dialog.B_OK->click();
+                },
+                column, sql);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(*list, column == 2 ? stamps : days);
+        }
+    }
 }
 
 TEST_F(MultiplaSelecao5Test, AResultFieldOutsideTheColumnsFailsAfterClosing)

@@ -2,6 +2,7 @@
 
 #include <support/filesizelimit.h>
 #include <support/testdatabase.h>
+#include <support/walldates.h>
 
 #include <base/error.h>
 #include <base/lazymodule.h>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 using namespace talvo::test;
@@ -280,6 +282,48 @@ TEST_F(ReportDeviceTest, QueryPipelineFeedsGroupsAndSums)
     EXPECT_EQ(values[99], QStringLiteral("125,00"));
     // A second generation reads the open query again from its first row.
     EXPECT_EQ(report.generate().pageCount(), model.pageCount());
+}
+
+// Dates and timestamps of a query print with the fields the database holds,
+// whatever the local zone.
+TEST_F(ReportDeviceTest, QueryDatesPrintAsTheDatabaseHoldsThemInEveryZone)
+{
+    TestDatabase &database = TestDatabase::instance();
+    QStringList rows;
+    for (const WallDate &d : wallDates())
+        rows << QStringLiteral("(timestamp '%1', date '%2')").arg(d.sql(), d.date.toString(Qt::ISODate));
+    database.exec(QStringLiteral("DROP TABLE IF EXISTS rpt_dates; CREATE TABLE rpt_dates (em timestamp(0), dia date); "
+                                 "INSERT INTO rpt_dates VALUES ") +
+                  rows.join(u',') + u';');
+    db::Database component(QStringLiteral("Data_Base"));
+    component.attach(database.hostHandle());
+
+    for (const QByteArray &zone : brazilianZones()) {
+        SCOPED_TRACE(zone.toStdString());
+        const LocalZone local(zone);
+        db::Query query;
+        query.setSql(QStringLiteral("select em, dia from rpt_dates order by em"));
+        report::QueryPipeline pipeline(query);
+        Report report;
+        report.setPipeline(&pipeline);
+        report.detail().setHeight(5);
+        report.detail().add<report::DataField>(QStringLiteral("Em"), QRectF(0, 0, 40, 5), QStringLiteral("EM"));
+        report.detail().add<report::DataField>(QStringLiteral("Dia"), QRectF(40, 0, 40, 5), QStringLiteral("DIA"));
+        QStringList printed;
+        for (const report::Page &page : report.generate().pages) {
+            const auto em = page.itemsOf(QStringLiteral("Em"));
+            const auto dia = page.itemsOf(QStringLiteral("Dia"));
+            for (std::size_t i = 0; i < em.size() && i < dia.size(); ++i)
+                printed << em[i]->text + u'|' + dia[i]->text;
+        }
+        std::vector<WallDate> sorted = wallDates();
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const WallDate &a, const WallDate &b) { return a.wall() < b.wall(); });
+        QStringList expected;
+        for (const WallDate &d : sorted)
+            expected << d.text + u'|' + d.date.toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_EQ(printed, expected);
+    }
 }
 
 } // namespace

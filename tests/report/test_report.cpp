@@ -106,7 +106,16 @@ TEST_F(ReportLayoutTest, StreamedPagesLeaveAsTheyAreLaidOutAndMatchTheModel)
         model.printedAt, model.pageCount());
     EXPECT_EQ(pages, model.pageCount());
     ASSERT_EQ(int(readAtPage.size()), model.pageCount());
-    EXPECT_LT(readAtPage.front(), int(m_rows.size()) / model.pageCount() + 5);
+    // Each page leaves once the rows laid out on it and the pages before
+    // have been read, and at most one more (the generator looks one row
+    // ahead for a group's break), whatever the fonts make fit on a page.
+    int laidOut = 0;
+    for (std::size_t i = 0; i < readAtPage.size(); ++i) {
+        laidOut += int(model.pages[i].itemsOf(QStringLiteral("Nota")).size());
+        EXPECT_GE(readAtPage[i], laidOut) << "page " << i + 1;
+        EXPECT_LE(readAtPage[i], laidOut + 1) << "page " << i + 1;
+    }
+    EXPECT_LT(readAtPage.front(), int(m_rows.size()) / 2);
     EXPECT_TRUE(std::is_sorted(readAtPage.begin(), readAtPage.end()));
 }
 
