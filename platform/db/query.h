@@ -3,6 +3,7 @@
 #include <db/dbexport.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -181,6 +182,7 @@ private:
     QString m_databaseName = QStringLiteral("Data_Base");
     QStringList m_sql;
     std::vector<Param> m_params;
+    QHash<QString, std::size_t> m_paramIndex; // case-folded name to its place in m_params
     std::vector<std::unique_ptr<Prepared>> m_prepared;
     bool m_preparedValid = false;
     bool m_postgres = false;
