@@ -47,7 +47,7 @@ bool inTransactionBlock(const QSqlDatabase &connection)
 
 quint64 sessionKey(const QSqlDatabase &connection)
 {
-    return sessionKey(nativeHandle(connection));
+    return sessionKey(driverHandle(connection)); // also for a session found gone
 }
 
 bool connectionLost(pg_conn *connection)
