@@ -130,6 +130,9 @@ public:
     void open();
     /// Runs a statement (or an anonymous block) that returns no rows.
     void execSql();
+    /// Never throws (it runs from the destructor): a failure met on the way
+    /// (the commit of the block the cursors held) is kept by the component
+    /// and thrown by its next statement.
     void close();
     bool isActive() const { return m_active; }
 
