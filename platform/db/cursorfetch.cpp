@@ -22,8 +22,12 @@ using pg::Result;
 
 void check(PGconn *connection, const Result &result, ExecStatusType wanted, const QString &statement)
 {
-    if (PQresultStatus(result.get()) != wanted)
-        throw DatabaseError(QString::fromUtf8(PQerrorMessage(connection)).trimmed(), statement);
+    if (PQresultStatus(result.get()) == wanted)
+        return;
+    const QString text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    if (pg::connectionLost(connection))
+        throw pg::lostConnection(statement, text);
+    throw DatabaseError(text, statement);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "pgconnection.h"
+#include "statementcache.h"
 
 #include <db/databaseerror.h>
 #include <db/handleregistry.h>
@@ -120,7 +121,9 @@ void Database::close()
         return;
     }
     if (m_ownConnectionOpen) {
-        QSqlDatabase::database(ownConnectionName(), false).close();
+        QSqlDatabase own = QSqlDatabase::database(ownConnectionName(), false);
+        StatementCache::forget(pg::sessionKey(own));
+        own.close();
         m_ownConnectionOpen = false;
         m_ownTransaction = false;
     }
@@ -171,11 +174,12 @@ void Database::startTransaction()
         m_ownTransaction = true;
         return;
     }
+    throwKeptFailure();
     if (inTransaction())
         throw DatabaseError(QStringLiteral("A transaction is already active"));
     QSqlDatabase c = connection();
     if (!c.transaction())
-        throw DatabaseError(c.lastError().text(), QStringLiteral("start transaction"));
+        failTransactionStatement(c.lastError().text(), QStringLiteral("start transaction"));
     m_ownTransaction = true;
 }
 
@@ -187,7 +191,7 @@ void Database::commit()
     m_ownTransaction = false;
     QSqlDatabase c = connection();
     if (!c.commit())
-        throw DatabaseError(c.lastError().text(), QStringLiteral("commit"));
+        failTransactionStatement(c.lastError().text(), QStringLiteral("commit"));
 }
 
 void Database::rollback()
@@ -198,7 +202,58 @@ void Database::rollback()
     m_ownTransaction = false;
     QSqlDatabase c = connection();
     if (!c.rollback())
-        throw DatabaseError(c.lastError().text(), QStringLiteral("rollback"));
+        failTransactionStatement(c.lastError().text(), QStringLiteral("rollback"));
+}
+
+void Database::failTransactionStatement(const QString &driverText, const QString &statement)
+{
+    if (pg::connectionLost(liveConnection()))
+        throw pg::lostConnection(statement, driverText);
+    throw DatabaseError(driverText, statement);
+}
+
+void Database::keepFailure(const DatabaseError &error)
+{
+    if (!m_keptFailure)
+        m_keptFailure = error;
+}
+
+void Database::throwKeptFailure()
+{
+    if (!m_keptFailure)
+        return;
+    const DatabaseError error = *std::exchange(m_keptFailure, std::nullopt);
+    throw error;
+}
+
+void Database::adoptCursorBlock()
+{
+    if (const QString error = pg::exec(connection(), QStringLiteral("SAVEPOINT talvo_transaction")); !error.isEmpty())
+        failTransactionStatement(error, QStringLiteral("SAVEPOINT talvo_transaction"));
+    m_cursorBlockOwned = false;
+    m_ownTransaction = true;
+}
+
+void Database::giveBackCursorBlock()
+{
+    if (!m_ownTransaction)
+        return; // a failed commit ended it
+    m_ownTransaction = false;
+    const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT talvo_transaction; RELEASE SAVEPOINT talvo_transaction");
+    if (const QString error = pg::exec(connection(), undo); !error.isEmpty())
+        failTransactionStatement(error, undo);
+    if (m_cursorBlocks > 0) {
+        m_cursorBlockOwned = true;
+        return;
+    }
+    // What ran before the guard was no part of it: it stays.
+    if (const QString error = pg::exec(connection(), QStringLiteral("COMMIT")); !error.isEmpty()) {
+        try {
+            failTransactionStatement(error, QStringLiteral("COMMIT"));
+        } catch (const DatabaseError &failure) {
+            keepFailure(failure);
+        }
+    }
 }
 
 void Database::beginCursorBlock()
@@ -211,7 +266,7 @@ void Database::beginCursorBlock()
         return;
     if (const QString error = pg::exec(c, QStringLiteral("BEGIN")); !error.isEmpty()) {
         --m_cursorBlocks;
-        throw DatabaseError(error, QStringLiteral("BEGIN"));
+        failTransactionStatement(error, QStringLiteral("BEGIN"));
     }
     m_cursorBlockOwned = true;
 }
@@ -223,7 +278,7 @@ void Database::endCursorBlock()
     if (m_cursorBlocks > 0 || !std::exchange(m_cursorBlockOwned, false))
         return;
     if (const QString error = pg::exec(connection(), QStringLiteral("COMMIT")); !error.isEmpty())
-        throw DatabaseError(error, QStringLiteral("COMMIT"));
+        failTransactionStatement(error, QStringLiteral("COMMIT"));
 }
 
 // Ending the transaction closes the cursors: their rows are read first, as

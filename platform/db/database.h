@@ -1,5 +1,6 @@
 #pragma once
 
+#include <db/databaseerror.h>
 #include <db/dbexport.h>
 
 #include <QObject>
@@ -7,10 +8,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace db {
 
 class Query;
+class Transaction;
 
 /// The database component: a named path ("Data_Base") by which queries reach
 /// either a host connection it is attached to, or a connection it opens by
@@ -79,6 +82,7 @@ public:
 
 private:
     friend class Query;
+    friend class Transaction;
     void addDataSet(Query *query);
     // A cursor needs a transaction block; outside one, the first cursor
     // begins it and the last one to close commits it.
@@ -86,6 +90,20 @@ private:
     void endCursorBlock();
     void drainCursors();
     void removeDataSet(Query *query);
+    // A failure met where nothing may throw (a query closing from its
+    // destructor): the next statement on the component reports it.
+    void keepFailure(const DatabaseError &error);
+    void throwKeptFailure();
+    // A transaction guard inside the block the open cursors began takes the
+    // block over, with a savepoint that marks where its own work starts.
+    bool cursorsHoldTheBlock() const { return m_cursorBlockOwned; }
+    void adoptCursorBlock();
+    // Undoes the guard's work and hands the block back to the cursors still
+    // open (or commits what came before the guard when none is).
+    void giveBackCursorBlock();
+    // The failure of a transaction statement, in the words every path uses
+    // once the session is gone.
+    [[noreturn]] void failTransactionStatement(const QString &driverText, const QString &statement);
     QString ownConnectionName() const;
     /// The connection while attached or connected; an invalid one otherwise.
     QSqlDatabase liveConnection() const;
@@ -101,6 +119,7 @@ private:
     int m_cursorBlocks = 0;
     bool m_cursorBlockOwned = false;
     QList<Query *> m_dataSets;
+    std::optional<DatabaseError> m_keptFailure;
 };
 
 } // namespace db

@@ -1,6 +1,11 @@
 #include "handleregistry.h"
 
+#include "pgconnection.h"
+#include "statementcache.h"
+
 #include <db/databaseerror.h>
+
+#include <QSqlDatabase>
 
 namespace db {
 
@@ -19,7 +24,13 @@ quint32 HandleRegistry::registerConnection(const QString &connectionName, const 
 
 void HandleRegistry::unregisterConnection(quint32 handle)
 {
-    m_entries.remove(handle);
+    const auto it = m_entries.constFind(handle);
+    if (it == m_entries.constEnd())
+        return;
+    // The host ends the session: what the library planned on it goes too.
+    if (QSqlDatabase::contains(it->connectionName))
+        StatementCache::forget(pg::sessionKey(QSqlDatabase::database(it->connectionName, false)));
+    m_entries.erase(it);
 }
 
 QString HandleRegistry::connectionFor(quint32 handle, const QString &sessionName) const

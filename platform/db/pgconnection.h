@@ -1,5 +1,7 @@
 #pragma once
 
+#include <db/databaseerror.h>
+
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -18,6 +20,14 @@ bool inTransactionBlock(const QSqlDatabase &connection);
 /// Identifies the server session behind the connection: the same value for
 /// as long as that session lives, a new one after a reconnect.
 quint64 sessionKey(const QSqlDatabase &connection);
+
+/// True once the server session behind a PostgreSQL connection is gone.
+bool connectionLost(const QSqlDatabase &connection);
+bool connectionLost(pg_conn *connection);
+
+/// The error every path reports once the session is gone: the statement and
+/// the driver's own text as details.
+DatabaseError lostConnection(const QString &statement, const QString &driverText);
 
 /// Runs SQL text of one or more statements in one round trip; they stop at
 /// the first failure. Returns the failure as the Qt driver words it (the

@@ -107,7 +107,8 @@ std::vector<Outcome> Pipeline::sync()
 {
     std::vector<Outcome> outcomes(static_cast<std::size_t>(m_requested));
     std::size_t done = 0;
-    if (m_queued > 0 && PQpipelineSync(m_connection) != 1 && m_sendError.isEmpty())
+    const bool syncSent = m_queued > 0 && PQpipelineSync(m_connection) == 1;
+    if (m_queued > 0 && !syncSent && m_sendError.isEmpty())
         m_sendError = QString::fromUtf8(PQerrorMessage(m_connection)).trimmed();
     for (; done < std::size_t(m_queued) && PQstatus(m_connection) != CONNECTION_BAD; ++done) {
         // A command gives its result, then a null that ends it.
@@ -129,9 +130,8 @@ std::vector<Outcome> Pipeline::sync()
         }
         outcome.result = std::move(last);
     }
-    if (done == std::size_t(m_queued) && m_queued > 0 && PQstatus(m_connection) != CONNECTION_BAD) {
-        Result syncResult(PQgetResult(m_connection)); // the sync's own
-    }
+    if (done == std::size_t(m_queued) && syncSent)
+        readSync(outcomes);
     const QString lost =
         m_sendError.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_connection)).trimmed() : m_sendError;
     for (; done < outcomes.size(); ++done) {
@@ -140,6 +140,35 @@ std::vector<Outcome> Pipeline::sync()
     m_queued = 0;
     m_requested = 0;
     return outcomes;
+}
+
+// Outside a transaction block the sync commits the implicit transaction; a
+// failure there (a deferred key, a constraint trigger) comes after the last
+// command's result and undid every command: it is the last command's failure.
+void Pipeline::readSync(std::vector<Outcome> &outcomes)
+{
+    Result failure;
+    // A failure ends with a null before the sync's own result; two nulls in a
+    // row mean nothing more is coming.
+    for (int nulls = 0; nulls < 2 && PQstatus(m_connection) != CONNECTION_BAD;) {
+        Result result(PQgetResult(m_connection));
+        if (!result) {
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_PIPELINE_SYNC)
+            break;
+        if (status == PGRES_FATAL_ERROR && !failure)
+            failure = std::move(result);
+    }
+    if (!failure || outcomes.empty() || !outcomes.back().ok())
+        return;
+    Outcome &last = outcomes.back();
+    last.error = failureText(m_connection, failure.get());
+    last.state = stateOf(failure.get());
+    last.result.reset();
 }
 
 bool Pipeline::connectionLost() const

@@ -63,6 +63,7 @@ public:
 
 private:
     void sent(int ok);
+    void readSync(std::vector<Outcome> &outcomes);
 
     pg_conn *m_connection;
     bool m_entered = false;

@@ -375,6 +375,24 @@ Failure plan(Pipeline &pipeline, StatementCache &cache, const std::vector<Statem
     return {};
 }
 
+// Frees on the server the plans the cache forgot. The host may have dropped
+// them already (DEALLOCATE ALL), and a DEALLOCATE of a name the server lacks
+// would fail the host's transaction: only the names it still holds go.
+void dropPlans(Pipeline &pipeline, const QList<QByteArray> &names)
+{
+    if (names.isEmpty())
+        return;
+    const QByteArray list = '{' + names.join(',') + '}';
+    pipeline.query("SELECT name FROM pg_prepared_statements WHERE name = ANY($1::text[])", {list});
+    const std::vector<Outcome> held = pipeline.sync();
+    const PGresult *rows = held.front().ok() ? held.front().result.get() : nullptr;
+    if (!rows || PQntuples(rows) == 0)
+        return;
+    for (int row = 0; row < PQntuples(rows); ++row)
+        pipeline.query(QByteArray("DEALLOCATE ") + PQgetvalue(rows, row, 0));
+    pipeline.sync();
+}
+
 struct Attempt {
     Run run;
     QString state; // of the failure
@@ -453,11 +471,8 @@ Attempt attempt(pg_conn *connection, const std::vector<Statement> &statements, b
             break;
         }
     }
-    if (!dropped.isEmpty() && !run.connectionLost) {
-        for (const QByteArray &name : std::as_const(dropped))
-            pipeline.query("DEALLOCATE " + name);
-        pipeline.sync();
-    }
+    if (!run.connectionLost)
+        dropPlans(pipeline, dropped);
     if (!run.error.isEmpty())
         return result;
     if (wantRows && lastRun != SIZE_MAX && PQresultStatus(outcomes[lastRun].result.get()) == PGRES_TUPLES_OK)
@@ -498,6 +513,8 @@ Run runStatements(pg_conn *connection, const std::vector<Statement> &statements,
         spreadWhere([](const Statement &s) { return spreadStatements().contains(keyOf(s, QString())); });
 
     Attempt first = attempt(connection, *toRun, wantRows);
+    if (first.run.connectionLost)
+        StatementCache::forget(sessionKey(connection));
     // The host dropped the prepared statements, or a table changed under one
     // ("cached plan must not change result type"): prepare anew, once.
     if (first.state == u"26000" || first.state == u"0A000") {
@@ -575,7 +592,7 @@ RunText runText(pg_conn *connection, Statement &statement, QString &error)
         error = failure.error;
         return {};
     }
-    cache.add(key, plans.front());
+    dropPlans(pipeline, cache.add(key, plans.front()));
     return RunText{plans.front().sql, plans.front().types};
 }
 

@@ -75,14 +75,17 @@ void Query::setSql(const QStringList &lines)
     m_prepared.clear();
 
     std::vector<Param> params;
+    QHash<QString, std::size_t> index;
     for (const QString &name : parameterNamesOf(m_sql.join(u'\n'))) {
-        const auto known = [&](const Param &p) { return p.name().compare(name, Qt::CaseInsensitive) == 0; };
-        if (std::any_of(params.begin(), params.end(), known))
+        const QString key = name.toCaseFolded();
+        if (index.contains(key))
             continue;
-        const auto old = std::find_if(m_params.begin(), m_params.end(), known);
-        params.push_back(old != m_params.end() ? *old : Param(name));
+        index.insert(key, params.size());
+        const auto old = m_paramIndex.constFind(key);
+        params.push_back(old != m_paramIndex.constEnd() ? m_params[*old] : Param(name));
     }
     m_params = std::move(params);
+    m_paramIndex = std::move(index);
 }
 
 void Query::addLine(const QString &line)
@@ -94,10 +97,8 @@ void Query::addLine(const QString &line)
 
 Param &Query::param(const QString &name)
 {
-    for (Param &p : m_params) {
-        if (p.name().compare(name, Qt::CaseInsensitive) == 0)
-            return p;
-    }
+    if (const auto it = m_paramIndex.constFind(name.toCaseFolded()); it != m_paramIndex.constEnd())
+        return m_params[*it];
     // The statement's own text is no detail: it may hold what no error should.
     QStringList names;
     for (const Param &p : m_params)
@@ -172,6 +173,7 @@ void Query::prepareStatements()
 
 void Query::runStatements(bool expectRows)
 {
+    database().throwKeptFailure();
     prepareStatements();
     m_sent.clear();
     m_rows.reset();
@@ -248,19 +250,40 @@ void Query::close()
     m_active = false;
     m_eof = true;
     m_row = -1;
-    if (m_cursor) {
-        const bool blockHeld = !m_cursorDrained;
-        m_cursor.reset();
-        if (Database *db = Database::find(m_databaseName); db && blockHeld)
-            db->endCursorBlock();
-    } else if (m_rows) {
-        m_rows.reset();
-    } else if (!m_prepared.empty()) {
-        m_prepared.back()->query.finish();
-    }
-    if (Database *db = Database::find(m_databaseName); db && db == m_attachedTo)
+    Database *db = Database::find(m_databaseName);
+    if (db != m_attachedTo)
+        db = nullptr;
+    // Out of the component's list first, whatever fails below. Closing runs
+    // from the destructor too: a failure (the commit of the cursors' block)
+    // is kept for the component's next statement, never thrown.
+    if (db)
         db->removeDataSet(this);
-    Q_EMIT closed();
+    const auto keep = [db](auto &&step) {
+        try {
+            step();
+        } catch (const DatabaseError &error) {
+            if (db)
+                db->keepFailure(error);
+        } catch (const talvo::SilentAbort &) {
+        } catch (const std::exception &error) {
+            if (db)
+                db->keepFailure(DatabaseError(QString::fromLocal8Bit(error.what())));
+        } catch (...) {
+        }
+    };
+    keep([&] {
+        if (m_cursor) {
+            const bool blockHeld = !m_cursorDrained;
+            m_cursor.reset();
+            if (db && blockHeld)
+                db->endCursorBlock();
+        } else if (m_rows) {
+            m_rows.reset();
+        } else if (!m_prepared.empty()) {
+            m_prepared.back()->query.finish();
+        }
+    });
+    keep([&] { Q_EMIT closed(); });
 }
 
 void Query::next()

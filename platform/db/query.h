@@ -3,6 +3,7 @@
 #include <db/dbexport.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -129,6 +130,9 @@ public:
     void open();
     /// Runs a statement (or an anonymous block) that returns no rows.
     void execSql();
+    /// Never throws (it runs from the destructor): a failure met on the way
+    /// (the commit of the block the cursors held) is kept by the component
+    /// and thrown by its next statement.
     void close();
     bool isActive() const { return m_active; }
 
@@ -181,6 +185,7 @@ private:
     QString m_databaseName = QStringLiteral("Data_Base");
     QStringList m_sql;
     std::vector<Param> m_params;
+    QHash<QString, std::size_t> m_paramIndex; // case-folded name to its place in m_params
     std::vector<std::unique_ptr<Prepared>> m_prepared;
     bool m_preparedValid = false;
     bool m_postgres = false;

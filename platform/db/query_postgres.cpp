@@ -83,8 +83,7 @@ std::vector<pg::Statement> Query::postgresStatements()
         const TranslatedStatement &translatedStatement = prepared->statement;
         // libpq would end the text at a NUL, and the server would run the rest.
         if (translatedStatement.sql.contains(QChar(0)))
-            throw DatabaseError(QStringLiteral("The statement holds a NUL character, which the database cannot take"),
-                                translatedStatement.sql);
+            throw DatabaseError(QStringLiteral("The statement holds a NUL character, which the database cannot take"));
         pg::Statement statement{translatedStatement.sql, prepared->preparable, {}, {}, {}};
         // Each name's value travels once, whatever the number of its places.
         QHash<QString, int> slotOfName;
@@ -126,12 +125,18 @@ bool Query::openCursor()
     m_sent = QStringList{prepared.statement.sql};
 
     Database &db = database();
+    db.throwKeptFailure();
     db.beginCursorBlock();
     QSqlDatabase connection = db.connection();
     pg_conn *native = pg::nativeHandle(connection);
+    const auto failWith = [&](const QString &error) {
+        if (pg::connectionLost(connection))
+            failLostConnection(error);
+        fail(error, prepared.statement.sql);
+    };
     try {
         if (const QString error = pg::exec(connection, savepoint); !error.isEmpty())
-            fail(error, prepared.statement.sql);
+            failWith(error);
         try {
             QString error;
             const pg::RunText text = pg::runText(native, statement, error);
@@ -141,11 +146,17 @@ bool Query::openCursor()
         } catch (const DatabaseError &error) {
             m_cursor.reset();
             pg::exec(connection, undo);
-            fail(error.message(), prepared.statement.sql);
+            failWith(error.message());
         }
         pg::exec(connection, release);
     } catch (...) {
-        db.endCursorBlock();
+        // The statement's own failure is the one reported; one of ending the
+        // block waits for the next statement.
+        try {
+            db.endCursorBlock();
+        } catch (const DatabaseError &error) {
+            db.keepFailure(error);
+        }
         throw;
     }
     m_cursorDrained = false;

@@ -2,10 +2,29 @@
 
 namespace db {
 
+namespace {
+
+QHash<quint64, StatementCache> &caches()
+{
+    static QHash<quint64, StatementCache> bySession;
+    return bySession;
+}
+
+} // namespace
+
 StatementCache &StatementCache::forSession(quint64 sessionKey)
 {
-    static QHash<quint64, StatementCache> caches;
-    return caches[sessionKey];
+    return caches()[sessionKey];
+}
+
+void StatementCache::forget(quint64 sessionKey)
+{
+    caches().remove(sessionKey);
+}
+
+qsizetype StatementCache::sessionCount()
+{
+    return caches().size();
 }
 
 StatementPlan *StatementCache::find(const QString &key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <db/dbexport.h>
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -26,6 +28,10 @@ class StatementCache
 {
 public:
     static StatementCache &forSession(quint64 sessionKey);
+    /// Frees the cache of a session that ended.
+    static void forget(quint64 sessionKey);
+    /// How many sessions have a cache.
+    TALVO_DB_EXPORT static qsizetype sessionCount();
 
     /// The plan for `key`, or nullptr.
     StatementPlan *find(const QString &key);

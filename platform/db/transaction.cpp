@@ -6,6 +6,12 @@ namespace db {
 
 Transaction::Transaction(Database &database) : m_database(database)
 {
+    if (m_database.cursorsHoldTheBlock()) {
+        m_database.adoptCursorBlock();
+        m_pending = true;
+        m_inCursorBlock = true;
+        return;
+    }
     if (m_database.inTransaction())
         return;
     m_database.startTransaction();
@@ -17,7 +23,10 @@ Transaction::~Transaction()
     if (!m_pending)
         return;
     try {
-        m_database.rollback();
+        if (m_inCursorBlock)
+            m_database.giveBackCursorBlock();
+        else
+            m_database.rollback();
     } catch (...) {
     }
 }

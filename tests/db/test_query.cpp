@@ -402,6 +402,19 @@ TEST_F(QueryTest, NulInATextValueIsRefusedWithoutShowingTheValue)
     EXPECT_EQ(TestDatabase::instance().scalar(QStringLiteral("select count(*) from qt_items")).toInt(), 3);
 }
 
+TEST_F(QueryTest, NulInTheStatementIsRefusedWithoutShowingTheStatement)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select 'ab") + QChar(0) + QStringLiteral("segredo' from dual"));
+    try {
+        q.open();
+        FAIL() << "expected an error";
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NUL"))) << e.what();
+        EXPECT_FALSE((e.message() + e.details()).contains(QStringLiteral("segredo")));
+    }
+}
+
 TEST(LostConnectionTest, StatementsAfterTheServerEndedTheSessionSaySo)
 {
     const QString name = QStringLiteral("lost-session");
