@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <functional>
@@ -37,7 +38,8 @@ public:
     void setMinValue(double value) { m_minValue = value; }
 
     /// The number in the text: its digits and first decimal separator, negative
-    /// when the text starts with "-"; 0 when the text is the control's name.
+    /// when the text starts with "-", rounded to `decimals()`; 0 when the text
+    /// is the control's name.
     double value() const;
     /// Writes the value in fixed notation with `decimals()` decimals, no
     /// thousands separators; selects all of the text when focused.
@@ -64,6 +66,11 @@ public:
     /// The beep of a refused key (QApplication::beep unless replaced).
     void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
+    /// Puts pasted or composed text in place of the selection (at the caret
+    /// without one) when the result reads as a number the control accepts;
+    /// otherwise refuses it and leaves the text as it was.
+    bool insertNumberText(const QString &insertion);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -71,9 +78,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void typeCharacter(QChar key);
+    void pasteFrom(QClipboard::Mode mode);
     void toggleSign(int caret);
     bool fitsInBox(const QString &insertion) const;
     QString fixedText(double value) const;
