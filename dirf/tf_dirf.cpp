@@ -253,6 +253,8 @@ void TF_DIRF::buildPanel()
         lookup.description->setObjectName(lookup.name == u"TipoImposto" ? QStringLiteral("Lbl_DescricaoTipoImposto")
                                                                         : QStringLiteral("Lbl_") + lookup.name);
         lookup.description->setMinimumWidth(330);
+        // Names read from the database, shown as they are stored.
+        lookup.description->setTextFormat(Qt::PlainText);
         const auto click = lookup.click;
         const auto exit = lookup.exit;
         ui::ToolButton *button = lookup.button;

@@ -3,8 +3,15 @@
 #include <ui/application.h>
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -26,6 +33,67 @@ QString defaultCaption(MessageKind kind)
         break;
     }
     return QApplication::applicationDisplayName();
+}
+
+// The box's text in a scroll area as tall as the text, up to half the
+// screen: the box sizes itself from this area as it would from the text.
+class TextScrollArea : public QScrollArea
+{
+public:
+    TextScrollArea(QLabel *text, QWidget *parent) : QScrollArea(parent), m_text(text)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setWidget(text);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int full = m_text->heightForWidth(width);
+        return std::min(full < 0 ? m_text->sizeHint().height() : full, maximumTextHeight());
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize text = m_text->minimumSizeHint();
+        return {text.width() + verticalScrollBar()->sizeHint().width(), std::min(text.height(), maximumTextHeight())};
+    }
+    QSize sizeHint() const override
+    {
+        const QSize text = m_text->sizeHint();
+        return {text.width() + verticalScrollBar()->sizeHint().width(), std::min(text.height(), maximumTextHeight())};
+    }
+
+private:
+    int maximumTextHeight() const
+    {
+        const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        return shown ? shown->availableGeometry().height() / 2 : 400;
+    }
+
+    QLabel *m_text;
+};
+
+// Text from the database, a file or the user shows as typed: no markup, no
+// links, and a long text scrolls inside a box that fits on the screen.
+void showTextAsTyped(QMessageBox &box, const QString &text)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setText(text);
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const int index = grid && label ? grid->indexOf(label) : -1;
+    if (index < 0)
+        return;
+    label->setOpenExternalLinks(false);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    const Qt::Alignment alignment = grid->itemAt(index)->alignment();
+    grid->removeWidget(label);
+    grid->addWidget(new TextScrollArea(label, &box), row, column, rows, columns, alignment);
 }
 
 class DialogMessages : public MessageService
@@ -51,7 +119,7 @@ public:
             break;
         }
         box.setWindowTitle(caption);
-        box.setText(text);
+        showTextAsTyped(box, text);
         const std::pair<MessageButton, QMessageBox::StandardButton> map[] = {
             {MessageButton::Yes, QMessageBox::Yes},      {MessageButton::No, QMessageBox::No},
             {MessageButton::Ok, QMessageBox::Ok},        {MessageButton::Cancel, QMessageBox::Cancel},
