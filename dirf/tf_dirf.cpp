@@ -508,6 +508,9 @@ void TF_DIRF::RdG_FinalidadeArquivoClick()
 void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)())
 {
     edit->setFocus(Qt::OtherFocusReason);
+    // A form left open across the host's LibExit outlives the dialog.
+    if (!forms::F_PesquisaGlobal5)
+        throw talvo::Error(QStringLiteral("The library was shut down (LibExit): its lookups are no longer available"));
     const QVariant value = forms::F_PesquisaGlobal5->Open(sql, 1, 1, 1, forms::pgWordSearch, QString());
     if (forms::isNull(value))
         return;

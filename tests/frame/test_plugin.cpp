@@ -202,4 +202,63 @@ TEST(PluginTest, ModelessDirfFormLivesUntilTheUnload)
     EXPECT_FALSE(pluginResident());
 }
 
+// Clicks `button` of the open DIRF form and returns what the modal window
+// that opens shows (its name and text), closing it.
+QString clickInDirfForm(const char *button)
+{
+    QWidget *form = topLevel(QStringLiteral("F_DIRF"));
+    EXPECT_NE(form, nullptr);
+    auto *clicked = form ? form->findChild<QAbstractButton *>(QString::fromLatin1(button)) : nullptr;
+    EXPECT_NE(clicked, nullptr);
+    if (!clicked)
+        return {};
+    QString shown;
+    talvo::test::ModalHelper close([&](QWidget *modal) {
+        shown = modal->objectName() + u' ' + modal->property("text").toString();
+        modal->close();
+    });
+    clicked->click();
+    EXPECT_TRUE(close.fired());
+    return shown;
+}
+
+// Two parts of a host that load the same file share one copy: after one
+// part's LibExit, the other's calls start the library again as its load did.
+TEST(PluginTest, AfterOnePartsLibExitTheOtherPartsCallsStartTheLibraryAgain)
+{
+    auto &db = talvo::test::TestDatabase::instance();
+    {
+        host::PluginLoader first(QStringLiteral(TALVO_PLUGIN_PATH));
+        host::PluginLoader second(QStringLiteral(TALVO_PLUGIN_PATH));
+        first.DBSync(db.hostHandle());
+        second.DBSync(db.hostHandle());
+        first.LibExit();
+        first.unload();
+        ASSERT_TRUE(pluginResident());
+
+        second.DBSync(db.hostHandle());
+        second.Ex_F_DIRF(false);
+        EXPECT_EQ(clickInDirfForm("SpdB_TipoImposto").section(u' ', 0, 0), QStringLiteral("F_PesquisaGlobal5"));
+        second.LibExit();
+        second.unload();
+    }
+    EXPECT_FALSE(pluginResident());
+}
+
+// A modeless form open across LibExit finds the lookup gone and says so.
+TEST(PluginTest, AFormLeftOpenAcrossLibExitReachesNoFreedObject)
+{
+    auto &db = talvo::test::TestDatabase::instance();
+    {
+        host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        plugin.DBSync(db.hostHandle());
+        plugin.Ex_F_DIRF(false);
+        plugin.LibExit();
+        const QString shown = clickInDirfForm("SpdB_Responsavel");
+        EXPECT_TRUE(shown.contains(QStringLiteral("The library was shut down (LibExit)"))) << shown.toStdString();
+        plugin.unload();
+    }
+    EXPECT_FALSE(pluginResident());
+}
+
 } // namespace
