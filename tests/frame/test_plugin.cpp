@@ -5,8 +5,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMetaType>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <QWidget>
 
@@ -259,6 +262,38 @@ TEST(PluginTest, AFormLeftOpenAcrossLibExitReachesNoFreedObject)
         plugin.unload();
     }
     EXPECT_FALSE(pluginResident());
+}
+
+// A copy of the library cut short is refused before dlopen maps it: the
+// host says so and ends with its error status.
+TEST(PluginTest, HostRefusesATruncatedLibraryFile)
+{
+    QFile original(QStringLiteral(TALVO_PLUGIN_PATH));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray whole = original.readAll();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const qsizetype length : {qsizetype(1024 * 1024), qsizetype(200), qsizetype(20)}) {
+        SCOPED_TRACE(length);
+        ASSERT_LT(length, whole.size());
+        const QString cut = folder.filePath(QStringLiteral("libtalvolib-%1.so").arg(length));
+        QFile copy(cut);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        ASSERT_EQ(copy.write(whole.left(length)), length);
+        copy.close();
+
+        QProcess host;
+        host.start(QStringLiteral(TALVO_HOST),
+                   {QStringLiteral("--dbname"), talvo::test::TestDatabase::instance().name(),
+                    QStringLiteral("--library"), cut});
+        ASSERT_TRUE(host.waitForFinished(60000));
+        const QString printed = QString::fromLocal8Bit(host.readAllStandardError());
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 1) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("talvo-host: cannot load the library: ") + cut + u' ') &&
+                    printed.contains(QStringLiteral(" is truncated (")))
+            << printed.toStdString();
+    }
 }
 
 } // namespace
