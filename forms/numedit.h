@@ -7,7 +7,8 @@
 
 namespace forms {
 
-/// A single-line edit for numbers. It filters the keys typed into it, keeps
+/// A single-line edit for numbers. It filters the keys typed into it (and
+/// takes pasted or composed text only when it reads as a number), keeps
 /// the number as the text the user typed, shows it formatted with a fixed
 /// count of decimals (and thousands separators) while it does not have the
 /// focus, and can refuse to lose the focus while its value is outside
@@ -66,11 +67,6 @@ public:
     /// The beep of a refused key (QApplication::beep unless replaced).
     void setBeep(std::function<void()> beep) { m_beep = std::move(beep); }
 
-    /// Puts pasted or composed text in place of the selection (at the caret
-    /// without one) when the result reads as a number the control accepts;
-    /// otherwise refuses it and leaves the text as it was.
-    bool insertNumberText(const QString &insertion);
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -85,6 +81,10 @@ protected:
 private:
     void typeCharacter(QChar key);
     void pasteFrom(QClipboard::Mode mode);
+    /// Puts pasted or composed text in place of the selection (at the caret
+    /// without one) when the result reads as a number the control accepts;
+    /// otherwise refuses it and leaves the text as it was.
+    bool insertNumberText(const QString &insertion);
     void toggleSign(int caret);
     bool fitsInBox(const QString &insertion) const;
     QString fixedText(double value) const;
