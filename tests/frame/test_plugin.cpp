@@ -1,3 +1,4 @@
+#include <support/activewindow.h>
 #include <support/modalhelper.h>
 #include <support/testdatabase.h>
 
@@ -6,10 +7,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMetaType>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 #include <QWidget>
 
@@ -259,6 +262,23 @@ TEST(PluginTest, AFormLeftOpenAcrossLibExitReachesNoFreedObject)
         plugin.LibExit();
         const QString shown = clickInDirfForm("SpdB_Responsavel");
         EXPECT_TRUE(shown.contains(QStringLiteral("The library was shut down (LibExit)"))) << shown.toStdString();
+
+        // An exit check's query finds no database component any more.
+        QWidget *form = topLevel(QStringLiteral("F_DIRF"));
+        auto *supplier = form ? form->findChild<QLineEdit *>(QStringLiteral("Edt_Fornecedor")) : nullptr;
+        ASSERT_NE(supplier, nullptr);
+        ASSERT_TRUE(talvo::test::makeActive(form));
+        supplier->setFocus(Qt::OtherFocusReason);
+        supplier->selectAll();
+        QString checked;
+        talvo::test::ModalHelper close([&](QWidget *modal) {
+            checked = modal->property("text").toString();
+            modal->close();
+        });
+        QTest::keyClicks(supplier, QStringLiteral("100"));
+        QTest::keyClick(supplier, Qt::Key_Tab);
+        EXPECT_TRUE(close.fired());
+        EXPECT_EQ(checked, QStringLiteral("Database 'Data_Base' not found"));
         plugin.unload();
     }
     EXPECT_FALSE(pluginResident());
