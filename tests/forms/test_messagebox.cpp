@@ -45,23 +45,31 @@ struct ShownBox {
     QSize size;
     QRect okButton;
     int scrollRange = -1;
+    bool wordsFit = false; ///< no word wider than the label showing it
 };
 
-// Shows `text` in the real message box, clicks where the text starts, then
-// OK.
+// Shows `text` in the real message box, clicks where the label showing it
+// starts, then OK.
 ShownBox showInRealBox(const QString &text)
 {
     ShownBox shown;
     ModalHelper helper([&](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         ASSERT_NE(box, nullptr);
-        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        QLabel *label = nullptr;
+        for (QLabel *candidate : box->findChildren<QLabel *>()) {
+            if (candidate->isVisible() && candidate->text() == text)
+                label = candidate;
+        }
         ASSERT_NE(label, nullptr);
         shown.text = label->text();
         shown.format = label->textFormat();
         shown.size = box->frameGeometry().size();
         QAbstractButton *ok = box->button(QMessageBox::Ok);
         shown.okButton = QRect(ok->mapTo(box, QPoint(0, 0)), ok->size());
+        shown.wordsFit = true;
+        for (const QString &word : text.split(u' '))
+            shown.wordsFit = shown.wordsFit && label->fontMetrics().horizontalAdvance(word) <= label->width();
         if (auto *scroll = box->findChild<QScrollArea *>())
             shown.scrollRange = scroll->verticalScrollBar()->maximum();
         const QPoint start = label->contentsRect().topLeft() + QPoint(8, label->fontMetrics().height() / 2);
@@ -91,6 +99,14 @@ TEST(MessageBoxTest, LongTextScrollsInsideABoxThatFitsOnTheScreen)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const ShownBox brief = showInRealBox(QStringLiteral("Processamento Concluído!"));
     EXPECT_EQ(brief.scrollRange, 0);
+    EXPECT_TRUE(brief.wordsFit);
+
+    // A folder path wider than the width lines wrap at widens the box.
+    const ShownBox path = showInRealBox(QStringLiteral("Arquivo gerado em /home/usuario/documentos/declaracoes/"
+                                                       "dirf/2024/empresa-matriz/retificadora/DIRF2024.txt"));
+    EXPECT_EQ(path.scrollRange, 0);
+    EXPECT_TRUE(path.wordsFit);
+    EXPECT_LE(path.size.width(), screen.width());
 
     QString longText;
     for (int line = 0; longText.size() < 100 * 1024; ++line)
