@@ -253,6 +253,8 @@ void TF_DIRF::buildPanel()
         lookup.description->setObjectName(lookup.name == u"TipoImposto" ? QStringLiteral("Lbl_DescricaoTipoImposto")
                                                                         : QStringLiteral("Lbl_") + lookup.name);
         lookup.description->setMinimumWidth(330);
+        // Names read from the database, shown as they are stored.
+        lookup.description->setTextFormat(Qt::PlainText);
         const auto click = lookup.click;
         const auto exit = lookup.exit;
         ui::ToolButton *button = lookup.button;
@@ -506,6 +508,9 @@ void TF_DIRF::RdG_FinalidadeArquivoClick()
 void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)())
 {
     edit->setFocus(Qt::OtherFocusReason);
+    // A form left open across the host's LibExit outlives the dialog.
+    if (!forms::F_PesquisaGlobal5)
+        throw talvo::Error(QStringLiteral("The library was shut down (LibExit): its lookups are no longer available"));
     const QVariant value = forms::F_PesquisaGlobal5->Open(sql, 1, 1, 1, forms::pgWordSearch, QString());
     if (forms::isNull(value))
         return;

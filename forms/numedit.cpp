@@ -4,14 +4,20 @@
 #include <ui/application.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace forms {
 
@@ -58,6 +64,55 @@ QChar typedCharacter(const QKeyEvent &event)
     return {};
 }
 
+// The digits of `text` and its first decimal separator, as "0ddd.ddd",
+// rounded half away from zero to `decimals` places.
+QString collectedDigits(const QString &text, QChar decimal, int decimals)
+{
+    QString collected = QStringLiteral("0");
+    qsizetype point = -1;
+    for (QChar c : text) {
+        if (isDigit(c)) {
+            collected += c;
+        } else if (c == decimal && point < 0) {
+            point = collected.size();
+            collected += u'.';
+        }
+    }
+    if (point < 0 || collected.size() - point - 1 <= decimals)
+        return collected;
+    const bool roundUp = collected[point + 1 + decimals] >= u'5';
+    collected.truncate(decimals == 0 ? point : point + 1 + decimals);
+    // The leading "0" takes the last carry.
+    for (qsizetype i = collected.size() - 1; roundUp && i >= 0; --i) {
+        if (collected[i] == u'.')
+            continue;
+        if (collected[i] == u'9') {
+            collected[i] = u'0';
+            continue;
+        }
+        collected[i] = QChar(collected[i].unicode() + 1);
+        break;
+    }
+    return collected;
+}
+
+// Pasted or composed text that reads as one number in the library's format
+// (optional leading "-", thousands grouped by threes or not at all, decimal
+// comma), as the plain text typed keys would give: no separators but the
+// decimal one. Surrounding white space goes.
+std::optional<QString> plainNumber(const QString &text, QChar decimal, QChar thousands)
+{
+    const QString d = QRegularExpression::escape(QString(decimal));
+    const QString t = QRegularExpression::escape(QString(thousands));
+    const QRegularExpression number(QStringLiteral("^-?(?:[0-9]{1,3}(?:%1[0-9]{3})+|[0-9]*)(?:%2[0-9]*)?$").arg(t, d));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch() || !std::any_of(trimmed.begin(), trimmed.end(), isDigit))
+        return std::nullopt;
+    QString plain = trimmed;
+    plain.remove(thousands);
+    return plain;
+}
+
 QString groupThousands(const QString &fixed, QChar decimal)
 {
     const bool negative = fixed.startsWith(u'-');
@@ -78,6 +133,8 @@ QString groupThousands(const QString &fixed, QChar decimal)
 TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent), m_beep([] { QApplication::beep(); })
 {
     QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A drop would put any text in past the filter.
+    setAcceptDrops(false);
 }
 
 void TNumEdit::setAlignment(Qt::Alignment alignment)
@@ -109,17 +166,7 @@ double TNumEdit::value() const
     const QString t = text();
     if (!objectName().isEmpty() && t == objectName())
         return 0;
-    const QChar decimal = decimalSeparator();
-    QString collected = QStringLiteral("0");
-    bool separator = false;
-    for (QChar c : t) {
-        if (isDigit(c)) {
-            collected += c;
-        } else if (c == decimal && !separator) {
-            collected += u'.';
-            separator = true;
-        }
-    }
+    const QString collected = collectedDigits(t, decimalSeparator(), m_decimals);
     double result = collected.toDouble();
     if (collected != u"0" && t.startsWith(u'-'))
         result = -result;
@@ -169,6 +216,11 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
     }
     QChar typed = typedCharacter(*event);
     if (typed.isNull()) {
+        if (event->matches(QKeySequence::Paste)) {
+            event->accept();
+            pasteFrom(QClipboard::Clipboard);
+            return;
+        }
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -240,11 +292,47 @@ void TNumEdit::typeCharacter(QChar key)
     else if (key == kCopy)
         copy();
     else if (key == kPaste)
-        paste();
+        pasteFrom(QClipboard::Clipboard);
     else if (key == kCut)
         cut();
     else if (fitsInBox(QString(key)))
         insert(QString(key));
+}
+
+void TNumEdit::pasteFrom(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    insertNumberText(QGuiApplication::clipboard()->text(mode));
+}
+
+bool TNumEdit::insertNumberText(const QString &insertion)
+{
+    const QChar decimal = decimalSeparator();
+    const std::optional<QString> number = plainNumber(insertion, decimal, thousandSeparator());
+    if (!number) {
+        refuse();
+        return false;
+    }
+    QString result = text();
+    if (hasSelectedText())
+        result.replace(selectionStart(), selectedText().size(), *number);
+    else
+        result.insert(cursorPosition(), *number);
+    // The whole text, with what it already held, must still be one number
+    // within the decimals, a double can hold it, and the box shows it.
+    const QRegularExpression plain(
+        QStringLiteral("^-?[0-9]*(?:%1([0-9]*))?$").arg(QRegularExpression::escape(QString(decimal))));
+    const QRegularExpressionMatch match = plain.match(result);
+    const bool accepted = match.hasMatch() && match.captured(1).size() <= m_decimals &&
+                          (m_decimals > 0 || !result.contains(decimal)) &&
+                          std::isfinite(collectedDigits(result, decimal, m_decimals).toDouble()) && fitsInBox(*number);
+    if (!accepted) {
+        refuse();
+        return false;
+    }
+    insert(*number);
+    return true;
 }
 
 void TNumEdit::toggleSign(int caret)
@@ -290,7 +378,9 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
         selectAll();
         return;
     }
-    setText(fixedText(value()));
+    // A text no double holds keeps its digits rather than become "inf".
+    if (std::isfinite(value()))
+        setText(fixedText(value()));
     QLineEdit::focusInEvent(event);
     if (m_onEnter)
         ui::dispatch(m_onEnter);
@@ -352,6 +442,51 @@ void TNumEdit::mousePressEvent(QMouseEvent *event)
         m_selectOnClick = false;
         selectAll();
     }
+}
+
+void TNumEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The middle button pastes the selection where the platform has one.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        event->accept();
+        if (rect().contains(event->position().toPoint()))
+            pasteFrom(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TNumEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = event->commitString();
+    if (committed.isEmpty() || isReadOnly()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // The composition ends as the input method says, without its text; the
+    // text then goes in as a typed key (one character) or a paste.
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&rest);
+    event->accept();
+    if (committed.size() == 1)
+        typeCharacter(committed[0]);
+    else
+        insertNumberText(committed);
+}
+
+void TNumEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The standard menu's Paste goes through the same check as Ctrl+V.
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        // Qt connects it by name or by member, depending on its version.
+        const bool paste = disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                           disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        if (paste)
+            connect(action, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void TNumEdit::paintEvent(QPaintEvent *event)

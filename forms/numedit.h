@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <functional>
 
 namespace forms {
 
-/// A single-line edit for numbers. It filters the keys typed into it, keeps
+/// A single-line edit for numbers. It filters the keys typed into it (and
+/// takes pasted or composed text only when it reads as a number), keeps
 /// the number as the text the user typed, shows it formatted with a fixed
 /// count of decimals (and thousands separators) while it does not have the
 /// focus, and can refuse to lose the focus while its value is outside
@@ -37,7 +39,8 @@ public:
     void setMinValue(double value) { m_minValue = value; }
 
     /// The number in the text: its digits and first decimal separator, negative
-    /// when the text starts with "-"; 0 when the text is the control's name.
+    /// when the text starts with "-", rounded to `decimals()`; 0 when the text
+    /// is the control's name.
     double value() const;
     /// Writes the value in fixed notation with `decimals()` decimals, no
     /// thousands separators; selects all of the text when focused.
@@ -71,9 +74,17 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void typeCharacter(QChar key);
+    void pasteFrom(QClipboard::Mode mode);
+    /// Puts pasted or composed text in place of the selection (at the caret
+    /// without one) when the result reads as a number the control accepts;
+    /// otherwise refuses it and leaves the text as it was.
+    bool insertNumberText(const QString &insertion);
     void toggleSign(int caret);
     bool fitsInBox(const QString &insertion) const;
     QString fixedText(double value) const;

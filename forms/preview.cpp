@@ -125,6 +125,7 @@ TF_Preview::TF_Preview(QWidget *parent) : ui::Form(parent)
     statusLayout->setContentsMargins(4, 0, 4, 0);
     L_Status = new QLabel(QStringLiteral("..."), Panel1);
     L_Status->setObjectName(QStringLiteral("L_Status"));
+    L_Status->setTextFormat(Qt::PlainText);
     statusLayout->addWidget(L_Status);
 
     layout->addWidget(ToolBar1);

@@ -2,14 +2,70 @@
 
 #include <base/error.h>
 
-#include <dlfcn.h>
+#include <QFile>
 
+#include <dlfcn.h>
+#include <elf.h>
+
+#include <cstring>
 #include <vector>
 
 namespace host {
 
+namespace {
+
+// What cuts the loadable segments of an ELF file short, empty when they are
+// whole. `data` holds the file's `size` bytes.
+template <typename Header, typename ProgramHeader>
+QString truncationOf(const uchar *data, quint64 size)
+{
+    if (size < sizeof(Header))
+        return QStringLiteral("its ELF header is cut short");
+    Header header;
+    std::memcpy(&header, data, sizeof header);
+    if (header.e_phnum > 0 && header.e_phentsize < sizeof(ProgramHeader))
+        return {};
+    const quint64 tableEnd = quint64(header.e_phoff) + quint64(header.e_phnum) * header.e_phentsize;
+    if (tableEnd > size)
+        return QStringLiteral("its program headers are cut short");
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        ProgramHeader segment;
+        std::memcpy(&segment, data + header.e_phoff + quint64(i) * header.e_phentsize, sizeof segment);
+        const quint64 end = quint64(segment.p_offset) + quint64(segment.p_filesz);
+        if (segment.p_type == PT_LOAD && end > size)
+            return QStringLiteral("a loadable segment ends at byte %1 of %2").arg(end).arg(size);
+    }
+    return {};
+}
+
+// dlopen maps each loadable segment from the file: a segment past the end
+// of a truncated copy faults on first touch, inside the loader. Anything
+// that is not an ELF file is left to dlopen to describe.
+void refuseTruncatedFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < SELFMAG)
+        return;
+    const quint64 size = quint64(file.size());
+    const uchar *data = file.map(0, file.size());
+    if (!data || std::memcmp(data, ELFMAG, SELFMAG) != 0)
+        return;
+    QString problem;
+    if (size <= EI_CLASS)
+        problem = QStringLiteral("its ELF header is cut short");
+    else if (data[EI_CLASS] == ELFCLASS64)
+        problem = truncationOf<Elf64_Ehdr, Elf64_Phdr>(data, size);
+    else if (data[EI_CLASS] == ELFCLASS32)
+        problem = truncationOf<Elf32_Ehdr, Elf32_Phdr>(data, size);
+    if (!problem.isEmpty())
+        throw talvo::Error(QStringLiteral("cannot load the library: %1 is truncated (%2)").arg(path, problem));
+}
+
+} // namespace
+
 PluginLoader::PluginLoader(const QString &path)
 {
+    refuseTruncatedFile(path);
     m_handle = dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle)
         throw talvo::Error(QStringLiteral("cannot load the library: ") + QString::fromLocal8Bit(dlerror()));

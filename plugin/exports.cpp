@@ -20,6 +20,7 @@ __attribute__((visibility("default"))) void DBSync(std::intptr_t, std::uint32_t 
 
 __attribute__((visibility("default"))) void Ex_F_DIRF(std::intptr_t, unsigned char modal)
 {
+    plugin::StartAgainAfterLibExit();
     plugin::Ex_F_DIRF(modal != 0);
 }
 
@@ -35,6 +36,7 @@ __attribute__((visibility("default"))) void LibExit()
 __attribute__((visibility("default"))) int GeraArquivoDirfBatch(const char *const *assignments, int count,
                                                                 const double *companies, int companyCount)
 {
+    plugin::StartAgainAfterLibExit();
     QStringList list;
     for (int i = 0; i < count; ++i)
         list << QString::fromLocal8Bit(assignments[i]);

@@ -45,6 +45,9 @@ void declareUnits(talvo::UnitSequence &sequence)
     declareBindingUnits(sequence);
 }
 
+// Set by LibExit, cleared by LibInit: the library-wide instances are gone.
+bool shutDown = false;
+
 } // namespace
 
 talvo::UnitSequence &units()
@@ -97,18 +100,32 @@ void LibInit()
     frame::DataModule_Library = new frame::TDataModule_Library;
     application.own(frame::DataModule_Library);
     frame::libraryFormat().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    shutDown = false;
+}
+
+void StartAgainAfterLibExit()
+{
+    if (shutDown)
+        LibInit();
 }
 
 void DBSync(quint32 handle)
 {
+    StartAgainAfterLibExit();
     ui::Application &application = ui::Application::instance();
     application.createHandle();
-    application.setExceptionHook([](const std::exception &error) { dialogs::F_Erro->Translate(nullptr, error); });
+    application.setExceptionHook([](const std::exception &error) {
+        if (dialogs::F_Erro)
+            dialogs::F_Erro->Translate(nullptr, error);
+        else
+            ui::showDefaultError(error);
+    });
     frame::DataModule_Library->HandOver(handle);
 }
 
 void LibExit()
 {
+    shutDown = true;
     ui::Application::instance().removeExceptionHook();
     freeGlobal(forms::F_PesquisaGlobal);
     freeGlobal(forms::F_PesquisaGlobal2);

@@ -19,10 +19,17 @@ void LibUnload();
 
 /// Creates the library-wide instances and sets the library's date format.
 void LibInit();
+/// After LibExit, creates the library-wide instances again as the load did:
+/// parts of a host that load the same file share one copy of the library,
+/// and one part's LibExit must not leave the others' calls on freed objects.
+void StartAgainAfterLibExit();
 /// Creates the application window, installs the error hook and hands the
-/// session over from the host's handle.
+/// session over from the host's handle (after LibExit, the library starts
+/// again first).
 void DBSync(quint32 handle);
-/// Removes the error hook and frees the library-wide instances.
+/// Removes the error hook and frees the library-wide instances. Forms still
+/// open stay; they find no lookup dialog and no error form until the library
+/// starts again.
 void LibExit();
 
 } // namespace plugin

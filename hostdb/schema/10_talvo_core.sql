@@ -137,32 +137,52 @@ $$;
 
 -- ---- PKG_ERRO: the user's message for an error text ---------------------------
 
--- Known errors get a message of their own; any other text loses the
--- driver's prefixes, the Oracle error number and the state code and is shown
--- as it stands (first line only).
+-- Known errors get a message of their own, recognised where the server puts
+-- them: an Oracle error number at the start of the text, or the state in the
+-- line the driver ends the text with ("(23505) QPSQL: ..."). Any other text
+-- loses what the driver adds where it adds it (the severity and Oracle error
+-- numbers at the start, the state line at the end) and shows its first line
+-- with text; the user's own words are never searched.
 CREATE FUNCTION talvo.pkg_erro__mensagem_erro(p_erro text) RETURNS text
 LANGUAGE plpgsql STABLE SET standard_conforming_strings = on
 AS $$
 DECLARE
-    texto text := coalesce(p_erro, '');
+    texto  text := regexp_replace(coalesce(p_erro, ''), E'\r\n?', E'\n', 'g');
+    fim    text := '[[:space:]]*([(]([0-9A-Z]{5})[)])?[[:space:]]*QPSQL:[^' || E'\n' || ']*[[:space:]]*$';
+    estado text := substring(texto from fim);
+    linha  text;
+    codigo text;
 BEGIN
-    IF texto ~ 'ORA-00001|duplicate key value' THEN
+    estado := substring(estado from '[(]([0-9A-Z]{5})[)]');
+    texto := regexp_replace(texto, fim, '');
+    linha := split_part(texto, E'\n', 1);
+    linha := regexp_replace(linha, '^[[:space:]]*(ERROR|ERRO|FATAL):[[:space:]]*', '');
+    codigo := substring(linha from '^ORA-[0-9]{5}');
+    IF codigo = 'ORA-00001' OR estado = '23505' THEN
         RETURN 'Registro já cadastrado!';
-    ELSIF texto ~ 'ORA-02292|update or delete on table .* violates foreign key constraint' THEN
+    ELSIF codigo = 'ORA-02292' OR (estado = '23503' AND linha ~ '^update or delete on table ') THEN
         RETURN 'Registro possui dependentes e não pode ser excluído!';
-    ELSIF texto ~ 'ORA-02291|violates foreign key constraint' THEN
+    ELSIF codigo = 'ORA-02291' OR estado = '23503' THEN
         RETURN 'Registro relacionado não encontrado!';
-    ELSIF texto ~ 'ORA-01400|violates not-null constraint' THEN
+    ELSIF codigo = 'ORA-01400' OR estado = '23502' THEN
         RETURN 'Campo obrigatório não informado!';
-    ELSIF texto ~ 'ORA-01017|password authentication failed' THEN
+    ELSIF codigo = 'ORA-01017' OR estado = '28P01' THEN
         RETURN 'Usuário ou senha inválidos!';
     END IF;
-    texto := split_part(texto, E'\n', 1);
-    texto := regexp_replace(texto, '^\s*(ERROR|ERRO|FATAL):\s*', '');
-    texto := regexp_replace(texto, '^(ORA-[0-9]{5}:\s*)+', '');
-    texto := regexp_replace(texto, '\s*\([0-9A-Z]{5}\)\s*(QPSQL:.*)?$', '');
-    texto := regexp_replace(texto, '\s*QPSQL:.*$', '');
-    RETURN trim(texto);
+    linha := btrim(regexp_replace(linha, '^(ORA-[0-9]{5}:[[:space:]]*)+', ''), E' \t');
+    IF linha <> '' THEN
+        RETURN linha;
+    END IF;
+    -- No words on the first line: the first line that has some, else the
+    -- driver's own line.
+    FOREACH linha IN ARRAY string_to_array(texto, E'\n') || string_to_array(coalesce(p_erro, ''), E'\n') LOOP
+        linha := regexp_replace(linha, '^[[:space:]]*(ERROR|ERRO|FATAL):', '');
+        linha := btrim(linha, E' \t\r');
+        IF linha <> '' THEN
+            RETURN linha;
+        END IF;
+    END LOOP;
+    RETURN '';
 END
 $$;
 

@@ -43,6 +43,10 @@ QString HandleRegistry::connectionFor(quint32 handle, const QString &sessionName
         throw DatabaseError(QStringLiteral("Invalid database handle: %1 belongs to session \"%2\", not \"%3\"")
                                 .arg(handle)
                                 .arg(it->sessionName, sessionName));
+    // A connection the host removed behind a handle it left registered: Qt
+    // would only say "Driver not loaded", twice.
+    if (!QSqlDatabase::contains(it->connectionName))
+        throw DatabaseError(QStringLiteral("The host's connection of handle %1 is no longer open").arg(handle));
     return it->connectionName;
 }
 

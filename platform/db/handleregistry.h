@@ -22,7 +22,8 @@ public:
     void unregisterConnection(quint32 handle);
 
     /// The connection name behind a handle. Throws DatabaseError when the
-    /// handle is unknown or belongs to another session.
+    /// handle is unknown, belongs to another session, or its connection was
+    /// removed.
     QString connectionFor(quint32 handle, const QString &sessionName) const;
 
 private:

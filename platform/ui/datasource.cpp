@@ -4,6 +4,7 @@
 #include <db/query.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace ui {
 
@@ -152,6 +153,28 @@ QVariant DataSource::data(const QModelIndex &index, int role) const
     return {};
 }
 
+namespace {
+
+// A decimal as the server writes it ("-123.4500") with the locale's decimal
+// separator and without the zeros that end its decimals; empty for any
+// other text (NaN, Infinity), which shows as the server wrote it.
+QString exactDecimalText(const QString &text, const QLocale &locale)
+{
+    static const QRegularExpression plain(QStringLiteral("^(-?)([0-9]+)(?:\\.([0-9]+))?$"));
+    const QRegularExpressionMatch match = plain.match(text);
+    if (!match.hasMatch())
+        return {};
+    QString decimals = match.captured(3);
+    while (decimals.endsWith(u'0'))
+        decimals.chop(1);
+    QString result = match.captured(1) + match.captured(2);
+    if (!decimals.isEmpty())
+        result += locale.decimalPoint() + decimals;
+    return result;
+}
+
+} // namespace
+
 QString DataSource::displayText(const QVariant &value, bool numeric)
 {
     if (!value.isValid() || value.isNull())
@@ -168,6 +191,22 @@ QString DataSource::displayText(const QVariant &value, bool numeric)
         break;
     }
     if (numeric) {
+        // Integers and the server's exact decimals keep every digit; only a
+        // floating-point value goes through a double.
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return QString::number(value.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return QString::number(value.toULongLong());
+        case QMetaType::QString: {
+            const QString exact = exactDecimalText(value.toString(), format.displayLocale);
+            return exact.isEmpty() ? value.toString() : exact;
+        }
+        default:
+            break;
+        }
         bool ok = false;
         const double number = value.toString().toDouble(&ok);
         if (ok) {

@@ -55,7 +55,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     /// A value as grids show it: dates in the short date format, numbers with
-    /// the display locale's decimal separator.
+    /// the display locale's decimal separator, integers and the server's exact
+    /// decimals with every digit.
     static QString displayText(const QVariant &value, bool numeric);
 
 private:

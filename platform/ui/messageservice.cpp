@@ -3,8 +3,16 @@
 #include <ui/application.h>
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -26,6 +34,87 @@ QString defaultCaption(MessageKind kind)
         break;
     }
     return QApplication::applicationDisplayName();
+}
+
+// The box's text: a plain, word-wrapped label in a scroll area as wide as
+// its longest line up to the width a message box wraps at, and as tall as
+// the text up to half the screen. The box sizes itself from this area.
+class TextScrollArea : public QScrollArea
+{
+public:
+    TextScrollArea(const QString &text, QWidget *parent) : QScrollArea(parent), m_text(new QLabel(text))
+    {
+        m_text->setTextFormat(Qt::PlainText);
+        m_text->setWordWrap(true);
+        m_text->setOpenExternalLinks(false);
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setWidget(m_text);
+        viewport()->setAutoFillBackground(false);
+        m_text->setAutoFillBackground(false);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int full = m_text->heightForWidth(width);
+        if (full <= maximumTextHeight())
+            return full;
+        return maximumTextHeight();
+    }
+    QSize minimumSizeHint() const override
+    {
+        // Lines wrap at a message box's width; a word wider than that (a
+        // path) widens the box, up to most of the screen.
+        const QRect screenArea = availableArea();
+        const int softLimit = std::min(screenArea.width() / 2, 500);
+        const int hardLimit = std::min(screenArea.width() * 3 / 4, 1000);
+        const QFontMetrics metrics = m_text->fontMetrics();
+        const int natural = metrics.size(Qt::TextExpandTabs, m_text->text()).width() + 1;
+        int longestWord = 0;
+        for (const QString &word : m_text->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, metrics.horizontalAdvance(word) + 1);
+        int width = std::max(std::min(natural, softLimit), std::min(longestWord, hardLimit));
+        if (m_text->heightForWidth(width) > maximumTextHeight())
+            width += verticalScrollBar()->sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
+private:
+    QRect availableArea() const
+    {
+        const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        return shown ? shown->availableGeometry() : QRect(0, 0, 1024, 768);
+    }
+    int maximumTextHeight() const { return availableArea().height() / 2; }
+
+    QLabel *m_text;
+};
+
+// Text from the database, a file or the user shows as typed: no markup, no
+// links, and a long text scrolls inside a box that fits on the screen. The
+// box's own label keeps the text (for copying and for the box's text) but
+// leaves the layout to the scroll area.
+void showTextAsTyped(QMessageBox &box, const QString &text)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.setText(text);
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const int index = grid && label ? grid->indexOf(label) : -1;
+    if (index < 0)
+        return;
+    label->setOpenExternalLinks(false);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    label->hide();
+    grid->addWidget(new TextScrollArea(text, &box), row, column, rows, columns);
 }
 
 class DialogMessages : public MessageService
@@ -51,7 +140,7 @@ public:
             break;
         }
         box.setWindowTitle(caption);
-        box.setText(text);
+        showTextAsTyped(box, text);
         const std::pair<MessageButton, QMessageBox::StandardButton> map[] = {
             {MessageButton::Yes, QMessageBox::Yes},      {MessageButton::No, QMessageBox::No},
             {MessageButton::Ok, QMessageBox::Ok},        {MessageButton::Cancel, QMessageBox::Cancel},

@@ -51,7 +51,8 @@ struct ShownMessage {
 };
 
 /// Every message box of the library goes through the current service: the
-/// real one shows a modal QMessageBox; tests install a scripted one.
+/// real one shows a modal QMessageBox (its text plain, scrolling inside a box
+/// that fits on the screen); tests install a scripted one.
 class MessageService : public talvo::Replaceable<MessageService>
 {
 public:

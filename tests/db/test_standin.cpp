@@ -354,21 +354,77 @@ TEST_F(OracleStandIn, FunctionsAnswerAlikeUnderEitherStringSetting)
     exec("DELETE FROM oracle.role_password WHERE role_name = 'TALVO_SCS'");
 }
 
+QString userMessage(const QString &text)
+{
+    db::Query q;
+    q.setSql(QStringLiteral("select talvo.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+    q.param(QStringLiteral("1")).setText(text);
+    q.open();
+    return q.fieldByName(QStringLiteral("mensagem")).asString();
+}
+
+// Only what the driver adds goes, where it adds it; a known error is known by
+// its Oracle number at the start or by the state line, never by words inside
+// the user's text.
 TEST_F(OracleStandIn, UserMessageForAnErrorText)
 {
-    const std::vector<std::pair<const char *, const char *>> cases = {
-        {"ORA-20001: Empresa não encontrada!", "Empresa não encontrada!"},
-        {"ERROR:  ORA-20002: Período fechado!\n(P0001) QPSQL: Unable to create query", "Período fechado!"},
-        {"ORA-00001: unique constraint (TALVO.PK) violated", "Registro já cadastrado!"},
-        {"ERROR:  duplicate key value violates unique constraint \"empresa_pkey\"", "Registro já cadastrado!"},
-        {"Erro qualquer", "Erro qualquer"},
+    const QString state = QStringLiteral("\n(P0001) QPSQL: Unable to create query");
+    const std::vector<std::pair<QString, const char *>> cases = {
+        {u8("ORA-20001: Empresa não encontrada!"), "Empresa não encontrada!"},
+        {u8("ERROR:  ORA-20002: Período fechado!") + state, "Período fechado!"},
+        {u8("ORA-00001: unique constraint (TALVO.PK) violated"), "Registro já cadastrado!"},
+        {u8("ERROR:  duplicate key value violates unique constraint \"empresa_pkey\"\n(23505) QPSQL: Unable to "
+            "create query"),
+         "Registro já cadastrado!"},
+        {u8("Erro qualquer"), "Erro qualquer"},
+        {u8("ERROR:  Lote bloqueado pelo usuário (ADMIN)") + state, "Lote bloqueado pelo usuário (ADMIN)"},
+        {u8("Lote bloqueado pelo usuário (ADMIN)"), "Lote bloqueado pelo usuário (ADMIN)"},
+        {u8("ERROR:  O campo ORA-01400 é obrigatório quando o tipo for 2") + state,
+         "O campo ORA-01400 é obrigatório quando o tipo for 2"},
+        {u8("ERROR:  Não repita: duplicate key value") + state, "Não repita: duplicate key value"},
+        {u8("ERROR:  ORA-20003: Veja QPSQL: o manual") + state, "Veja QPSQL: o manual"},
+        {u8("ERROR:  \nA mensagem está na segunda linha") + state, "A mensagem está na segunda linha"},
+        {u8("\r\n  \r\nORA-20004: Terceira linha\r\n"), "ORA-20004: Terceira linha"},
+        {u8("ORA-20005: Fim de linha do Windows\r\nORA-06512: at line 3\r\n"), "Fim de linha do Windows"},
+        {u8("ERROR:  ") + state, "(P0001) QPSQL: Unable to create query"},
     };
     for (const auto &[text, message] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(userMessage(text), u8(message));
+    }
+}
+
+// The texts the driver really gives for the server's own errors and for a
+// raised one.
+TEST_F(OracleStandIn, UserMessageForTheDriversOwnTexts)
+{
+    for (const char *sql :
+         {"CREATE TEMP TABLE pai (id int PRIMARY KEY)", "CREATE TEMP TABLE filho (id int NOT NULL REFERENCES pai)",
+          "INSERT INTO pai VALUES (1)", "INSERT INTO filho VALUES (1)"}) {
         db::Query q;
-        q.setSql(QStringLiteral("select talvo.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-        q.param(QStringLiteral("1")).setText(u8(text));
-        q.open();
-        EXPECT_EQ(q.fieldByName(QStringLiteral("mensagem")).asString(), u8(message)) << text;
+        q.setSql(u8(sql));
+        q.execSql();
+    }
+    const std::vector<std::pair<const char *, const char *>> cases = {
+        {"INSERT INTO pai VALUES (1)", "Registro já cadastrado!"},
+        {"DELETE FROM pai", "Registro possui dependentes e não pode ser excluído!"},
+        {"INSERT INTO filho VALUES (2)", "Registro relacionado não encontrado!"},
+        {"INSERT INTO filho VALUES (NULL)", "Campo obrigatório não informado!"},
+        {"DO $$ BEGIN RAISE EXCEPTION 'Lote bloqueado pelo usuário (ADMIN)'; END $$",
+         "Lote bloqueado pelo usuário (ADMIN)"},
+        {"DO $$ BEGIN RAISE EXCEPTION 'ORA-20001: Já existe: duplicate key value'; END $$",
+         "Já existe: duplicate key value"},
+    };
+    for (const auto &[sql, message] : cases) {
+        SCOPED_TRACE(sql);
+        db::Query q;
+        q.setSql(u8(sql));
+        try {
+            q.execSql();
+            ADD_FAILURE() << "no error";
+        } catch (const db::DatabaseError &error) {
+            EXPECT_EQ(userMessage(error.message()), u8(message)) << error.message().toStdString();
+        }
     }
 }
 

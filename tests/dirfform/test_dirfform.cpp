@@ -274,6 +274,24 @@ bool typeAndLeave(forms::TNumEdit *edit, int code)
     return QApplication::focusWidget() == edit;
 }
 
+// A name read from the database shows as stored: its markup as text, no link.
+TEST_F(LookupTest, DescriptionsShowNamesAsStored)
+{
+    const QString name = QStringLiteral("<b>Delta</b> <a href=\"https://exemplo.invalid/\">Ltda</a>");
+    QSqlQuery insert(db().hostConnection());
+    insert.prepare(QStringLiteral("insert into talvo_mat.fornecedor (codigo_fornecedor, razao_social, cgc, situacao)"
+                                  " values (103, ?, '11.222.333/0003-43', 'A')"));
+    insert.addBindValue(name);
+    ASSERT_TRUE(insert.exec());
+    dirf::TF_DIRF *form = showForm();
+    EXPECT_FALSE(typeAndLeave(form->Edt_Fornecedor, 103));
+    EXPECT_EQ(form->Lbl_Fornecedor->text(), name);
+    EXPECT_GE(form->Lbl_Fornecedor->sizeHint().width(), form->Lbl_Fornecedor->fontMetrics().horizontalAdvance(name));
+    for (QLabel *label : {form->Lbl_DescricaoTipoImposto, form->Lbl_Fornecedor, form->Lbl_Responsavel}) {
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
+}
+
 TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
 {
     dirf::TF_DIRF *form = showForm();

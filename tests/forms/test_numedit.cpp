@@ -2,7 +2,12 @@
 
 #include <forms/numedit.h>
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -169,6 +174,111 @@ TEST_F(NumEditTest, ValueReadsDigitsFirstSeparatorAndLeadingMinus)
         m_edit->setText(QString::fromUtf8(text));
         EXPECT_DOUBLE_EQ(m_edit->value(), value);
     }
+}
+
+struct PasteCase {
+    const char *name;
+    int decimals;
+    const char *text;
+    int selectionStart; // the caret when nothing is selected
+    int selectionLength;
+    const char *pasted;
+    const char *expected; // nullptr: refused, the text stays
+    double value;
+};
+
+// Ctrl+V, Shift+Insert, the context menu's Paste and an input method's
+// committed text all take a number in the library's format and refuse any
+// other text with a beep.
+TEST_F(NumEditTest, PastedAndComposedTextFollowsTheTypedRules)
+{
+    const QString nines(400, u'9');
+    const std::vector<PasteCase> cases{
+        {"negative over all", 2, "1234,56", 0, 7, "-12,50", "-12,50", -12.5},
+        {"grouped, white space around", 2, "1234,56", 0, 7, " 1.234,5\n", "1234,5", 1234.5},
+        {"digits at the caret", 2, "12", 2, 0, "34", "1234", 1234},
+        {"currency prefix", 2, "1234,56", 0, 7, "R$ -12,50", nullptr, 1234.56},
+        {"trailing sign", 2, "1234,56", 0, 7, "12,50-", nullptr, 1234.56},
+        {"exponent", 2, "1234,56", 0, 7, "1e5", nullptr, 1234.56},
+        {"full-width digits", 2, "7", 0, 1, "\uFF11\uFF12", nullptr, 7},
+        {"Arabic-Indic digits", 2, "7", 0, 1, "\u0661\u0662", nullptr, 7},
+        {"letters", 2, "7", 0, 1, "abc", nullptr, 7},
+        {"point as decimal separator", 2, "7", 0, 1, "1.23", nullptr, 7},
+        {"more decimals than the field", 2, "7", 0, 1, "0,123456789", nullptr, 7},
+        {"decimals into a whole-number field", 0, "7", 0, 1, "1,5", nullptr, 7},
+        {"a second separator in the text", 2, "1234,56", 1, 3, "9,9", nullptr, 1234.56},
+        {"in front of the minus", 2, "-12", 0, 0, "5", nullptr, -12},
+        {"a sign inside the text", 2, "12", 2, 0, "-3", nullptr, 12},
+        {"beyond what a double holds", 0, "7", 0, 1, "", nullptr, 7},
+    };
+    enum class Way { CtrlV, ShiftInsert, ContextMenu, InputMethod };
+    for (Way way : {Way::CtrlV, Way::ShiftInsert, Way::ContextMenu, Way::InputMethod}) {
+        for (const PasteCase &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", way " << int(way));
+            m_edit->setFixedWidth(way == Way::CtrlV ? 4000 : 300);
+            const QString pasted = *c.pasted ? QString::fromUtf8(c.pasted) : nines;
+            prepare(c.decimals, QString::fromUtf8(c.text), c.selectionStart);
+            if (c.selectionLength > 0)
+                m_edit->setSelection(c.selectionStart, c.selectionLength);
+            QGuiApplication::clipboard()->setText(pasted);
+            switch (way) {
+            case Way::CtrlV:
+                QTest::keyClick(m_edit, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case Way::ShiftInsert:
+                QTest::keyClick(m_edit, Qt::Key_Insert, Qt::ShiftModifier);
+                break;
+            case Way::ContextMenu: {
+                QContextMenuEvent event(QContextMenuEvent::Mouse, m_edit->rect().center(),
+                                        m_edit->mapToGlobal(m_edit->rect().center()));
+                QApplication::sendEvent(m_edit, &event);
+                auto *menu = m_edit->findChild<QMenu *>();
+                ASSERT_NE(menu, nullptr);
+                const QList<QAction *> actions = menu->actions();
+                const auto paste = std::find_if(actions.begin(), actions.end(),
+                                                [](QAction *a) { return a->text().startsWith(u"&Paste"); });
+                ASSERT_NE(paste, actions.end());
+                (*paste)->trigger();
+                delete menu;
+                break;
+            }
+            case Way::InputMethod: {
+                QInputMethodEvent event;
+                event.setCommitString(pasted);
+                QApplication::sendEvent(m_edit, &event);
+                break;
+            }
+            }
+            EXPECT_EQ(m_edit->text(), c.expected ? QString::fromUtf8(c.expected) : QString::fromUtf8(c.text));
+            EXPECT_EQ(m_beeps, c.expected ? 0 : 1);
+            EXPECT_DOUBLE_EQ(m_edit->value(), c.value);
+        }
+    }
+}
+
+// What the value says is what the field shows: no more decimals than it
+// accepts, and entering it changes nothing.
+TEST_F(NumEditTest, ValueKeepsTheFieldsDecimalsAndEnteringKeepsTheValue)
+{
+    const std::vector<std::tuple<int, const char *, double>> cases{
+        {2, "0,123456789", 0.12}, {2, "0,125", 0.13}, {2, "-9,999", -10},
+        {0, "1234,5", 1235},      {3, "1,2", 1.2},    {2, "99999999999999999,994", 99999999999999999.99},
+    };
+    for (const auto &[decimals, text, expected] : cases) {
+        SCOPED_TRACE(text);
+        m_other->setFocus();
+        m_edit->setDecimals(decimals);
+        m_edit->setText(QString::fromUtf8(text));
+        EXPECT_DOUBLE_EQ(m_edit->value(), expected);
+        focusEdit();
+        EXPECT_DOUBLE_EQ(m_edit->value(), expected);
+    }
+    // A text no double holds is left as it is.
+    m_other->setFocus();
+    const QString nines(400, u'9');
+    m_edit->setText(nines);
+    focusEdit();
+    EXPECT_EQ(m_edit->text(), nines);
 }
 
 TEST_F(NumEditTest, WritingValueAndDecimals)

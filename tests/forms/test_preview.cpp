@@ -426,17 +426,20 @@ TEST_F(PreviewTest, PrintAndExitFromButtonsAndShortcuts)
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
-TEST_F(PreviewTest, PageBoxValueThatIsNoIntegerGoesToTheErrorHook)
+TEST_F(PreviewTest, PageBoxRefusesAPastedFraction)
 {
     execute([&] {
         viewer().gotoPage(2);
-        // Pasted text is not filtered: the value reads 1.5.
+        // The box takes no decimals: a pasted fraction is refused as a typed
+        // comma is, and the page stays.
         QApplication::clipboard()->setText(QStringLiteral("1,5"));
         m_form->NumEdit1->selectAll();
+        const QString before = m_form->NumEdit1->text();
         press(Qt::Key_V, Qt::ControlModifier);
-        ASSERT_EQ(m_form->NumEdit1->value(), 1.5);
+        EXPECT_EQ(m_form->NumEdit1->text(), before);
+        EXPECT_EQ(m_form->NumEdit1->value(), 2);
         press(Qt::Key_Return);
-        EXPECT_EQ(m_errors, QStringList{QStringLiteral("'1,5' is not a valid integer value")});
+        EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
         EXPECT_EQ(viewer().absolutePageNo(), 2);
     });
 }

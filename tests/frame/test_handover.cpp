@@ -8,13 +8,17 @@
 #include <forms/pesquisaglobal5.h>
 #include <forms/printform5.h>
 #include <frame/rotinas.h>
+#include <plugin/dirfentry.h>
 
+#include <base/finally.h>
 #include <db/databaseerror.h>
+#include <db/handleregistry.h>
 #include <ui/languagedispatcher.h>
 #include <ui/localizer.h>
 #include <ui/toolbutton.h>
 
 #include <QFile>
+#include <QSqlDatabase>
 
 namespace {
 
@@ -86,6 +90,34 @@ TEST_F(HandOverTest, WrongHandleIsRefusedAndTheEarlierStateKept)
     EXPECT_THROW(plugin::DBSync(0x7FFFFFFF), db::DatabaseError);
     EXPECT_EQ(frame::DataModule_Library->Database1->params(), before);
     EXPECT_EQ(frame::DataModule_Library->siLangDispatcher_Main->activeLanguage(), 2);
+}
+
+// The host removed its connection but left the handle registered: the
+// hand-over and the DIRF form's first query say so once.
+TEST_F(HandOverTest, HandleWhoseConnectionIsGoneSaysSoOnce)
+{
+    const QString name = QStringLiteral("host-going");
+    {
+        QSqlDatabase going = QSqlDatabase::cloneDatabase(db().hostConnection(), name);
+        ASSERT_TRUE(going.open());
+    }
+    const quint32 going = db::HandleRegistry::instance().registerConnection(name);
+    const auto unregister = talvo::finally([going] { db::HandleRegistry::instance().unregisterConnection(going); });
+    plugin::DBSync(going);
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+
+    const auto messageOf = [](const std::function<void()> &call) {
+        try {
+            call();
+        } catch (const db::DatabaseError &error) {
+            return error.message();
+        }
+        return QStringLiteral("no error");
+    };
+    const QString expected = QStringLiteral("The host's connection of handle %1 is no longer open").arg(going);
+    EXPECT_EQ(messageOf([] { plugin::Ex_F_DIRF(true); }), expected);
+    EXPECT_EQ(messageOf([going] { plugin::DBSync(going); }), expected);
 }
 
 TEST_F(HandOverTest, QueryBeforeAnyHandOverConnectsByItselfWithTheDefaultCompany)

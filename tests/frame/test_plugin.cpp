@@ -1,3 +1,4 @@
+#include <support/activewindow.h>
 #include <support/modalhelper.h>
 #include <support/testdatabase.h>
 
@@ -5,8 +6,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QMetaType>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 #include <QWidget>
 
@@ -200,6 +206,114 @@ TEST(PluginTest, ModelessDirfFormLivesUntilTheUnload)
         EXPECT_EQ(dirfWindows(), 0);
     }
     EXPECT_FALSE(pluginResident());
+}
+
+// Clicks `button` of the open DIRF form and returns what the modal window
+// that opens shows (its name and text), closing it.
+QString clickInDirfForm(const char *button)
+{
+    QWidget *form = topLevel(QStringLiteral("F_DIRF"));
+    EXPECT_NE(form, nullptr);
+    auto *clicked = form ? form->findChild<QAbstractButton *>(QString::fromLatin1(button)) : nullptr;
+    EXPECT_NE(clicked, nullptr);
+    if (!clicked)
+        return {};
+    QString shown;
+    talvo::test::ModalHelper close([&](QWidget *modal) {
+        shown = modal->objectName() + u' ' + modal->property("text").toString();
+        modal->close();
+    });
+    clicked->click();
+    EXPECT_TRUE(close.fired());
+    return shown;
+}
+
+// Two parts of a host that load the same file share one copy: after one
+// part's LibExit, the other's calls start the library again as its load did.
+TEST(PluginTest, AfterOnePartsLibExitTheOtherPartsCallsStartTheLibraryAgain)
+{
+    auto &db = talvo::test::TestDatabase::instance();
+    {
+        host::PluginLoader first(QStringLiteral(TALVO_PLUGIN_PATH));
+        host::PluginLoader second(QStringLiteral(TALVO_PLUGIN_PATH));
+        first.DBSync(db.hostHandle());
+        second.DBSync(db.hostHandle());
+        first.LibExit();
+        first.unload();
+        ASSERT_TRUE(pluginResident());
+
+        second.DBSync(db.hostHandle());
+        second.Ex_F_DIRF(false);
+        EXPECT_EQ(clickInDirfForm("SpdB_TipoImposto").section(u' ', 0, 0), QStringLiteral("F_PesquisaGlobal5"));
+        second.LibExit();
+        second.unload();
+    }
+    EXPECT_FALSE(pluginResident());
+}
+
+// A modeless form open across LibExit finds the lookup gone and says so.
+TEST(PluginTest, AFormLeftOpenAcrossLibExitReachesNoFreedObject)
+{
+    auto &db = talvo::test::TestDatabase::instance();
+    {
+        host::PluginLoader plugin(QStringLiteral(TALVO_PLUGIN_PATH));
+        plugin.DBSync(db.hostHandle());
+        plugin.Ex_F_DIRF(false);
+        plugin.LibExit();
+        const QString shown = clickInDirfForm("SpdB_Responsavel");
+        EXPECT_TRUE(shown.contains(QStringLiteral("The library was shut down (LibExit)"))) << shown.toStdString();
+
+        // An exit check's query finds no database component any more.
+        QWidget *form = topLevel(QStringLiteral("F_DIRF"));
+        auto *supplier = form ? form->findChild<QLineEdit *>(QStringLiteral("Edt_Fornecedor")) : nullptr;
+        ASSERT_NE(supplier, nullptr);
+        ASSERT_TRUE(talvo::test::makeActive(form));
+        supplier->setFocus(Qt::OtherFocusReason);
+        supplier->selectAll();
+        QString checked;
+        talvo::test::ModalHelper close([&](QWidget *modal) {
+            checked = modal->property("text").toString();
+            modal->close();
+        });
+        QTest::keyClicks(supplier, QStringLiteral("100"));
+        QTest::keyClick(supplier, Qt::Key_Tab);
+        EXPECT_TRUE(close.fired());
+        EXPECT_EQ(checked, QStringLiteral("Database 'Data_Base' not found"));
+        plugin.unload();
+    }
+    EXPECT_FALSE(pluginResident());
+}
+
+// A copy of the library cut short is refused before dlopen maps it: the
+// host says so and ends with its error status.
+TEST(PluginTest, HostRefusesATruncatedLibraryFile)
+{
+    QFile original(QStringLiteral(TALVO_PLUGIN_PATH));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray whole = original.readAll();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const qsizetype length : {qsizetype(1024 * 1024), qsizetype(200), qsizetype(20)}) {
+        SCOPED_TRACE(length);
+        ASSERT_LT(length, whole.size());
+        const QString cut = folder.filePath(QStringLiteral("libtalvolib-%1.so").arg(length));
+        QFile copy(cut);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        ASSERT_EQ(copy.write(whole.left(length)), length);
+        copy.close();
+
+        QProcess host;
+        host.start(QStringLiteral(TALVO_HOST),
+                   {QStringLiteral("--dbname"), talvo::test::TestDatabase::instance().name(),
+                    QStringLiteral("--library"), cut});
+        ASSERT_TRUE(host.waitForFinished(60000));
+        const QString printed = QString::fromLocal8Bit(host.readAllStandardError());
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 1) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QStringLiteral("talvo-host: cannot load the library: ") + cut + u' ') &&
+                    printed.contains(QStringLiteral(" is truncated (")))
+            << printed.toStdString();
+    }
 }
 
 } // namespace
