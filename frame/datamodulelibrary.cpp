@@ -158,7 +158,7 @@ void TDataModule_Library::Database1AfterConnect()
 
     query.setSql(QStringLiteral("BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;"));
     query.param(QStringLiteral("empresa"))
-        .setFloat(StrToFloatDef(Database1->param(QStringLiteral("DEFAULT COMPANY")), 1));
+        .setFloat(numberOrDefault(Database1->param(QStringLiteral("DEFAULT COMPANY")), 1));
     query.execSql();
 }
 
