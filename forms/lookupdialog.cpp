@@ -353,10 +353,10 @@ QString LookupDialog::valueText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return frame::FloatToStr(value.toDouble());
+        return frame::numberText(value.toDouble());
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-        return frame::DateTimeToStr(talvo::wallTime(value));
+        return frame::dateTimeText(talvo::wallTime(value));
     default:
         return value.toString();
     }

@@ -243,7 +243,7 @@ void TNumEdit::typeCharacter(QChar key)
     const int caret = selection ? selectionStart() : cursorPosition();
     const bool allSelected = selectedText().size() == t.size();
 
-    // 1. Filter.
+    // Filter: only digits, the sign, the separator and the editing keys.
     if (key == u',' || key == u'.')
         key = decimal;
     const bool accepted = isDigit(key) || key == u'-' || (key == decimal && (decimal == u',' || decimal == u'.')) ||
@@ -256,11 +256,11 @@ void TNumEdit::typeCharacter(QChar key)
     if (key == decimal && m_decimals == 0)
         return refuse();
 
-    // 2. Sign.
+    // The sign.
     if (key == u'-' && !allSelected)
         return toggleSign(caret);
 
-    // 3. Decimal separator.
+    // The decimal separator.
     if (key == decimal) {
         const qsizetype existing = t.indexOf(decimal);
         if (existing >= 0 && !allSelected) {
@@ -273,7 +273,7 @@ void TNumEdit::typeCharacter(QChar key)
         }
     }
 
-    // 4. Decimal places: the count of decimals does not grow.
+    // Decimal places: the count of decimals does not grow.
     const qsizetype point = text().indexOf(decimal);
     if (key != decimal && point >= 0 && caret > point && !selection && length - point - 1 >= m_decimals) {
         if (caret < length) {
@@ -286,7 +286,7 @@ void TNumEdit::typeCharacter(QChar key)
         }
     }
 
-    // 5. To the edit.
+    // What is left goes to the edit.
     if (key == kBackspace)
         backspace();
     else if (key == kCopy)

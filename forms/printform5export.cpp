@@ -47,10 +47,10 @@ QString fieldText(const db::Field &field)
         return {};
     switch (field.dataType()) {
     case db::FieldType::Float:
-        return frame::FloatToStr(field.asFloat());
+        return frame::numberText(field.asFloat());
     case db::FieldType::Date:
     case db::FieldType::DateTime:
-        return frame::DateTimeToStr(field.asDateTime());
+        return frame::dateTimeText(field.asDateTime());
     default:
         return field.asString();
     }
@@ -159,10 +159,10 @@ bool folderWritable(const QString &fileName)
 QVariant typedValue(const QString &text)
 {
     // "inf" and "nan" read as numbers in C++, but not in the host's library.
-    const double number = frame::StrToFloatDef(text, std::nan(""));
+    const double number = frame::numberOrDefault(text, std::nan(""));
     if (std::isfinite(number))
         return number;
-    if (const QDateTime date = frame::StrToDateTime(text); date.isValid())
+    if (const QDateTime date = frame::parseDateTime(text); date.isValid())
         return date;
     return text;
 }

@@ -7,6 +7,7 @@
 #include <db/database.h>
 #include <db/databaseerror.h>
 #include <db/query.h>
+#include <ui/application.h>
 #include <ui/languagedispatcher.h>
 #include <ui/localizer.h>
 
@@ -86,6 +87,11 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
     Database1->setSessionName(QStringLiteral("Default"));
     Database1->setParams(designParameters(LibrarySettings::load()));
     Database1->setAfterConnect([this](db::Database &) { Database1AfterConnect(); });
+    // Qt's standard dialogs (print, save) switch with the library's texts.
+    connect(siLangDispatcher_Main, &ui::LanguageDispatcher::languageChanged, this, [](int language) {
+        if (ui::Application::exists())
+            ui::Application::instance().setHostLanguage(language);
+    });
     DataModuleCreate();
 }
 
@@ -158,7 +164,7 @@ void TDataModule_Library::Database1AfterConnect()
 
     query.setSql(QStringLiteral("BEGIN TALVO.PKG_TALVO.SET_EMPRESA(:empresa); END;"));
     query.param(QStringLiteral("empresa"))
-        .setFloat(StrToFloatDef(Database1->param(QStringLiteral("DEFAULT COMPANY")), 1));
+        .setFloat(numberOrDefault(Database1->param(QStringLiteral("DEFAULT COMPANY")), 1));
     query.execSql();
 }
 

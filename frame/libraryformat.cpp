@@ -12,12 +12,12 @@ void resetLibraryFormat()
     libraryFormat() = FormatSettings();
 }
 
-QString DateTimeToStr(const QDateTime &value)
+QString dateTimeText(const QDateTime &value)
 {
     return libraryFormat().dateTimeText(value.date(), value.time());
 }
 
-QString FloatToStr(double value)
+QString numberText(double value)
 {
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (text.contains(u'e')) // plain notation, as the host's conversion gives for ordinary amounts
@@ -26,7 +26,7 @@ QString FloatToStr(double value)
     return text;
 }
 
-double StrToFloatDef(const QString &text, double fallback)
+double numberOrDefault(const QString &text, double fallback)
 {
     QString normalized = text.trimmed();
     normalized.replace(libraryFormat().decimalSeparator, u'.');
@@ -35,7 +35,7 @@ double StrToFloatDef(const QString &text, double fallback)
     return ok ? value : fallback;
 }
 
-QDateTime StrToDateTime(const QString &text)
+QDateTime parseDateTime(const QString &text)
 {
     // The date and the time read apart: together they would be read in the
     // local zone, which has no 00:30 on the day its summer time begins.

@@ -19,12 +19,12 @@ inline FormatSettings &libraryFormat()
 void resetLibraryFormat();
 
 /// A date as its short date, followed by the time when it is not midnight.
-QString DateTimeToStr(const QDateTime &value);
+QString dateTimeText(const QDateTime &value);
 /// Shortest exact text, with the library's decimal separator.
-QString FloatToStr(double value);
+QString numberText(double value);
 /// The number in `text` (the library's decimal separator), or `fallback`.
-double StrToFloatDef(const QString &text, double fallback);
+double numberOrDefault(const QString &text, double fallback);
 /// A date (and optional time) in the short date format, or an invalid value.
-QDateTime StrToDateTime(const QString &text);
+QDateTime parseDateTime(const QString &text);
 
 } // namespace frame

@@ -105,11 +105,11 @@ void InsereClausulaIn(int chave, const talvo::Variant &valor)
     case Type::Double:
     case Type::Currency:
         columnLine = QStringLiteral("NUMERO ) ");
-        text = FloatToStr(copy.toDouble());
+        text = numberText(copy.toDouble());
         break;
     case Type::Date:
         columnLine = QStringLiteral("DATA )");
-        text = DateTimeToStr(copy.toDateTime());
+        text = dateTimeText(copy.toDateTime());
         break;
     case Type::String:
     case Type::UString:

@@ -34,10 +34,28 @@ void Application::destroyInstance()
 
 Application::Application()
 {
-    // Qt's standard dialogs (print, file) speak Brazilian Portuguese, as the
-    // library's own forms do.
-    if (m_qtTranslations.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                              QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // Qt's standard dialogs (print, file) speak the host's language, as the
+    // library's own forms do: Brazilian Portuguese until the hand-over.
+    setHostLanguage(1);
+}
+
+void Application::setHostLanguage(int language)
+{
+    const QLocale::Language wanted = language == 2   ? QLocale::Spanish
+                                     : language == 3 ? QLocale::English
+                                                     : QLocale::Portuguese;
+    if (wanted == m_hostLanguage)
+        return;
+    m_hostLanguage = wanted;
+    if (m_qtTranslationsInstalled)
+        QCoreApplication::removeTranslator(&m_qtTranslations);
+    m_qtTranslationsInstalled = false;
+    if (wanted == QLocale::English)
+        return; // Qt's own texts
+    const QLocale locale = wanted == QLocale::Spanish ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                                      : QLocale(QLocale::Portuguese, QLocale::Brazil);
+    if (m_qtTranslations.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         m_qtTranslationsInstalled = QCoreApplication::installTranslator(&m_qtTranslations);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QTranslator>
@@ -54,9 +55,15 @@ public:
 
     ~Application() override;
 
-    /// Whether Qt's own texts (standard dialogs, key names) are in the users'
-    /// Portuguese: Qt's translations were found and installed.
-    bool hasQtTranslations() const { return m_qtTranslationsInstalled; }
+    /// Whether Qt's own texts (standard dialogs, key names) are in the host's
+    /// language: Qt's translations for it were found and installed (English
+    /// needs none).
+    bool hasQtTranslations() const { return m_hostLanguage == QLocale::English || m_qtTranslationsInstalled; }
+    /// The language of Qt's own texts: Portuguese until the host names
+    /// another (1 Portuguese, 2 Spanish, 3 English, as the host numbers them;
+    /// any other number keeps Portuguese).
+    void setHostLanguage(int language);
+    QLocale::Language hostLanguage() const { return m_hostLanguage; }
 
 private:
     Application();
@@ -70,6 +77,7 @@ private:
     // destructor takes it out again before the library goes.
     QTranslator m_qtTranslations;
     bool m_qtTranslationsInstalled = false;
+    QLocale::Language m_hostLanguage = QLocale::AnyLanguage;
 };
 
 /// The default error box: the error's message, captioned "Error"; with

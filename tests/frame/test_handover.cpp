@@ -15,10 +15,18 @@
 #include <db/handleregistry.h>
 #include <ui/languagedispatcher.h>
 #include <ui/localizer.h>
+#include <ui/savedialog.h>
 #include <ui/toolbutton.h>
 
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -228,6 +236,101 @@ TEST_F(HandOverTest, ReportFormsSpeakTheHostsLanguage)
     // The message boxes' texts are process-wide: back to the first language.
     frame::DataModule_Library->siLangDispatcher_Main->setActiveLanguage(1);
     EXPECT_EQ(form.B_Sair->caption(), QStringLiteral("&Sair"));
+}
+
+// What the real save dialog shows over `folder`: its title, the caption of
+// the name box, and each listed entry's columns (name | size | type | date),
+// in the order of the names.
+struct SaveDialogTexts {
+    QString title;
+    QString nameCaption;
+    QStringList rows;
+    // Whether the date column shows a whole date without scrolling.
+    bool wholeDates = false;
+};
+
+SaveDialogTexts showRealSaveDialog(const QString &folder)
+{
+    SaveDialogTexts shown;
+    talvo::test::ModalHelper helper([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shown.title = dialog->windowTitle();
+        if (const auto *caption = dialog->findChild<QLabel *>(QStringLiteral("fileNameLabel")))
+            shown.nameCaption = caption->text();
+        const auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        // The folder is read in the background.
+        EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) == 2; }, 5000));
+        const QAbstractItemModel *model = list->model();
+        for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+            QStringList columns;
+            for (int column = 0; column < 4; ++column)
+                columns << model->index(row, column, list->rootIndex()).data().toString();
+            shown.rows << columns.join(QStringLiteral(" | "));
+        }
+        shown.rows.sort();
+        const QHeaderView *header = list->header();
+        shown.wholeDates =
+            header->sectionSize(3) > list->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) &&
+            header->sectionViewportPosition(3) + header->sectionSize(3) <= list->viewport()->width();
+        dialog->reject();
+    });
+    ui::SaveDialog dialog;
+    dialog.setInitialDir(folder);
+    dialog.setFilter(QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*"));
+    EXPECT_TRUE(ui::FileDialogService::current().askSaveFileName(dialog).isEmpty());
+    EXPECT_TRUE(helper.fired());
+    return shown;
+}
+
+TEST_F(HandOverTest, SaveDialogSpeaksTheHostsLanguageWithBrazilianSizesAndDates)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Anteriores")));
+    QFile file(folder.filePath(QStringLiteral("DIRF.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, 'x'));
+    ASSERT_TRUE(file.flush()); // before the time, which a later write would move
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2025, 3, 7), QTime(14, 5)), QFileDevice::FileModificationTime));
+    file.close();
+
+    struct Row {
+        const char *language;
+        QString title;
+        QString nameCaption;
+        QString folderType;
+        QString fileType;
+    };
+    const Row rows[] = {
+        {"1", QStringLiteral("Salvar como"), QStringLiteral("&Nome do arquivo:"), QStringLiteral("Pasta"),
+         QStringLiteral("Arquivo TXT")},
+        {"2", QStringLiteral("Guardar como"), QStringLiteral("&Nombre de fichero:"), QStringLiteral("Carpeta"),
+         QStringLiteral("Archivo TXT")},
+        {"3", QStringLiteral("Save As"), QStringLiteral("File &name:"), QStringLiteral("Folder"),
+         QStringLiteral("TXT File")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.language);
+        addSessionRow(QStringLiteral("*BDE*LANGUAGE"), 1, QString::fromLatin1(row.language));
+        plugin::DBSync(handle());
+        EXPECT_TRUE(ui::Application::instance().hasQtTranslations());
+        const SaveDialogTexts shown = showRealSaveDialog(folder.path());
+        EXPECT_EQ(shown.title.toStdString(), row.title.toStdString());
+        EXPECT_EQ(shown.nameCaption.toStdString(), row.nameCaption.toStdString());
+        // The process runs under the C locale; sizes and dates are Brazilian whatever the language.
+        EXPECT_TRUE(shown.wholeDates);
+        ASSERT_EQ(shown.rows.size(), 2);
+        EXPECT_TRUE(
+            QRegularExpression(
+                QStringLiteral("^Anteriores \\|  \\| %1 \\| \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$").arg(row.folderType))
+                .match(shown.rows[0])
+                .hasMatch())
+            << shown.rows[0].toStdString();
+        EXPECT_EQ(shown.rows[1].toStdString(),
+                  QStringLiteral("DIRF.txt | 2,9 kB | %1 | 07/03/2025 14:05").arg(row.fileType).toStdString());
+    }
 }
 
 } // namespace

@@ -152,8 +152,8 @@ TEST_F(RotinasTest, InsereClausulaInAndTheDateTextKeepTheDatesFieldsInEveryZone)
         const talvo::test::LocalZone local(zone);
         for (const talvo::test::WallDate &d : talvo::test::wallDates()) {
             SCOPED_TRACE(zone.toStdString() + " " + d.text.toStdString());
-            EXPECT_EQ(frame::DateTimeToStr(d.wall()), d.text);
-            const QDateTime read = frame::StrToDateTime(d.text);
+            EXPECT_EQ(frame::dateTimeText(d.wall()), d.text);
+            const QDateTime read = frame::parseDateTime(d.text);
             EXPECT_EQ(read.date(), d.date);
             EXPECT_EQ(read.time(), d.time);
             frame::LimpaClausulaIn(5);
@@ -164,7 +164,7 @@ TEST_F(RotinasTest, InsereClausulaInAndTheDateTextKeepTheDatesFieldsInEveryZone)
                       d.sql());
         }
         for (const char *text : {"", "31/02/2024", "04/11/2018 24:00:00", "04/11/2018 00:30", "2018-11-04"})
-            EXPECT_FALSE(frame::StrToDateTime(QString::fromLatin1(text)).isValid()) << text;
+            EXPECT_FALSE(frame::parseDateTime(QString::fromLatin1(text)).isValid()) << text;
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(RotinasTest, InsereClausulaInAndTheDateTextKeepTheDatesFieldsInEveryZone)
 TEST_F(RotinasTest, InsereClausulaInWritesTheProcessLocalesDecimalSeparator)
 {
     const bool comma = qEnvironmentVariable("LC_ALL").startsWith(u"pt_BR");
-    EXPECT_EQ(frame::FloatToStr(1.5), comma ? QStringLiteral("1,5") : QStringLiteral("1.5"));
+    EXPECT_EQ(frame::numberText(1.5), comma ? QStringLiteral("1,5") : QStringLiteral("1.5"));
 }
 
 TEST_F(RotinasTest, InsereClausulaInRefusesOtherTypesBeforeInserting)

@@ -9,6 +9,7 @@ const std::vector<Shot> &shots()
         {"base_forms", shotBaseForms},
         {"error_dialog", shotErrorDialog},
         {"inconsistencies", shotInconsistencies},
+        {"save_dialog", shotSaveDialog},
         {"report_forms", shotReportForms},
         {"dirf_form", shotDirfForm},
         {"lookups", shotLookups},

@@ -18,10 +18,11 @@ struct Shot {
 const std::vector<Shot> &shots();
 
 // shots_frame.cpp: base forms, error dialog, inconsistency form and report,
-// preview, print dialog.
+// preview, print dialog, save dialog.
 void shotBaseForms(Camera &camera);
 void shotErrorDialog(Camera &camera);
 void shotInconsistencies(Camera &camera);
+void shotSaveDialog(Camera &camera);
 
 // shots_reports.cpp: the report base forms and the export dialog.
 void shotReportForms(Camera &camera);

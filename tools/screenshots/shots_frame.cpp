@@ -1,5 +1,5 @@
 // The frame's forms: base forms, error dialog, inconsistency form with its
-// report in the preview, and the print dialog.
+// report in the preview, the print dialog and the save dialog.
 
 #include "camera.h"
 #include "shots.h"
@@ -20,15 +20,24 @@
 #include <ui/datasource.h>
 #include <ui/dbgrid.h>
 #include <ui/popupmenu.h>
+#include <ui/savedialog.h>
 #include <ui/toolbutton.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace screenshots {
 
@@ -161,6 +170,58 @@ void shotInconsistencies(Camera &camera)
             camera.takeModal(QStringLiteral("print_dialog"), [form] { form->B_Imprime->runClick(); });
             form->close();
         });
+}
+
+namespace {
+
+// Sets the modification time of `path`, a file or a folder, so that the
+// picture does not change with the day it is taken.
+void setModified(const QString &path, const QDateTime &time)
+{
+    const timespec stamp{time.toSecsSinceEpoch(), 0};
+    const timespec times[2] = {stamp, stamp};
+    if (utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0)
+        throw talvo::Error(QStringLiteral("cannot set the time of %1").arg(path));
+}
+
+} // namespace
+
+void shotSaveDialog(Camera &camera)
+{
+    // The DIRF form's "Salvar em" dialog over a folder of earlier files, at
+    // a path of the picture's folder (a temporary one would change the picture).
+    QDir folder(QFileInfo(camera.path(QStringLiteral("save_dialog"))).dir().filePath(QStringLiteral("Declarações")));
+    folder.removeRecursively();
+    folder.mkpath(QStringLiteral("Anteriores"));
+    const struct {
+        const char *name;
+        int bytes;
+        QDateTime modified;
+    } files[] = {
+        {"DIRF.txt", 48213, QDateTime(QDate(2026, 2, 27), QTime(16, 42))},
+        {"DIRF_2024.txt", 1530000, QDateTime(QDate(2025, 2, 26), QTime(9, 15))},
+    };
+    for (const auto &file : files) {
+        QFile written(folder.filePath(QString::fromUtf8(file.name)));
+        if (!written.open(QIODevice::WriteOnly) || written.write(QByteArray(file.bytes, 'x')) != file.bytes)
+            throw talvo::Error(QStringLiteral("cannot write %1").arg(written.fileName()));
+        written.close();
+        setModified(written.fileName(), file.modified);
+    }
+    setModified(folder.filePath(QStringLiteral("Anteriores")), QDateTime(QDate(2025, 3, 10), QTime(8, 0)));
+
+    ui::SaveDialog dialog;
+    dialog.setDefaultExt(QStringLiteral("TXT"));
+    dialog.setFilter(QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*"));
+    dialog.setInitialDir(folder.path());
+    dialog.setFileName(QStringLiteral("DIRF.txt"));
+    camera.takeModal(
+        QStringLiteral("save_dialog"), [&] { dialog.Execute(); }, {},
+        [] {
+            const auto *list = QApplication::activeModalWidget()->findChild<QTreeView *>(QStringLiteral("treeView"));
+            return list && list->model()->rowCount(list->rootIndex()) == 3;
+        });
+    folder.removeRecursively();
 }
 
 } // namespace screenshots
