@@ -7,6 +7,7 @@
 #include <dirf/correcaoretencao.h>
 #include <dirf/declarantpages.h>
 #include <dirf/declarationchecks.h>
+#include <dirf/declarationfields.h>
 #include <dirf/dirfdeclaration.h>
 #include <dirf/invoicechecks.h>
 #include <dirf/rconferenciadirf.h>
@@ -51,6 +52,11 @@ namespace {
 const QString dataVazia = QStringLiteral("/  /");
 const QString atencao = QStringLiteral("Atenção");
 
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
 // Shows the check's message, puts the focus on `control` (when it can take
 // it, or always) and abandons the click.
 [[noreturn]] void para(const QString &mensagem, QWidget *control, bool soQuandoPodeFocar = false,
@@ -68,6 +74,42 @@ EnteredDate dataDe(const ui::DateEdit *edit)
     if (edit->maskedText().trimmed() == dataVazia)
         return {};
     return EnteredDate::whole(edit->date());
+}
+
+// Reads into `member` of `declaration` what `control` holds: a date as
+// entered, a radio group's value (an index when none is chosen is 9), a
+// CPF with its literals, a code.
+void readControl(const QWidget &control, const DeclarationMember &member, DirfDeclaration &declaration)
+{
+    const auto *radio = qobject_cast<const ui::RadioGroup *>(&control);
+    std::visit(Overloaded{
+                   [&](double DirfDeclaration::*field) {
+                       if (const auto *spin = qobject_cast<const QSpinBox *>(&control))
+                           declaration.*field = spin->value();
+                       else if (const auto *code = qobject_cast<const forms::TNumEdit *>(&control))
+                           declaration.*field = code->value();
+                       else if (const auto *combo = qobject_cast<const ui::DBLookupComboBox *>(&control))
+                           declaration.*field = double(combo->keyValueAsInteger());
+                   },
+                   [&](int DirfDeclaration::*field) {
+                       if (radio)
+                           declaration.*field = radio->itemIndex() < 0 ? 9 : radio->value().toInt();
+                       else if (const auto *combo = qobject_cast<const ui::DBLookupComboBox *>(&control))
+                           declaration.*field = int(combo->keyValueAsInteger());
+                   },
+                   [&](QString DirfDeclaration::*field) {
+                       if (radio)
+                           declaration.*field = radio->value().trimmed();
+                       else if (const auto *mask = qobject_cast<const ui::MaskEdit *>(&control))
+                           declaration.*field = mask->maskedText().trimmed();
+                       else if (const auto *edit = qobject_cast<const QLineEdit *>(&control))
+                           declaration.*field = edit->text();
+                   },
+                   [&](EnteredDate DirfDeclaration::*field) {
+                       declaration.*field = dataDe(qobject_cast<const ui::DateEdit *>(&control));
+                   },
+               },
+               member);
 }
 
 // The checking report's period: calendar year `year` from its first to its
@@ -197,46 +239,15 @@ void TF_DIRF::PgC_IdentificadorPessoaChange()
 DirfDeclaration TF_DIRF::enteredDeclaration() const
 {
     DirfDeclaration d;
-    d.Ano_base = SpnEdt_Ano_Calendario->value();
-    d.AnoReferencia = SpEdt_AnoReferencia->value();
-    d.Indicador_Retificadora = RdG_FinalidadeArquivo->value().trimmed();
-    d.Numero_Recibo = Edt_Recibo->text();
-    d.Caminho_Arquivo = Edt_SalvarEm->text();
-    d.Codigo_Empresa = chosenCompany();
-    d.Codigo_Tipo_Imposto = Edt_TipoImposto->value();
-    d.Codigo_Responsavel = Edt_Responsavel->value();
     d.Tipo_Pessoa = Q_Empresa->isActive() && !Q_Empresa->eof()
                         ? Q_Empresa->fieldByName(QStringLiteral("TIPO_PESSOA")).asString()
                         : QString();
     // Only the page of the company's person type: the other one's answers
     // are not the declarant's.
-    if (!d.isNaturalPerson()) {
-        const LegalEntityPage &pj = *TbS_PessoaJuridica;
-        d.Cpf_Responsavel = pj.Edt_CPF_Responsavel->maskedText().trimmed();
-        d.Natureza_Declarante = int(pj.LkpC_NaturezaDeclarente->keyValueAsInteger());
-        d.Socio_Ostensivo = pj.RdG_Socio_Ostensivo->value();
-        d.Depositario_Credito = pj.RdG_Depositario_Credito->value();
-        d.Instituicao_Administradora = pj.RdG_Instituicao_Administradora->value();
-        d.Rendimentos_Residentes = pj.RdG_Rendimentos_Residentes->value();
-        d.Plano_Privado_Assistencia = pj.RdG_Plano_Privado_Assistencia->value();
-        d.Entidade_Detem_Maioria_Capital = pj.RdG_Entidade_Detem_Maioria_Capital->value();
-        d.Fundacao_Publica_Direito = pj.RdG_Fundacao_Publica_Direito->value();
-        d.Situacao_Especial = pj.RdG_Situacao_Especial->value();
-        d.Data_Evento = dataDe(pj.Edt_DataEventoPessoaJuridica);
-    } else {
-        const NaturalPersonPage &pf = *TbS_PessoaFisica;
-        d.Declarante_Rendimentos = pf.RdG_DeclaranteRendimentosPagosResidente->value();
-        d.Titular_Servicos = pf.RdG_TitularDeServicos->value();
-        d.Plano_Privado_Assistencia = pf.RdG_ExistePagmento->value();
-        d.Socio_Ostensivo = pf.RdG_SocioOstensivo->value();
-        d.Situacao_Especial = pf.RdG_SituacaoEspecial->value();
-        d.Declarante_Falecido = pf.RdG_DeclarenteFalecido->value();
-        d.Data_Evento = dataDe(pf.Edt_DataEvento);
-        d.Tipo_Evento = pf.RdG_TipoEvento->itemIndex() < 0 ? 9 : pf.RdG_TipoEvento->value().toInt();
-        d.Data_Obito = dataDe(pf.Edt_DataObito);
-        d.Situacao_Espolio = pf.RdG_SituacaoEspolio->itemIndex() < 0 ? 9 : pf.RdG_SituacaoEspolio->value().toInt();
-        d.CPF_Inventariante = pf.Edt_CpfInvesntariante->maskedText().trimmed();
-        d.Nome_Inventariante = pf.Edt_NomeInvesntariante->text().trimmed();
+    const bool naturalPerson = d.isNaturalPerson();
+    for (const DeclarationFieldDescription &field : declarationFields()) {
+        if (const char *name = naturalPerson ? field.naturalPersonControl : field.legalEntityControl)
+            readControl(*findChild<QWidget *>(QLatin1StringView(name)), field.member, d);
     }
     return d;
 }

@@ -2,6 +2,7 @@
 
 #include <dirf/ansitextfile.h>
 #include <dirf/declarationchecks.h>
+#include <dirf/declarationfields.h>
 #include <dirf/geraarquivodirfsql.h>
 #include <dirf/gravalinhaquery.h>
 #include <dirf/replacementfile.h>
@@ -105,9 +106,7 @@ void TF_GeraArquivoDirf::verificaFornecedoresSemEntidade()
 {
     db::Query q(QStringLiteral("Data_Base"));
     q.setSql(sql::fornecedoresSemEntidade());
-    q.param(QStringLiteral("ANO_BASE")).setFloat(m_declaration.Ano_base);
-    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(m_declaration.Codigo_Tipo_Imposto);
-    q.param(QStringLiteral("ID_ENTIDADE")).setFloat(m_declaration.Id_Entidade);
+    bindDeclaration(q, m_declaration);
     q.open();
     if (q.eof())
         return;
@@ -123,14 +122,9 @@ void TF_GeraArquivoDirf::verificaFornecedoresSemEntidade()
 
 void TF_GeraArquivoDirf::Pr_GravaDIRF()
 {
-    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDirf;
     q.close();
-    q.param(QStringLiteral("ano_base")).setFloat(d.Ano_base);
-    q.param(QStringLiteral("ano_referencia")).setFloat(d.AnoReferencia);
-    q.param(QStringLiteral("indicador_retificadora")).setText(d.Indicador_Retificadora);
-    q.param(QStringLiteral("numero_recibo")).setText(d.Numero_Recibo);
-    q.param(QStringLiteral("identificador_estrutura")).setText(d.Identificador_Estrutura);
+    bindDeclaration(q, m_declaration);
     q.open();
     // A receipt of blanks is written as none, as the writer trims it.
     if (texto(q, "indicador_retificadora") == u"S" && trimBlanks(texto(q, "numero_recibo")).isEmpty())
@@ -144,7 +138,7 @@ void TF_GeraArquivoDirf::Pr_GravaRESPO()
 {
     db::Query &q = *m_qRespo;
     q.close();
-    q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(m_declaration.Codigo_Responsavel);
+    bindDeclaration(q, m_declaration);
     q.open();
     const QString nome = texto(q, "nome");
     if (texto(q, "cpf").isEmpty())
@@ -158,20 +152,9 @@ void TF_GeraArquivoDirf::Pr_GravaRESPO()
 
 void TF_GeraArquivoDirf::Pr_GravaDECPJ()
 {
-    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDecpj;
     q.close();
-    q.param(QStringLiteral("CPF_RESPONSAVEL")).setText(d.Cpf_Responsavel);
-    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(d.Socio_Ostensivo);
-    q.param(QStringLiteral("DEPOSITARIO_CREDITO")).setText(d.Depositario_Credito);
-    q.param(QStringLiteral("INSTITUICAO_ADMINISTRADORA")).setText(d.Instituicao_Administradora);
-    q.param(QStringLiteral("RENDIMENTOS_RESIDENTES")).setText(d.Rendimentos_Residentes);
-    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(d.Plano_Privado_Assistencia);
-    q.param(QStringLiteral("ENTIDADE_DETEM_MAIORIA_CAPITAL")).setText(d.Entidade_Detem_Maioria_Capital);
-    q.param(QStringLiteral("FUNDACAO_PUBLICA_DIREITO")).setText(d.Fundacao_Publica_Direito);
-    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(d.Situacao_Especial);
-    q.param(QStringLiteral("NATUREZA_DECLARANTE")).setInteger(d.Natureza_Declarante);
-    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(d.Data_Evento.dateTime());
+    bindDeclaration(q, m_declaration);
     q.open();
     if (trimBlanks(texto(q, "CPF_RESPONSAVEL")).isEmpty())
         falhaVerificacao(responsibleCpfMissingMessage());
@@ -184,21 +167,9 @@ void TF_GeraArquivoDirf::Pr_GravaDECPJ()
 
 void TF_GeraArquivoDirf::Pr_GravaDECPF()
 {
-    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDecpf;
     q.close();
-    q.param(QStringLiteral("DECLARANTE_RENDIMENTOS")).setText(d.Declarante_Rendimentos);
-    q.param(QStringLiteral("TITULAR_SERVICOS")).setText(d.Titular_Servicos);
-    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(d.Situacao_Especial);
-    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(d.Plano_Privado_Assistencia);
-    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(d.Socio_Ostensivo);
-    q.param(QStringLiteral("DECLARANTE_FALECIDO")).setText(d.Declarante_Falecido);
-    q.param(QStringLiteral("CPF_INVENTARIANTE")).setText(d.CPF_Inventariante);
-    q.param(QStringLiteral("NOME_INVENTARIANTE")).setText(d.Nome_Inventariante);
-    q.param(QStringLiteral("TIPO_EVENTO")).setInteger(d.Tipo_Evento);
-    q.param(QStringLiteral("SITUACAO_ESPOLIO")).setInteger(d.Situacao_Espolio);
-    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(d.Data_Evento.dateTime());
-    q.param(QStringLiteral("DATA_OBITO")).setDateTime(d.Data_Obito.dateTime());
+    bindDeclaration(q, m_declaration);
     q.open();
     GravaLinhaQuery(q, 15, separador, *m_spool, tipoSeparador);
 }
@@ -207,8 +178,7 @@ void TF_GeraArquivoDirf::abreValores(double idEntidade, const QString &codigoRec
 {
     db::Query &q = *m_qValores;
     q.close();
-    q.param(QStringLiteral("ANO_BASE")).setFloat(m_declaration.Ano_base);
-    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(m_declaration.Codigo_Tipo_Imposto);
+    bindDeclaration(q, m_declaration);
     q.param(QStringLiteral("ID_ENTIDADE")).setFloat(idEntidade);
     q.param(QStringLiteral("CODIGO_RECEITA")).setText(codigoReceita);
     q.open();

@@ -3,6 +3,7 @@
 #include <support/modalhelper.h>
 
 #include <dirf/declarantpages.h>
+#include <dirf/declarationfields.h>
 #include <forms/numedit.h>
 #include <forms/pesquisaglobal5.h>
 #include <forms/pesquisamultiplaselecao5.h>
@@ -172,6 +173,21 @@ TEST_F(FormShowTest, EveryChoiceOfACompanyReloadsWhatDependsOnIt)
         delete form;
     }
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+// The form reads each field from the control the field's description names:
+// a misspelt or renamed control would leave the field unread.
+TEST_F(FormShowTest, EveryDescribedControlIsOnTheForm)
+{
+    dirf::TF_DIRF *form = showForm();
+    for (const dirf::DeclarationFieldDescription &field : dirf::declarationFields()) {
+        for (const char *control : {field.legalEntityControl, field.naturalPersonControl}) {
+            if (control) {
+                EXPECT_NE(form->findChild<QWidget *>(QLatin1StringView(control)), nullptr)
+                    << field.name << ": " << control;
+            }
+        }
+    }
 }
 
 class BranchTest : public DirfFormTest
