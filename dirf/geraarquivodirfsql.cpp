@@ -29,26 +29,46 @@ QString latin(const char *text)
     return QString::fromLatin1(text);
 }
 
+// The columns the year rule of supplier invoices reads, and the suffix that
+// keeps its subquery's aliases apart from the outer statement's.
+struct YearRuleColumns {
+    QString dateBasis;   ///< the retention type's date basis: 'L', 'E' or 'P'
+    QString paysByTitle; ///< 1 when the invoice's tax is paid through titles
+    QString bookDate;
+    QString issueDate;
+    QString invoice;
+    QString company;
+    QString taxType;
+    QString aliasSuffix;
+};
+
 // The year rule of supplier invoices: the retention type's date basis puts
 // the invoice in the calendar year by its book date, its issue date, or the
 // settlement of a title that pays the tax.
-QString regraAno(const QString &dataBase, const QString &geraTitulo, const QString &dataLivro,
-                 const QString &dataEmissao, const QString &nota, const QString &empresa, const QString &tipoImposto,
-                 const QString &sufixo)
+QString yearRule(const YearRuleColumns &c)
 {
-    return QStringLiteral("((%1 = 'L' AND EXTRACT(YEAR FROM %3) = :ANO_BASE)"
-                          " OR (%1 = 'E' AND EXTRACT(YEAR FROM %4) = :ANO_BASE)"
-                          " OR (%1 = 'P' AND %2 = 0 AND EXTRACT(YEAR FROM %3) = :ANO_BASE)"
-                          " OR (%1 = 'P' AND %2 = 1 AND EXISTS ("
-                          "SELECT 1 FROM TALVO_MAT.VENCIMENTOS_NOTA VN%8"
-                          " JOIN TALVO_FIN.TITULO_PAGAR TP%8 ON TP%8.ID_TITULO_PAGAR = VN%8.ID_TITULO_PAGAR"
-                          " JOIN TALVO_FIN.CUSTO_TITULO_PAGAR CT%8 ON CT%8.ID_TITULO_PAGAR = TP%8.ID_TITULO_PAGAR"
-                          " JOIN TALVO_FIS.TIPO_IMPOSTO_TITULO TT%8 ON TT%8.CODIGO_EMPENHO = CT%8.CODIGO_EMPENHO"
-                          " WHERE VN%8.SEQUENCIAL_NOTA_ENTRADA = %5"
-                          " AND TP%8.CODIGO_EMPRESA = %6"
-                          " AND TT%8.CODIGO_TIPO_IMPOSTO = %7"
-                          " AND EXTRACT(YEAR FROM TP%8.DATA_BAIXA) = :ANO_BASE)))")
-        .arg(dataBase, geraTitulo, dataLivro, dataEmissao, nota, empresa, tipoImposto, sufixo);
+    QString rule =
+        QStringLiteral("(({dateBasis} = 'L' AND EXTRACT(YEAR FROM {bookDate}) = :ANO_BASE)"
+                       " OR ({dateBasis} = 'E' AND EXTRACT(YEAR FROM {issueDate}) = :ANO_BASE)"
+                       " OR ({dateBasis} = 'P' AND {paysByTitle} = 0 AND EXTRACT(YEAR FROM {bookDate}) = :ANO_BASE)"
+                       " OR ({dateBasis} = 'P' AND {paysByTitle} = 1 AND EXISTS ("
+                       "SELECT 1 FROM TALVO_MAT.VENCIMENTOS_NOTA VN{s}"
+                       " JOIN TALVO_FIN.TITULO_PAGAR TP{s} ON TP{s}.ID_TITULO_PAGAR = VN{s}.ID_TITULO_PAGAR"
+                       " JOIN TALVO_FIN.CUSTO_TITULO_PAGAR CT{s} ON CT{s}.ID_TITULO_PAGAR = TP{s}.ID_TITULO_PAGAR"
+                       " JOIN TALVO_FIS.TIPO_IMPOSTO_TITULO TT{s} ON TT{s}.CODIGO_EMPENHO = CT{s}.CODIGO_EMPENHO"
+                       " WHERE VN{s}.SEQUENCIAL_NOTA_ENTRADA = {invoice}"
+                       " AND TP{s}.CODIGO_EMPRESA = {company}"
+                       " AND TT{s}.CODIGO_TIPO_IMPOSTO = {taxType}"
+                       " AND EXTRACT(YEAR FROM TP{s}.DATA_BAIXA) = :ANO_BASE)))");
+    const std::pair<QLatin1StringView, const QString &> fragments[] = {
+        {QLatin1StringView("{dateBasis}"), c.dateBasis}, {QLatin1StringView("{paysByTitle}"), c.paysByTitle},
+        {QLatin1StringView("{bookDate}"), c.bookDate},   {QLatin1StringView("{issueDate}"), c.issueDate},
+        {QLatin1StringView("{invoice}"), c.invoice},     {QLatin1StringView("{company}"), c.company},
+        {QLatin1StringView("{taxType}"), c.taxType},     {QLatin1StringView("{s}"), c.aliasSuffix},
+    };
+    for (const auto &[name, fragment] : fragments)
+        rule.replace(name, fragment);
+    return rule;
 }
 
 const QString filtroEntidade = QStringLiteral("(COALESCE(:ID_ENTIDADE, 0) = 0 OR %1 = :ID_ENTIDADE)");
@@ -233,10 +253,14 @@ QStringList notasDoAno(const QString &outrasColunas = {})
         QStringLiteral("   AND %1").arg(filtroEntidade.arg(QStringLiteral("V.ID_ENTIDADE"))),
         QStringLiteral("   AND %1").arg(filtroTipoImposto.arg(QStringLiteral("V.CODIGO_TIPO_IMPOSTO"))),
         QStringLiteral("   AND %1")
-            .arg(regraAno(QStringLiteral("V.DATA_BASE_DIRF"), QStringLiteral("V.GERA_TITULO_PAGAR"),
-                          QStringLiteral("V.DATA_LIVRO"), QStringLiteral("V.DATA_EMISSAO"),
-                          QStringLiteral("V.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("V.CODIGO_EMPRESA"),
-                          QStringLiteral("V.CODIGO_TIPO_IMPOSTO"), QStringLiteral("V"))),
+            .arg(yearRule({.dateBasis = QStringLiteral("V.DATA_BASE_DIRF"),
+                           .paysByTitle = QStringLiteral("V.GERA_TITULO_PAGAR"),
+                           .bookDate = QStringLiteral("V.DATA_LIVRO"),
+                           .issueDate = QStringLiteral("V.DATA_EMISSAO"),
+                           .invoice = QStringLiteral("V.SEQUENCIAL_NOTA_ENTRADA"),
+                           .company = QStringLiteral("V.CODIGO_EMPRESA"),
+                           .taxType = QStringLiteral("V.CODIGO_TIPO_IMPOSTO"),
+                           .aliasSuffix = QStringLiteral("V")})),
         // The month comes from the retention date: a tax paid through titles
         // settled in two years belongs to the year of that date alone.
         QStringLiteral("   AND EXTRACT(YEAR FROM V.DATABASE_RETENCAO) = :ANO_BASE"),
@@ -252,10 +276,14 @@ QStringList notasDoAno(const QString &outrasColunas = {})
         QStringLiteral("          AND TI.INCLUIR_DIRF = 1"),
         QStringLiteral("          AND %1").arg(filtroTipoImposto.arg(QStringLiteral("TI.CODIGO_TIPO_IMPOSTO"))),
         QStringLiteral("          AND %1)")
-            .arg(regraAno(QStringLiteral("TR.DATA_BASE_DIRF"), QStringLiteral("TI.GERA_TITULO_PAGAR"),
-                          QStringLiteral("NE.DATA_LIVRO"), QStringLiteral("NE.DATA_EMISSAO"),
-                          QStringLiteral("NE.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("NE.CODIGO_EMPRESA"),
-                          QStringLiteral("TE.CODIGO_TIPO_IMPOSTO"), QStringLiteral("F"))),
+            .arg(yearRule({.dateBasis = QStringLiteral("TR.DATA_BASE_DIRF"),
+                           .paysByTitle = QStringLiteral("TI.GERA_TITULO_PAGAR"),
+                           .bookDate = QStringLiteral("NE.DATA_LIVRO"),
+                           .issueDate = QStringLiteral("NE.DATA_EMISSAO"),
+                           .invoice = QStringLiteral("NE.SEQUENCIAL_NOTA_ENTRADA"),
+                           .company = QStringLiteral("NE.CODIGO_EMPRESA"),
+                           .taxType = QStringLiteral("TE.CODIGO_TIPO_IMPOSTO"),
+                           .aliasSuffix = QStringLiteral("F")})),
         QStringLiteral(")"),
     };
 }

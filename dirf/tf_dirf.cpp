@@ -468,14 +468,14 @@ void TF_DIRF::SpdB_FilialClick()
                        "  from talvo_fis.filial f, talvo_fis.empresa e\n"
                        " where e.codigo_empresa = f.codigo_empresa_filial\n"
                        "   and f.ativo = 1\n"
-                       "   and f.codigo_empresa = %1\n"
-                       " order by f.codigo_empresa_filial")
-            .arg(chosenCompany());
+                       "   and f.codigo_empresa = :codigo_empresa\n"
+                       " order by f.codigo_empresa_filial");
     {
         auto *dialog = new forms::TF_PesquisaMultiplaSelecao5(nullptr);
         const auto release = talvo::finally([dialog] { ui::Application::instance().release(dialog); });
         const std::unique_ptr<QStringList> list =
-            dialog->Open(sql, 1, 1, 3, forms::pgWordSearchMultiplaSelecao, QString());
+            dialog->Open(sql, 1, 1, 3, forms::pgWordSearchMultiplaSelecao, QString(),
+                         {{QStringLiteral("codigo_empresa"), chosenCompany()}});
         // Cancelled or closed: the branches stay as they were.
         if (list) {
             MemoFilial->clear();
@@ -503,10 +503,11 @@ void TF_DIRF::RdG_FinalidadeArquivoClick()
 
 // ---- Lookups and exit checks ----------------------------------------------------
 
-void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)())
+void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)(),
+                     const forms::LookupParams &params)
 {
     edit->setFocus(Qt::OtherFocusReason);
-    const QVariant value = forms::F_PesquisaGlobal5->Open(sql, 1, 1, 1, forms::pgWordSearch, QString());
+    const QVariant value = forms::F_PesquisaGlobal5->Open(sql, 1, 1, 1, forms::pgWordSearch, QString(), params);
     if (forms::isNull(value))
         return;
     edit->setValue(value.toDouble());
@@ -539,7 +540,6 @@ void TF_DIRF::SpdB_FornecedorClick()
 
 void TF_DIRF::SpdB_ResponsavelClick()
 {
-    const QString empresa = QString::number(chosenCompany());
     const QStringList sql{
         QStringLiteral("select r.codigo_funcionario \"Código\", r.nome \"Descrição\", r.cpf \"CPF\","),
         QStringLiteral("       %1 \"DDD\", %2 \"Telefone\"")
@@ -553,13 +553,14 @@ void TF_DIRF::SpdB_ResponsavelClick()
         QStringLiteral("           and f.situacao = 'A'"),
         QStringLiteral("           and f.codigo_empresa in (select fi.codigo_empresa_filial"),
         QStringLiteral("                                      from talvo_fis.filial fi"),
-        QStringLiteral("                                     where fi.codigo_empresa = %1").arg(empresa),
+        QStringLiteral("                                     where fi.codigo_empresa = :codigo_empresa"),
         QStringLiteral("                                       and fi.ativo = 1"),
         QStringLiteral("                                    union all"),
-        QStringLiteral("                                    select %1 from dual)) r").arg(empresa),
+        QStringLiteral("                                    select :codigo_empresa from dual)) r"),
         QStringLiteral(" order by r.codigo_funcionario"),
     };
-    lookUp(Edt_Responsavel, sql.join(u'\n'), &TF_DIRF::Edt_ResponsavelExit);
+    lookUp(Edt_Responsavel, sql.join(u'\n'), &TF_DIRF::Edt_ResponsavelExit,
+           {{QStringLiteral("codigo_empresa"), chosenCompany()}});
 }
 
 void TF_DIRF::Edt_TipoImpostoExit()

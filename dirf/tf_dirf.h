@@ -1,5 +1,6 @@
 #pragma once
 
+#include <forms/lookupdialog.h>
 #include <forms/printform5.h>
 
 #include <QList>
@@ -172,7 +173,8 @@ private:
 
     /// Opens the shared lookup on `sql`; a chosen value goes into `edit`,
     /// whose exit check then runs.
-    void lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)());
+    void lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)(),
+                const forms::LookupParams &params = {});
     /// Shows the declarant page that fits the company, the other hidden.
     void showDeclarantPage(const QString &tipoPessoa);
     /// Makes the visible declarant page the current tab (the legal-entity

@@ -201,10 +201,12 @@ TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
         dirf::TF_DIRF *form = showForm();
         form->MemoFilial->setPlainText(QStringLiteral("2"));
         QString sql;
+        QVariant company;
         ModalHelper helper([&](QWidget *modal) {
             auto *dialog = qobject_cast<forms::TF_PesquisaMultiplaSelecao5 *>(modal);
             ASSERT_NE(dialog, nullptr);
             sql = dialog->QueryConsulta->sql().join(u'\n');
+            company = dialog->QueryConsulta->param(QStringLiteral("codigo_empresa")).value();
             if (cancel)
                 dialog->B_Cancela->runClick();
             else
@@ -212,7 +214,9 @@ TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
         });
         form->SpdB_Filial->click();
         EXPECT_TRUE(helper.fired());
-        EXPECT_TRUE(sql.contains(QStringLiteral("and f.codigo_empresa = 1")));
+        // The company is bound, never written into the statement.
+        EXPECT_TRUE(sql.contains(QStringLiteral("and f.codigo_empresa = :codigo_empresa")));
+        EXPECT_EQ(company.toInt(), 1);
         EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("2"));
         EXPECT_EQ(key(1), QStringList{QStringLiteral("2")});
         EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
@@ -270,6 +274,31 @@ TEST_F(LookupTest, F3PicksATaxTypeAndRunsTheExitCheck)
     EXPECT_EQ(form->Edt_TipoImposto->value(), 5);
     EXPECT_EQ(form->Lbl_DescricaoTipoImposto->text(), QStringLiteral("IRRF"));
     EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+// The head company's employees and its branches', the company bound.
+TEST_F(LookupTest, TheResponsibleLookupBindsTheCompany)
+{
+    dirf::TF_DIRF *form = showForm();
+    QStringList codes;
+    QString sql;
+    QVariant company;
+    ModalHelper helper([&](QWidget *modal) {
+        ASSERT_EQ(modal, forms::F_PesquisaGlobal5);
+        const QAbstractItemModel *grid = forms::F_PesquisaGlobal5->DBGrid1->model();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            codes << grid->index(row, 0).data().toString();
+        sql = forms::F_PesquisaGlobal5->Query->sql().join(u'\n');
+        company = forms::F_PesquisaGlobal5->Query->param(QStringLiteral("codigo_empresa")).value();
+        forms::F_PesquisaGlobal5->B_Cancela->runClick();
+    });
+    form->SpdB_Responsavel->click();
+    EXPECT_TRUE(helper.fired());
+    EXPECT_TRUE(codes.contains(QStringLiteral("10")));
+    EXPECT_TRUE(codes.contains(QStringLiteral("16")));
+    EXPECT_EQ(sql.count(QStringLiteral(":codigo_empresa")), 2);
+    EXPECT_EQ(company.toInt(), 1);
+    EXPECT_TRUE(m_errors.isEmpty());
 }
 
 struct ExitCase {
