@@ -1,5 +1,6 @@
 #include "tf_dirf.h"
 
+#include <dirf/abandon.h>
 #include <dirf/correcaoretencao.h>
 #include <dirf/declarantpages.h>
 #include <dirf/declarationchecks.h>
@@ -37,6 +38,8 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <functional>
+#include <optional>
 
 namespace dirf {
 
@@ -100,14 +103,37 @@ int integerOf(const QString &line)
     return value;
 }
 
-void warning(const QString &text)
-{
-    ui::showMessage(ui::MessageKind::Warning, text);
-}
+// What an exit check found for a code: its problem, else its description;
+// and a notice that leaves the entry standing.
+struct ExitCheck {
+    static ExitCheck refused(const QString &problem) { return {problem, {}, {}}; }
+    static ExitCheck found(const QString &description) { return {{}, description, {}}; }
 
-bool canFocus(const QWidget *control)
+    QString problem;
+    QString description;
+    std::optional<QString> notice;
+};
+
+// The exit check of a code edit: 0 shows `none`; any other code is looked
+// up by `check`, and its description goes to `label`, or its problem is
+// shown as a warning, the label emptied and the focus sent back to `edit`.
+void runExitCheck(forms::TNumEdit *edit, QLabel *label, const QString &none,
+                  const std::function<ExitCheck(double code)> &check)
 {
-    return control->isVisible() && control->isEnabled();
+    if (edit->value() == 0) {
+        label->setText(none);
+        return;
+    }
+    const ExitCheck found = check(edit->value());
+    if (found.problem.isEmpty()) {
+        label->setText(found.description);
+    } else {
+        ui::showMessage(ui::MessageKind::Warning, found.problem);
+        label->clear();
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    if (found.notice)
+        ui::showMessage(ui::MessageKind::Information, *found.notice);
 }
 
 } // namespace
@@ -565,109 +591,79 @@ void TF_DIRF::SpdB_ResponsavelClick()
 
 void TF_DIRF::Edt_TipoImpostoExit()
 {
-    if (Edt_TipoImposto->value() == 0) {
-        Lbl_DescricaoTipoImposto->setText(QStringLiteral("<Todos>"));
-        return;
-    }
-    db::Query query(QStringLiteral("Data_Base"));
-    query.setSql({
-        QStringLiteral("select codigo_tipo_imposto, nvl(retencao_fonte,0) retencao_fonte, descricao"),
-        QStringLiteral("  from talvo_fis.tipo_imposto"),
-        QStringLiteral(" where codigo_tipo_imposto = :codigo_tipo_imposto"),
+    runExitCheck(Edt_TipoImposto, Lbl_DescricaoTipoImposto, QStringLiteral("<Todos>"), [](double code) {
+        db::Query query(QStringLiteral("Data_Base"));
+        query.setSql({
+            QStringLiteral("select codigo_tipo_imposto, nvl(retencao_fonte,0) retencao_fonte, descricao"),
+            QStringLiteral("  from talvo_fis.tipo_imposto"),
+            QStringLiteral(" where codigo_tipo_imposto = :codigo_tipo_imposto"),
+        });
+        query.param(QStringLiteral("codigo_tipo_imposto")).setFloat(code);
+        query.open();
+        if (query.eof())
+            return ExitCheck::refused(QStringLiteral("Atenção! Tipo Imposto informado não foi encontrado!"));
+        const QString descricao = query.fieldByName(QStringLiteral("descricao")).asString();
+        if (query.fieldByName(QStringLiteral("retencao_fonte")).asInteger() == 0)
+            return ExitCheck::refused(
+                QStringLiteral("Atenção! Tipo Imposto \"%1\" não é do tipo Retenção na Fonte!").arg(descricao));
+        return ExitCheck::found(descricao);
     });
-    query.param(QStringLiteral("codigo_tipo_imposto")).setFloat(Edt_TipoImposto->value());
-    query.open();
-    QString problem;
-    if (query.eof())
-        problem = QStringLiteral("Atenção! Tipo Imposto informado não foi encontrado!");
-    else if (query.fieldByName(QStringLiteral("retencao_fonte")).asInteger() == 0)
-        problem = QStringLiteral("Atenção! Tipo Imposto \"%1\" não é do tipo Retenção na Fonte!")
-                      .arg(query.fieldByName(QStringLiteral("descricao")).asString());
-    if (problem.isEmpty()) {
-        Lbl_DescricaoTipoImposto->setText(query.fieldByName(QStringLiteral("descricao")).asString());
-        return;
-    }
-    warning(problem);
-    Lbl_DescricaoTipoImposto->clear();
-    Edt_TipoImposto->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_DIRF::Edt_FornecedorExit()
 {
-    if (Edt_Fornecedor->value() == 0) {
-        Lbl_Fornecedor->setText(QStringLiteral("<Todos>"));
-        return;
-    }
-    db::Query query(QStringLiteral("Data_Base"));
-    query.setSql({
-        QStringLiteral("select codigo_fornecedor, situacao, razao_social"),
-        QStringLiteral("  from talvo_mat.fornecedor"),
-        QStringLiteral(" where codigo_fornecedor = :codigo_fornecedor"),
+    runExitCheck(Edt_Fornecedor, Lbl_Fornecedor, QStringLiteral("<Todos>"), [](double code) {
+        db::Query query(QStringLiteral("Data_Base"));
+        query.setSql({
+            QStringLiteral("select codigo_fornecedor, situacao, razao_social"),
+            QStringLiteral("  from talvo_mat.fornecedor"),
+            QStringLiteral(" where codigo_fornecedor = :codigo_fornecedor"),
+        });
+        query.param(QStringLiteral("codigo_fornecedor")).setFloat(code);
+        query.open();
+        if (query.eof())
+            return ExitCheck::refused(QStringLiteral("Atenção! Fornecedor informado não foi encontrado!"));
+        const QString razaoSocial = query.fieldByName(QStringLiteral("razao_social")).asString();
+        if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
+            return ExitCheck::refused(QStringLiteral("Atenção! Fornecedor \"%1\" Inativo!").arg(razaoSocial));
+        return ExitCheck::found(razaoSocial);
     });
-    query.param(QStringLiteral("codigo_fornecedor")).setFloat(Edt_Fornecedor->value());
-    query.open();
-    QString problem;
-    if (query.eof())
-        problem = QStringLiteral("Atenção! Fornecedor informado não foi encontrado!");
-    else if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
-        problem = QStringLiteral("Atenção! Fornecedor \"%1\" Inativo!")
-                      .arg(query.fieldByName(QStringLiteral("razao_social")).asString());
-    if (problem.isEmpty()) {
-        Lbl_Fornecedor->setText(query.fieldByName(QStringLiteral("razao_social")).asString());
-        return;
-    }
-    warning(problem);
-    Lbl_Fornecedor->clear();
-    Edt_Fornecedor->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_DIRF::Edt_ResponsavelExit()
 {
-    if (Edt_Responsavel->value() == 0) {
-        Lbl_Responsavel->setText(QStringLiteral("<Nenhum>"));
-        return;
-    }
-    db::Query query(QStringLiteral("Data_Base"));
-    query.setSql({
-        QStringLiteral("select r.codigo_funcionario, r.nome, r.situacao, r.tipo_entidade, r.cpf,"),
-        QStringLiteral("       %1 ddd, %2 telefone")
-            .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
-        QStringLiteral("  from (select f.codigo_empresa, f.codigo_funcionario, f.nome, f.situacao, e.tipo_entidade,"),
-        QStringLiteral("               %1 cpf, %2 fone")
-            .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
-                 sql::limpaFone(QStringLiteral("e.fone"))),
-        QStringLiteral("          from talvo_rh.funcionario f"),
-        QStringLiteral("          left join talvo_ven.entidade e on e.id_entidade = f.id_entidade"),
-        QStringLiteral("         where f.codigo_funcionario = :codigo_funcionario) r"),
-        QStringLiteral(" order by r.codigo_empresa"),
+    runExitCheck(Edt_Responsavel, Lbl_Responsavel, QStringLiteral("<Nenhum>"), [](double code) {
+        db::Query query(QStringLiteral("Data_Base"));
+        query.setSql({
+            QStringLiteral("select r.codigo_funcionario, r.nome, r.situacao, r.tipo_entidade, r.cpf,"),
+            QStringLiteral("       %1 ddd, %2 telefone")
+                .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
+            QStringLiteral(
+                "  from (select f.codigo_empresa, f.codigo_funcionario, f.nome, f.situacao, e.tipo_entidade,"),
+            QStringLiteral("               %1 cpf, %2 fone")
+                .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
+                     sql::limpaFone(QStringLiteral("e.fone"))),
+            QStringLiteral("          from talvo_rh.funcionario f"),
+            QStringLiteral("          left join talvo_ven.entidade e on e.id_entidade = f.id_entidade"),
+            QStringLiteral("         where f.codigo_funcionario = :codigo_funcionario) r"),
+            QStringLiteral(" order by r.codigo_empresa"),
+        });
+        query.param(QStringLiteral("codigo_funcionario")).setFloat(code);
+        query.open();
+        if (query.eof())
+            return ExitCheck::refused(QStringLiteral("Atenção! Responsável informado não foi encontrado!"));
+        const QString nome = query.fieldByName(QStringLiteral("nome")).asString();
+        ExitCheck check = ExitCheck::found(nome);
+        if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
+            check.problem = QStringLiteral("Atenção! Responsável \"%1\" Inativo!").arg(nome);
+        else if (query.fieldByName(QStringLiteral("tipo_entidade")).asString() != u"F")
+            check.problem =
+                QStringLiteral("Atenção! Responsável \"%1\" não é do Tipo de Entidade Funcionário!").arg(nome);
+        // The file needs the phone: told, but the entry stands.
+        check.notice = responsiblePhoneMissing(nome, query.fieldByName(QStringLiteral("ddd")).asString(),
+                                               query.fieldByName(QStringLiteral("telefone")).asString());
+        return check;
     });
-    query.param(QStringLiteral("codigo_funcionario")).setFloat(Edt_Responsavel->value());
-    query.open();
-    if (query.eof()) {
-        warning(QStringLiteral("Atenção! Responsável informado não foi encontrado!"));
-        Lbl_Responsavel->clear();
-        Edt_Responsavel->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const QString nome = query.fieldByName(QStringLiteral("nome")).asString();
-    QString problem;
-    if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
-        problem = QStringLiteral("Atenção! Responsável \"%1\" Inativo!").arg(nome);
-    else if (query.fieldByName(QStringLiteral("tipo_entidade")).asString() != u"F")
-        problem = QStringLiteral("Atenção! Responsável \"%1\" não é do Tipo de Entidade Funcionário!").arg(nome);
-    if (problem.isEmpty()) {
-        Lbl_Responsavel->setText(nome);
-    } else {
-        warning(problem);
-        Lbl_Responsavel->clear();
-        Edt_Responsavel->setFocus(Qt::OtherFocusReason);
-    }
-    if (query.fieldByName(QStringLiteral("ddd")).asString().isEmpty())
-        ui::showMessage(ui::MessageKind::Information,
-                        QStringLiteral("Atenção! O DDD do Responsável \"%1\" Não foi Informado!").arg(nome));
-    else if (query.fieldByName(QStringLiteral("telefone")).asString().isEmpty())
-        ui::showMessage(ui::MessageKind::Information,
-                        QStringLiteral("Atenção! O Telefone do Responsável \"%1\" Não foi Informado!").arg(nome));
 }
 
 void TF_DIRF::SpeedButton2Click()
@@ -754,11 +750,7 @@ QWidget *TF_DIRF::controlOf(DeclarationField field, bool naturalPerson) const
 
 void TF_DIRF::refuse(const Refusal &refusal, bool naturalPerson, bool onlyWhenFocusable)
 {
-    ui::showMessage(refusal.kind, refusal.message);
-    QWidget *control = controlOf(refusal.field, naturalPerson);
-    if (control && (!onlyWhenFocusable || canFocus(control)))
-        control->setFocus(Qt::OtherFocusReason);
-    throw talvo::SilentAbort();
+    abandon(refusal.kind, refusal.message, {controlOf(refusal.field, naturalPerson), onlyWhenFocusable});
 }
 
 } // namespace dirf

@@ -3,6 +3,7 @@
 
 #include "tf_dirf.h"
 
+#include <dirf/abandon.h>
 #include <dirf/conferencianotaentrada.h>
 #include <dirf/correcaoretencao.h>
 #include <dirf/declarantpages.h>
@@ -56,17 +57,6 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
-
-// Shows the check's message, puts the focus on `control` (when it can take
-// it, or always) and abandons the click.
-[[noreturn]] void para(const QString &mensagem, QWidget *control, bool soQuandoPodeFocar = false,
-                       ui::MessageKind tipo = ui::MessageKind::Warning)
-{
-    ui::showMessage(tipo, mensagem);
-    if (control && (!soQuandoPodeFocar || (control->isVisible() && control->isEnabled())))
-        control->setFocus(Qt::OtherFocusReason);
-    throw talvo::SilentAbort();
-}
 
 // The date in `edit` as entered: nothing, a whole date, or a half-typed one.
 EnteredDate dataDe(const ui::DateEdit *edit)
@@ -293,10 +283,11 @@ void TF_DIRF::SpeedButton1Click()
 
     V_LeiauteDirf = LeiauteDirf(int(declaration.AnoReferencia), int(declaration.Ano_base));
     if (V_LeiauteDirf.isEmpty())
-        para(QStringLiteral("Atenção! Não foi encontrado um leiaute previsto para o Ano Referência %1 e Ano "
-                            "Calendário %2 escolhidos!")
-                 .arg(referenceYearText, calendarYearText),
-             SpnEdt_Ano_Calendario, true);
+        abandon(ui::MessageKind::Warning,
+                QStringLiteral("Atenção! Não foi encontrado um leiaute previsto para o Ano Referência %1 e Ano "
+                               "Calendário %2 escolhidos!")
+                    .arg(referenceYearText, calendarYearText),
+                {SpnEdt_Ano_Calendario, true});
     declaration.Identificador_Estrutura = V_LeiauteDirf;
 
     GeraArquivo(std::move(declaration), supplierCode);
@@ -327,12 +318,8 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     forms::TF_Print_Form5::B_VisualizaClick(Sender);
     const bool imprime = Sender == B_Imprime;
     const int calendarYear = SpnEdt_Ano_Calendario->value();
-    if (chosenCompany() == 0)
-        para(QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!"), DBLkCEmpresa, false,
-             ui::MessageKind::Information);
-    if (calendarYear < 0)
-        para(QStringLiteral("Atenção! O Ano Calendário deve ser informado!"), SpnEdt_Ano_Calendario, false,
-             ui::MessageKind::Information);
+    if (const std::optional<Refusal> refusal = checkReportParameters(enteredDeclaration()))
+        refuse(*refusal, false, false);
 
     // While the database works; the printer's dialog and the preview show
     // the normal cursor.
@@ -362,8 +349,8 @@ void TF_DIRF::B_VisualizaClick(QObject *Sender)
     q.open();
     hourglass.reset();
     if (q.eof())
-        para(QStringLiteral("Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!."),
-             nullptr, false, ui::MessageKind::Information);
+        abandon(ui::MessageKind::Information,
+                QStringLiteral("Atenção! Não há dados para a Impressão do Relatório para os parâmetros informados!."));
 
     relatorio.ppLbEmpresa->setText(DBLkCEmpresa->currentText());
     relatorio.ppLbl_Filiais->setText(filiais.join(u','));

@@ -1,5 +1,6 @@
 #include "tf_geraarquivodirf.h"
 
+#include <dirf/abandon.h>
 #include <dirf/ansitextfile.h>
 #include <dirf/declarationchecks.h>
 #include <dirf/declarationfields.h>
@@ -29,10 +30,9 @@ db::Query *novaQuery(QObject *dono, const char *nome, const QStringList &sql)
 }
 
 // A failed check: its message, then the run ends without a further one.
-[[noreturn]] void falhaVerificacao(const QString &mensagem)
+[[noreturn]] void checkFailed(const QString &message)
 {
-    ui::showMessage(ui::MessageKind::Error, mensagem, ui::MessageButton::Ok);
-    throw talvo::SilentAbort();
+    abandon(ui::MessageKind::Error, message);
 }
 
 QString texto(const db::Query &query, const char *coluna)
@@ -117,7 +117,7 @@ void TF_GeraArquivoDirf::verificaFornecedoresSemEntidade()
         linhas << QStringLiteral("(%1) - %2 - CNPJ/CPF: %3")
                       .arg(texto(q, "CODIGO_FORNECEDOR"), texto(q, "RAZAO_SOCIAL"), texto(q, "CGC"));
     linhas << QStringLiteral("Por favor, complete o cadastro desses Fornecedores para continuar!");
-    falhaVerificacao(linhas.join(u'\n'));
+    checkFailed(linhas.join(u'\n'));
 }
 
 void TF_GeraArquivoDirf::Pr_GravaDIRF()
@@ -128,9 +128,9 @@ void TF_GeraArquivoDirf::Pr_GravaDIRF()
     q.open();
     // A receipt of blanks is written as none, as the writer trims it.
     if (texto(q, "indicador_retificadora") == u"S" && trimBlanks(texto(q, "numero_recibo")).isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"));
+        checkFailed(QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"));
     if (texto(q, "identificador_estrutura").isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"));
+        checkFailed(QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"));
     GravaLinhaQuery(q, 6, separador, *m_spool, tipoSeparador);
 }
 
@@ -142,11 +142,9 @@ void TF_GeraArquivoDirf::Pr_GravaRESPO()
     q.open();
     const QString nome = texto(q, "nome");
     if (texto(q, "cpf").isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O CPF do Responsável \"%1\" Não foi Informado!").arg(nome));
-    if (texto(q, "ddd").isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O DDD do Responsável \"%1\" Não foi Informado!").arg(nome));
-    if (texto(q, "telefone").isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O Telefone do Responsável \"%1\" Não foi Informado!").arg(nome));
+        checkFailed(QStringLiteral("Atenção! O CPF do Responsável \"%1\" Não foi Informado!").arg(nome));
+    if (const std::optional<QString> phone = responsiblePhoneMissing(nome, texto(q, "ddd"), texto(q, "telefone")))
+        checkFailed(*phone);
     GravaLinhaQuery(q, 8, separador, *m_spool, tipoSeparador);
 }
 
@@ -157,11 +155,11 @@ void TF_GeraArquivoDirf::Pr_GravaDECPJ()
     bindDeclaration(q, m_declaration);
     q.open();
     if (trimBlanks(texto(q, "CPF_RESPONSAVEL")).isEmpty())
-        falhaVerificacao(responsibleCpfMissingMessage());
+        checkFailed(responsibleCpfMissingMessage());
     if (const std::optional<Refusal> natureza =
             natureRefusal(texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL"), texto(q, "FUNDACAO_PUBLICA_DIREITO"),
                           q.fieldByName(QStringLiteral("NATUREZA_DECLARANTE")).asInteger()))
-        falhaVerificacao(natureza->message);
+        checkFailed(natureza->message);
     GravaLinhaQuery(q, 14, separador, *m_spool, tipoSeparador);
 }
 

@@ -1,5 +1,6 @@
 #include "dirfbatch.h"
 
+#include <dirf/abandon.h>
 #include <dirf/conferencianotaentrada.h>
 #include <dirf/correcaoretencao.h>
 #include <dirf/declarationchecks.h>
@@ -69,10 +70,8 @@ BatchResult GeraArquivoDirfBatch(const QStringList &assignments, const QList<dou
         // The form's checks in its order, but those the generator makes
         // again itself.
         const auto refuse = [](const std::optional<dirf::Refusal> &refusal) {
-            if (refusal) {
-                ui::showMessage(refusal->kind, refusal->message);
-                throw talvo::SilentAbort();
-            }
+            if (refusal)
+                dirf::abandon(refusal->kind, refusal->message);
         };
         refuse(dirf::checkParameters(declaration, dirf::CheckScope::NotRepeatedByGenerator));
         frame::LimpaClausulaIn(10);

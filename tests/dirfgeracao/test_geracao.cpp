@@ -460,7 +460,9 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
                                 .arg(nota)
                                 .arg(tipo);
     EXPECT_TRUE(QTest::qWaitFor([&] { return db().scalar(gravado).toInt() == 4; }));
-    EXPECT_EQ(view->model()->index(0, 7).data().toString(), QStringLiteral("1708"));
+    // The cell shows which of the two it holds.
+    EXPECT_EQ(view->model()->index(0, 7).data().toString(),
+              QStringLiteral("1708 - Serviços profissionais, pelo pagamento"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
     db().exec(QStringLiteral("update talvo_mat.tributacao_entrada set id_tipo_retencao_irrf = null "
                              "where sequencial_nota_entrada = %1 and codigo_tipo_imposto = %2")
