@@ -1,7 +1,7 @@
 // The DIRF form's generation checks, correction tab and checking report,
 // driven through the shown form on the demo data, with the library loaded
 // and bound to the fixture database.
-#include "../dirf/reportandfile.h"
+#include "../reportandfile.h"
 
 #include <support/dirflayout.h>
 #include <support/modalhelper.h>
