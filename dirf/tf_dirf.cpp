@@ -1,7 +1,9 @@
 #include "tf_dirf.h"
 
 #include <dirf/abandon.h>
+#include <dirf/checkingreport.h>
 #include <dirf/correcaoretencao.h>
+#include <dirf/correctiontab.h>
 #include <dirf/declarantpages.h>
 #include <dirf/declarationchecks.h>
 #include <dirf/geraarquivodirfsql.h>
@@ -178,7 +180,6 @@ TF_DIRF::TF_DIRF(QWidget *parent) : forms::TF_Print_Form5(parent)
     });
     Qr_Tipo_Retencao_Irrf = statement(this, QStringLiteral("Qr_Tipo_Retencao_Irrf"));
     Qr_Tipo_Retencao_Irrf->setSql(correcao::tipoRetencaoIrrfSql());
-    Qr_ImpostoSemRetencao = statement(this, QStringLiteral("Qr_ImpostoSemRetencao"));
     Q_ConferenciaNotaEntrada = statement(this, QStringLiteral("Q_ConferenciaNotaEntrada"));
 
     SaveDialog1 = named(new ui::SaveDialog(this), QStringLiteral("SaveDialog1"));
@@ -329,7 +330,7 @@ void TF_DIRF::buildPages()
     PgC_IdentificadorPessoa = named(new QTabWidget(this), QStringLiteral("PgC_IdentificadorPessoa"));
     TbS_PessoaFisica = new NaturalPersonPage(PgC_IdentificadorPessoa);
     TbS_PessoaJuridica = new LegalEntityPage(PgC_IdentificadorPessoa);
-    TbS_ImpostoSemRetencao = named(new QWidget(PgC_IdentificadorPessoa), QStringLiteral("TbS_ImpostoSemRetencao"));
+    TbS_ImpostoSemRetencao = new CorrectionTab(Qr_Tipo_Retencao_Irrf, PgC_IdentificadorPessoa);
     PgC_IdentificadorPessoa->addTab(TbS_PessoaFisica, QStringLiteral("Identificador Pessoa Física"));
     PgC_IdentificadorPessoa->addTab(TbS_PessoaJuridica, QStringLiteral("Identificador Pessoa Jurídica"));
     PgC_IdentificadorPessoa->addTab(TbS_ImpostoSemRetencao, QStringLiteral("Relação de Impostos Retidos na Fonte"));
@@ -354,27 +355,69 @@ void TF_DIRF::FormShow()
     // The company set here is loaded by the steps below, not as a change.
     const QScopedValueRollback showing(m_showing, true);
     const ui::HourglassCursor hourglass;
-    // 1. The lists.
+    // The company and nature lists.
     Q_Empresa->close();
     Q_Empresa->open();
     Qr_NaturezaDeclarente->close();
     Qr_NaturezaDeclarente->open();
-    // 2. to 4. The head company of the session's company; the years before
-    // the server's.
+    // The head company of the session's company; the years before the
+    // server's.
     const int ano = frame::DataHoraServidor().date().year();
     DBLkCEmpresa->setKeyValue(frame::EmpresaMatriz(double(frame::EmpresaAtual().toInt64())));
     SpnEdt_Ano_Calendario->setValue(ano - 1);
-    // 5., 6.
+    // An original declaration, with the company's branches.
     RdG_FinalidadeArquivo->setItemIndex(0);
     CarregaFiliais();
-    // 7. The declarant pages.
+    // The declarant pages, empty, with the page that fits the company.
     TbS_PessoaJuridica->LkpC_NaturezaDeclarente->setKeyValue(0);
     TbS_PessoaJuridica->Edt_CPF_Responsavel->setEditMask(cpfMask);
     TbS_PessoaFisica->Edt_CpfInvesntariante->setEditMask(cpfMask);
     showFittingPage();
-    // 8.
+    // The retention types the correction grid offers.
     Qr_Tipo_Retencao_Irrf->close();
     Qr_Tipo_Retencao_Irrf->open();
+}
+
+void TF_DIRF::B_LocalizaClick()
+{
+    reloadCorrectionList(SpnEdt_Ano_Calendario->value(), Edt_Fornecedor->value(), Edt_TipoImposto->value());
+}
+
+void TF_DIRF::reloadCorrectionList(int calendarYear, double supplierCode, double taxTypeCode)
+{
+    const ui::HourglassCursor hourglass;
+    CarregaClausulaInEmpresas();
+    TbS_ImpostoSemRetencao->reload(calendarYear, supplierCode, taxTypeCode);
+}
+
+void TF_DIRF::PgC_IdentificadorPessoaChange()
+{
+    if (PgC_IdentificadorPessoa->currentWidget() == TbS_ImpostoSemRetencao)
+        B_LocalizaClick();
+}
+
+void TF_DIRF::B_VisualizaClick(QObject *Sender)
+{
+    forms::TF_Print_Form5::B_VisualizaClick(Sender);
+    if (const std::optional<Refusal> refusal = checkReportParameters(enteredDeclaration()))
+        refuse(*refusal, false, false);
+    {
+        const ui::HourglassCursor hourglass;
+        storeCompanies(1, true);
+    }
+    CheckingReportRequest request;
+    request.company = DBLkCEmpresa->currentText();
+    // The branches as the user typed them, not as they were read.
+    request.branches = MemoFilial->toPlainText().split(u'\n');
+    request.branches.removeAll(QString());
+    request.calendarYear = SpnEdt_Ano_Calendario->value();
+    // The codes as their edits show them.
+    request.taxTypeCode = Edt_TipoImposto->value();
+    request.taxTypeText = Edt_TipoImposto->formattedText() + QStringLiteral(" - ") + Lbl_DescricaoTipoImposto->text();
+    request.supplierCode = Edt_Fornecedor->value();
+    request.supplierText = Edt_Fornecedor->formattedText() + QStringLiteral(" - ") + Lbl_Fornecedor->text();
+    request.print = Sender == B_Imprime;
+    runCheckingReport(request, this);
 }
 
 void TF_DIRF::B_ImprimeClick(QObject *Sender)
@@ -400,7 +443,7 @@ void TF_DIRF::companyChanged()
     if (PgC_IdentificadorPessoa->currentWidget() == TbS_ImpostoSemRetencao)
         B_LocalizaClick();
     else
-        Qr_ImpostoSemRetencao->close(); // reloaded when the tab is shown
+        TbS_ImpostoSemRetencao->clear(); // reloaded when the tab is shown
 }
 
 void TF_DIRF::showFittingPage()

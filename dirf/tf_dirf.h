@@ -36,6 +36,7 @@ class ToolButton;
 
 namespace dirf {
 
+class CorrectionTab;
 class LegalEntityPage;
 class NaturalPersonPage;
 struct DirfDeclaration;
@@ -47,8 +48,9 @@ enum class DeclarationField;
 /// target file, the declarant's particulars on the page that fits the
 /// company, and the correction tab. Created and shown by Ex_F_DIRF.
 ///
-/// The generation ("&Gerar Arquivo"), the correction tab and the checking
-/// report ("&Visualiza", "&Imprime") live in tf_dirf_geracao.cpp.
+/// The generation ("&Gerar Arquivo") lives in tf_dirf_geracao.cpp, the
+/// correction tab in correctiontab.*, the checking report in
+/// checkingreport.*.
 class TF_DIRF : public forms::TF_Print_Form5
 {
     Q_OBJECT
@@ -85,15 +87,12 @@ public:
     QTabWidget *PgC_IdentificadorPessoa;
     NaturalPersonPage *TbS_PessoaFisica;
     LegalEntityPage *TbS_PessoaJuridica;
-    QWidget *TbS_ImpostoSemRetencao;
-    ui::TableGrid *Grid_RetidoFonte = nullptr;
-    QTableView *View_ImpostoSemRetencao = nullptr;
+    CorrectionTab *TbS_ImpostoSemRetencao;
 
     // Statements (all on "Data_Base").
     db::Query *Q_Empresa;
     db::Query *Qr_NaturezaDeclarente;
     db::Query *Qr_Tipo_Retencao_Irrf;
-    db::Query *Qr_ImpostoSemRetencao;
     db::Query *Q_ConferenciaNotaEntrada;
     std::unique_ptr<report::Report> ppReportConferenciaNotaEntrada;
     std::unique_ptr<report::QueryPipeline> ppDBConferenciaNotaEntrada;
@@ -122,7 +121,7 @@ public:
     void Edt_CPF_ResponsavelExit();
     void Edt_CpfInvesntarianteExit();
 
-    // tf_dirf_geracao.cpp: generation, correction tab, checking report.
+    // Generation (tf_dirf_geracao.cpp), correction tab, checking report.
     void SpeedButton1Click();
     void B_LocalizaClick();
     /// The page control switched to another tab by the user.
@@ -140,8 +139,7 @@ public:
 private:
     void buildPanel();
     void buildPages();
-    /// Creates what tf_dirf_geracao.cpp adds to the form (the correction
-    /// tab's grid, the entry-invoice report) and sets its statements.
+    /// Creates the generation's entry-invoice report and sets its statement.
     void setUpGenerationParts();
 
     /// Clears scratch key `chave` and stores under it the chosen company

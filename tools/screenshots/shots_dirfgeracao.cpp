@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "shots.h"
 
+#include <dirf/correctiontab.h>
 #include <dirf/tf_dirf.h>
 #include <forms/preview.h>
 

@@ -2,6 +2,7 @@
 
 #include <support/modalhelper.h>
 
+#include <dirf/correctiontab.h>
 #include <dirf/declarantpages.h>
 #include <dirf/declarationfields.h>
 #include <forms/numedit.h>
@@ -154,7 +155,7 @@ TEST_F(FormShowTest, EveryChoiceOfACompanyReloadsWhatDependsOnIt)
         QTabBar *tabs = form->PgC_IdentificadorPessoa->tabBar();
         const int correcao = form->PgC_IdentificadorPessoa->indexOf(form->TbS_ImpostoSemRetencao);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(correcao).center());
-        ASSERT_TRUE(form->Qr_ImpostoSemRetencao->isActive());
+        ASSERT_TRUE(form->TbS_ImpostoSemRetencao->statement()->isActive());
 
         chooseCompany(form->DBLkCEmpresa, 1, mouse);
         EXPECT_TRUE(QTest::qWaitFor([form] { return form->chosenCompany() == 5; }));
@@ -163,7 +164,7 @@ TEST_F(FormShowTest, EveryChoiceOfACompanyReloadsWhatDependsOnIt)
         EXPECT_EQ(key(10), QStringList{QStringLiteral("5")});
         EXPECT_TRUE(tabVisible(form, form->TbS_PessoaFisica));
         EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaFisica);
-        EXPECT_EQ(form->Grid_RetidoFonte->dataSource()->rowCount(), 0);
+        EXPECT_EQ(form->TbS_ImpostoSemRetencao->grid()->dataSource()->rowCount(), 0);
 
         chooseCompany(form->DBLkCEmpresa, 0, mouse);
         EXPECT_TRUE(QTest::qWaitFor([form] { return form->chosenCompany() == 1; }));

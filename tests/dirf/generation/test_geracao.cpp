@@ -7,6 +7,7 @@
 #include <support/modalhelper.h>
 #include <support/testdatabase.h>
 
+#include <dirf/correctiontab.h>
 #include <dirf/declarantpages.h>
 #include <dirf/rconferenciadirf.h>
 #include <dirf/tf_dirf.h>
@@ -179,7 +180,7 @@ TEST_F(GeracaoTest, StopsWhileARowOfTheYearLacksItsRetentionCode)
     EXPECT_EQ(m_messages.texts(), QStringList{semRetencao});
     EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("parado.txt"))));
     // The correction tab lists the rows without a code first.
-    const ui::DataSource *linhas = form->Grid_RetidoFonte->dataSource();
+    const ui::DataSource *linhas = form->TbS_ImpostoSemRetencao->grid()->dataSource();
     ASSERT_GE(linhas->rowCount(), 4);
     for (int row = 0; row < 3; ++row)
         EXPECT_TRUE(linhas->value(row, QStringLiteral("CODIGO_RETENCAO")).isNull()) << row;
@@ -407,15 +408,15 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
     QTabWidget *paginas = form->PgC_IdentificadorPessoa;
     QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {},
                       paginas->tabBar()->tabRect(paginas->indexOf(form->TbS_ImpostoSemRetencao)).center());
-    const ui::DataSource *linhas = form->Grid_RetidoFonte->dataSource();
+    const ui::DataSource *linhas = form->TbS_ImpostoSemRetencao->grid()->dataSource();
     QTRY_VERIFY(linhas->rowCount() > 0);
-    EXPECT_TRUE(form->Grid_RetidoFonte->footerText(QStringLiteral("IMPOSTO_CREDITADO")).startsWith(u' '));
+    EXPECT_TRUE(form->TbS_ImpostoSemRetencao->grid()->footerText(QStringLiteral("IMPOSTO_CREDITADO")).startsWith(u' '));
     retrata(form, QStringLiteral("dirf_correcao.png"));
     // Within the window, no text is cut but the company names, which take
     // the room left ("PIS/COFINS/CSLL retidos" among the taxes): each other
     // column is as wide as the view measures its texts.
     {
-        const QTableView *grade = form->View_ImpostoSemRetencao;
+        const QTableView *grade = form->TbS_ImpostoSemRetencao->grid()->view();
         const QAbstractItemView *medida = grade;
         int largura = 0;
         for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna) {
@@ -430,7 +431,7 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
     }
     const int nota = linhas->value(0, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt();
     const int tipo = linhas->value(0, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt();
-    QTableView *view = form->View_ImpostoSemRetencao;
+    QTableView *view = form->TbS_ImpostoSemRetencao->grid()->view();
     view->setFocus();
     view->setCurrentIndex(view->model()->index(0, 7));
     QTest::keyClick(view, Qt::Key_F2);
@@ -496,7 +497,7 @@ TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
 {
     dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("ampulheta.txt")));
     QList<Qt::CursorShape> aoAbrir;
-    for (db::Query *consulta : {form->Qr_ImpostoSemRetencao, form->Q_ConferenciaNotaEntrada})
+    for (db::Query *consulta : {form->TbS_ImpostoSemRetencao->statement(), form->Q_ConferenciaNotaEntrada})
         QObject::connect(consulta, &db::Query::opened, form, [&aoAbrir] { aoAbrir << formaDoCursor(); });
     CursorNasMensagens mensagens;
 
