@@ -6,6 +6,7 @@
 #include <dirf/correctiontab.h>
 #include <dirf/declarantpages.h>
 #include <dirf/declarationchecks.h>
+#include <dirf/formsql.h>
 #include <dirf/geraarquivodirfsql.h>
 #include <forms/numedit.h>
 #include <forms/pesquisaglobal5.h>
@@ -161,23 +162,9 @@ TF_DIRF::TF_DIRF(QWidget *parent) : forms::TF_Print_Form5(parent)
     ToolBar1->addButton(SpeedButton1);
 
     Q_Empresa = statement(this, QStringLiteral("Q_Empresa"));
-    Q_Empresa->setSql({
-        QStringLiteral("select e.codigo_empresa,"),
-        QStringLiteral("       '('||to_char(e.codigo_empresa,'09')||') '||e.razao_social razao_social,"),
-        QStringLiteral("       e.tipo_pessoa"),
-        QStringLiteral("  from talvo_fis.empresa e"),
-        QStringLiteral(" where talvo.permissao_empresa(e.codigo_empresa) = 1"),
-        QStringLiteral("   and not exists (select 1"),
-        QStringLiteral("                     from talvo_fis.filial f"),
-        QStringLiteral("                    where f.codigo_empresa_filial = e.codigo_empresa"),
-        QStringLiteral("                      and f.codigo_empresa <> e.codigo_empresa)"),
-        QStringLiteral(" order by 2"),
-    });
+    Q_Empresa->setSql(formsql::companies());
     Qr_NaturezaDeclarente = statement(this, QStringLiteral("Qr_NaturezaDeclarente"));
-    Qr_NaturezaDeclarente->setSql({
-        QStringLiteral("select codigo, (codigo||' - '||descricao) descricao"),
-        QStringLiteral("  from talvo_fis.v_natureza_declarante_dirf"),
-    });
+    Qr_NaturezaDeclarente->setSql(formsql::declarantNatures());
     Qr_Tipo_Retencao_Irrf = statement(this, QStringLiteral("Qr_Tipo_Retencao_Irrf"));
     Qr_Tipo_Retencao_Irrf->setSql(correcao::tipoRetencaoIrrfSql());
     Q_ConferenciaNotaEntrada = statement(this, QStringLiteral("Q_ConferenciaNotaEntrada"));
@@ -506,13 +493,7 @@ void TF_DIRF::CarregaFiliais()
     MemoFilial->clear();
     {
         db::Query query(QStringLiteral("Data_Base"));
-        query.setSql({
-            QStringLiteral("select codigo_empresa_filial"),
-            QStringLiteral("  from talvo_fis.filial"),
-            QStringLiteral(" where codigo_empresa = :codigo_empresa"),
-            QStringLiteral("   and ativo = 1"),
-            QStringLiteral(" order by codigo_empresa_filial"),
-        });
+        query.setSql(formsql::activeBranches());
         query.param(QStringLiteral("codigo_empresa")).setInteger(chosenCompany());
         query.open();
         for (; !query.eof(); query.next())
@@ -531,14 +512,7 @@ void TF_DIRF::SpdB_FilialClick()
 {
     storeCompanies(1, false);
     MemoFilial->setFocus(Qt::OtherFocusReason);
-    const QString sql =
-        QStringLiteral("select f.codigo_empresa_filial \"Empresa\",\n"
-                       "       '('||to_char(f.codigo_empresa_filial,'09')||')'||e.razao_social \"Razão Social\"\n"
-                       "  from talvo_fis.filial f, talvo_fis.empresa e\n"
-                       " where e.codigo_empresa = f.codigo_empresa_filial\n"
-                       "   and f.ativo = 1\n"
-                       "   and f.codigo_empresa = :codigo_empresa\n"
-                       " order by f.codigo_empresa_filial");
+    const QString sql = formsql::branchLookup();
     {
         auto *dialog = new forms::TF_PesquisaMultiplaSelecao5(nullptr);
         const auto release = talvo::finally([dialog] { ui::Application::instance().release(dialog); });
@@ -585,50 +559,17 @@ void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*
 
 void TF_DIRF::SpdB_TipoImpostoClick()
 {
-    lookUp(Edt_TipoImposto,
-           QStringLiteral("select codigo_tipo_imposto \"Código\", descricao \"Descrição\"\n"
-                          "  from talvo_fis.tipo_imposto\n"
-                          " where retencao_fonte = 1\n"
-                          "union all\n"
-                          "select 0, '<Todos>' from dual\n"
-                          " order by 1"),
-           &TF_DIRF::Edt_TipoImpostoExit);
+    lookUp(Edt_TipoImposto, formsql::taxTypeLookup(), &TF_DIRF::Edt_TipoImpostoExit);
 }
 
 void TF_DIRF::SpdB_FornecedorClick()
 {
-    lookUp(Edt_Fornecedor,
-           QStringLiteral("select codigo_fornecedor \"Código\", razao_social \"Nome\"\n"
-                          "  from talvo_mat.fornecedor\n"
-                          " where situacao = 'A'\n"
-                          "union all\n"
-                          "select 0, '<Todos>' from dual\n"
-                          " order by 1"),
-           &TF_DIRF::Edt_FornecedorExit);
+    lookUp(Edt_Fornecedor, formsql::supplierLookup(), &TF_DIRF::Edt_FornecedorExit);
 }
 
 void TF_DIRF::SpdB_ResponsavelClick()
 {
-    const QStringList sql{
-        QStringLiteral("select r.codigo_funcionario \"Código\", r.nome \"Descrição\", r.cpf \"CPF\","),
-        QStringLiteral("       %1 \"DDD\", %2 \"Telefone\"")
-            .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
-        QStringLiteral("  from (select f.codigo_funcionario, f.nome, %1 cpf, %2 fone")
-            .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
-                 sql::limpaFone(QStringLiteral("e.fone"))),
-        QStringLiteral("          from talvo_rh.funcionario f, talvo_ven.entidade e"),
-        QStringLiteral("         where e.id_entidade = f.id_entidade"),
-        QStringLiteral("           and e.tipo_entidade = 'F'"),
-        QStringLiteral("           and f.situacao = 'A'"),
-        QStringLiteral("           and f.codigo_empresa in (select fi.codigo_empresa_filial"),
-        QStringLiteral("                                      from talvo_fis.filial fi"),
-        QStringLiteral("                                     where fi.codigo_empresa = :codigo_empresa"),
-        QStringLiteral("                                       and fi.ativo = 1"),
-        QStringLiteral("                                    union all"),
-        QStringLiteral("                                    select :codigo_empresa from dual)) r"),
-        QStringLiteral(" order by r.codigo_funcionario"),
-    };
-    lookUp(Edt_Responsavel, sql.join(u'\n'), &TF_DIRF::Edt_ResponsavelExit,
+    lookUp(Edt_Responsavel, formsql::responsibleLookup(), &TF_DIRF::Edt_ResponsavelExit,
            {{QStringLiteral("codigo_empresa"), chosenCompany()}});
 }
 
@@ -636,11 +577,7 @@ void TF_DIRF::Edt_TipoImpostoExit()
 {
     runExitCheck(Edt_TipoImposto, Lbl_DescricaoTipoImposto, QStringLiteral("<Todos>"), [](double code) {
         db::Query query(QStringLiteral("Data_Base"));
-        query.setSql({
-            QStringLiteral("select codigo_tipo_imposto, nvl(retencao_fonte,0) retencao_fonte, descricao"),
-            QStringLiteral("  from talvo_fis.tipo_imposto"),
-            QStringLiteral(" where codigo_tipo_imposto = :codigo_tipo_imposto"),
-        });
+        query.setSql(formsql::taxType());
         query.param(QStringLiteral("codigo_tipo_imposto")).setFloat(code);
         query.open();
         if (query.eof())
@@ -657,11 +594,7 @@ void TF_DIRF::Edt_FornecedorExit()
 {
     runExitCheck(Edt_Fornecedor, Lbl_Fornecedor, QStringLiteral("<Todos>"), [](double code) {
         db::Query query(QStringLiteral("Data_Base"));
-        query.setSql({
-            QStringLiteral("select codigo_fornecedor, situacao, razao_social"),
-            QStringLiteral("  from talvo_mat.fornecedor"),
-            QStringLiteral(" where codigo_fornecedor = :codigo_fornecedor"),
-        });
+        query.setSql(formsql::supplier());
         query.param(QStringLiteral("codigo_fornecedor")).setFloat(code);
         query.open();
         if (query.eof())
@@ -677,20 +610,7 @@ void TF_DIRF::Edt_ResponsavelExit()
 {
     runExitCheck(Edt_Responsavel, Lbl_Responsavel, QStringLiteral("<Nenhum>"), [](double code) {
         db::Query query(QStringLiteral("Data_Base"));
-        query.setSql({
-            QStringLiteral("select r.codigo_funcionario, r.nome, r.situacao, r.tipo_entidade, r.cpf,"),
-            QStringLiteral("       %1 ddd, %2 telefone")
-                .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
-            QStringLiteral(
-                "  from (select f.codigo_empresa, f.codigo_funcionario, f.nome, f.situacao, e.tipo_entidade,"),
-            QStringLiteral("               %1 cpf, %2 fone")
-                .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
-                     sql::limpaFone(QStringLiteral("e.fone"))),
-            QStringLiteral("          from talvo_rh.funcionario f"),
-            QStringLiteral("          left join talvo_ven.entidade e on e.id_entidade = f.id_entidade"),
-            QStringLiteral("         where f.codigo_funcionario = :codigo_funcionario) r"),
-            QStringLiteral(" order by r.codigo_empresa"),
-        });
+        query.setSql(formsql::responsible());
         query.param(QStringLiteral("codigo_funcionario")).setFloat(code);
         query.open();
         if (query.eof())
@@ -719,10 +639,7 @@ void TF_DIRF::SpeedButton2Click()
 QString TF_DIRF::LeiauteDirf(int AnoReferencia, int AnoCalendario)
 {
     db::Query query(QStringLiteral("Data_Base"));
-    query.setSql({
-        QStringLiteral("select talvo_fis.leiaute_dirf(:ano_referencia, :ano_calendario) leiaute"),
-        QStringLiteral("  from talvo.dual"),
-    });
+    query.setSql(formsql::layout());
     query.param(QStringLiteral("ANO_REFERENCIA")).setInteger(AnoReferencia);
     query.param(QStringLiteral("ANO_CALENDARIO")).setInteger(AnoCalendario);
     query.open();

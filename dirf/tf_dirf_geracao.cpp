@@ -11,6 +11,7 @@
 #include <dirf/declarationfields.h>
 #include <dirf/dirfdeclaration.h>
 #include <dirf/formrelease.h>
+#include <dirf/formsql.h>
 #include <dirf/invoicechecks.h>
 #include <dirf/tf_geraarquivodirf.h>
 #include <forms/numedit.h>
@@ -176,8 +177,7 @@ void TF_DIRF::SpeedButton1Click()
 double TF_DIRF::IdEntidadeFornecedor(double supplierCode)
 {
     db::Query query(QStringLiteral("Data_Base"));
-    query.setSql(QStringList{QStringLiteral("select id_entidade"), QStringLiteral("  from talvo_mat.fornecedor"),
-                             QStringLiteral(" where codigo_fornecedor = :codigo_fornecedor")});
+    query.setSql(formsql::supplierEntity());
     query.param(QStringLiteral("CODIGO_FORNECEDOR")).setFloat(supplierCode);
     query.open();
     return query.eof() ? 0.0 : query.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
