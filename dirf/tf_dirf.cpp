@@ -7,7 +7,6 @@
 #include <dirf/declarantpages.h>
 #include <dirf/declarationchecks.h>
 #include <dirf/formsql.h>
-#include <dirf/geraarquivodirfsql.h>
 #include <forms/numedit.h>
 #include <forms/pesquisaglobal5.h>
 #include <forms/pesquisamultiplaselecao5.h>

@@ -58,6 +58,44 @@ public:
     explicit TF_DIRF(QWidget *parent = nullptr);
     ~TF_DIRF() override;
 
+    // Loading, company and branches, years, purpose.
+    void FormShow() override;
+    void DBLkCEmpresaCloseUp();
+    void Q_EmpresaAfterScroll();
+    void Qr_NaturezaDeclarenteAfterScroll();
+    void SpdB_FilialClick();
+    void SpnEdt_Ano_CalendarioChange();
+    void RdG_FinalidadeArquivoClick();
+
+    // Lookups (F3 in an edit clicks its button) and exit checks.
+    void SpdB_TipoImpostoClick();
+    void SpdB_ResponsavelClick();
+    void SpdB_FornecedorClick();
+    void Edt_TipoImpostoExit();
+    void Edt_ResponsavelExit();
+    void Edt_FornecedorExit();
+    void SpeedButton2Click();
+
+    // Declarant pages.
+    void Edt_CPF_ResponsavelExit();
+    void Edt_CpfInvesntarianteExit();
+
+    // Generation (tf_dirf_geracao.cpp), correction tab, checking report.
+    void SpeedButton1Click();
+    void B_LocalizaClick();
+    /// The page control switched to another tab by the user.
+    void PgC_IdentificadorPessoaChange();
+    void B_VisualizaClick(QObject *Sender) override;
+    /// "&Imprime" runs the same handler as "&Visualiza".
+    void B_ImprimeClick(QObject *Sender) override;
+
+    /// The companies of the memo, one per non-empty line. Throws the
+    /// conversion error for a line that is not an integer.
+    QList<int> branchesInMemo() const;
+    /// The chosen company: the combo's key value as an integer (0 for none).
+    int chosenCompany() const;
+
+private:
     // Tool bar, besides the inherited buttons.
     ui::ToolButton *B_Localiza;
     ui::ToolButton *SpeedButton1;
@@ -99,44 +137,6 @@ public:
 
     ui::SaveDialog *SaveDialog1;
 
-    // Loading, company and branches, years, purpose.
-    void FormShow() override;
-    void DBLkCEmpresaCloseUp();
-    void Q_EmpresaAfterScroll();
-    void Qr_NaturezaDeclarenteAfterScroll();
-    void SpdB_FilialClick();
-    void SpnEdt_Ano_CalendarioChange();
-    void RdG_FinalidadeArquivoClick();
-
-    // Lookups (F3 in an edit clicks its button) and exit checks.
-    void SpdB_TipoImpostoClick();
-    void SpdB_ResponsavelClick();
-    void SpdB_FornecedorClick();
-    void Edt_TipoImpostoExit();
-    void Edt_ResponsavelExit();
-    void Edt_FornecedorExit();
-    void SpeedButton2Click();
-
-    // Declarant pages.
-    void Edt_CPF_ResponsavelExit();
-    void Edt_CpfInvesntarianteExit();
-
-    // Generation (tf_dirf_geracao.cpp), correction tab, checking report.
-    void SpeedButton1Click();
-    void B_LocalizaClick();
-    /// The page control switched to another tab by the user.
-    void PgC_IdentificadorPessoaChange();
-    void B_VisualizaClick(QObject *Sender) override;
-    /// "&Imprime" runs the same handler as "&Visualiza".
-    void B_ImprimeClick(QObject *Sender) override;
-
-    /// The companies of the memo, one per non-empty line. Throws the
-    /// conversion error for a line that is not an integer.
-    QList<int> branchesInMemo() const;
-    /// The chosen company: the combo's key value as an integer (0 for none).
-    int chosenCompany() const;
-
-private:
     void buildPanel();
     void buildPages();
     /// Creates the generation's entry-invoice report and sets its statement.
