@@ -18,10 +18,10 @@ namespace dirf {
 
 namespace {
 
-const QString separador = QStringLiteral("|");
-constexpr int tipoSeparador = 9;
+const QString separator = QStringLiteral("|");
+constexpr int separatorKind = 9;
 
-db::Query *novaQuery(QObject *dono, const char *nome, const QStringList &sql)
+db::Query *newStatement(QObject *dono, const char *nome, const QStringList &sql)
 {
     auto *query = new db::Query(QStringLiteral("Data_Base"), dono);
     query->setObjectName(QString::fromLatin1(nome));
@@ -35,12 +35,12 @@ db::Query *novaQuery(QObject *dono, const char *nome, const QStringList &sql)
     abandon(ui::MessageKind::Error, message);
 }
 
-QString texto(const db::Query &query, const char *coluna)
+QString textOf(const db::Query &query, const char *coluna)
 {
     return query.fieldByName(QString::fromLatin1(coluna)).asString();
 }
 
-double numero(const QString &valor)
+double numberOf(const QString &valor)
 {
     bool ok = false;
     const double resultado = valor.trimmed().toDouble(&ok);
@@ -52,12 +52,12 @@ double numero(const QString &valor)
 } // namespace
 
 TF_GeraArquivoDirf::TF_GeraArquivoDirf(DirfDeclaration declaration, QWidget *owner)
-    : ui::Form(owner), m_declaration(std::move(declaration)), m_qDirf(novaQuery(this, "Q_DIRF", sql::dirf())),
-      m_qRespo(novaQuery(this, "Q_RESPO", sql::respo())), m_qDecpj(novaQuery(this, "Q_DECPJ", sql::decpj())),
-      m_qDecpf(novaQuery(this, "Q_DECPF", sql::decpf())), m_qIdrec(novaQuery(this, "Q_IDREC", sql::idrec())),
-      m_qBeneficiarios(novaQuery(this, "Q_BPFDEC_BPJDEC", sql::beneficiarios())),
-      m_qBeneficiariosPJ(novaQuery(this, "Q_BPJDEC", sql::beneficiarios())),
-      m_qValores(novaQuery(this, "Q_RTRT_RTPO_RTIRF", sql::valores()))
+    : ui::Form(owner), m_declaration(std::move(declaration)), m_qDirf(newStatement(this, "Q_DIRF", sql::dirf())),
+      m_qRespo(newStatement(this, "Q_RESPO", sql::respo())), m_qDecpj(newStatement(this, "Q_DECPJ", sql::decpj())),
+      m_qDecpf(newStatement(this, "Q_DECPF", sql::decpf())), m_qIdrec(newStatement(this, "Q_IDREC", sql::idrec())),
+      m_qBeneficiarios(newStatement(this, "Q_BPFDEC_BPJDEC", sql::beneficiarios())),
+      m_qBeneficiariosPJ(newStatement(this, "Q_BPJDEC", sql::beneficiarios())),
+      m_qValores(newStatement(this, "Q_RTRT_RTPO_RTIRF", sql::valores()))
 {
     setObjectName(QStringLiteral("F_GeraArquivoDirf"));
     setWindowTitle(QStringLiteral("F_GeraArquivoDirf"));
@@ -115,7 +115,7 @@ void TF_GeraArquivoDirf::verificaFornecedoresSemEntidade()
                            .arg(qint64(m_declaration.Ano_base))};
     for (; !q.eof(); q.next())
         linhas << QStringLiteral("(%1) - %2 - CNPJ/CPF: %3")
-                      .arg(texto(q, "CODIGO_FORNECEDOR"), texto(q, "RAZAO_SOCIAL"), texto(q, "CGC"));
+                      .arg(textOf(q, "CODIGO_FORNECEDOR"), textOf(q, "RAZAO_SOCIAL"), textOf(q, "CGC"));
     linhas << QStringLiteral("Por favor, complete o cadastro desses Fornecedores para continuar!");
     checkFailed(linhas.join(u'\n'));
 }
@@ -127,11 +127,11 @@ void TF_GeraArquivoDirf::Pr_GravaDIRF()
     bindDeclaration(q, m_declaration);
     q.open();
     // A receipt of blanks is written as none, as the writer trims it.
-    if (texto(q, "indicador_retificadora") == u"S" && trimBlanks(texto(q, "numero_recibo")).isEmpty())
+    if (textOf(q, "indicador_retificadora") == u"S" && trimBlanks(textOf(q, "numero_recibo")).isEmpty())
         checkFailed(QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"));
-    if (texto(q, "identificador_estrutura").isEmpty())
+    if (textOf(q, "identificador_estrutura").isEmpty())
         checkFailed(QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"));
-    GravaLinhaQuery(q, 6, separador, *m_spool, tipoSeparador);
+    GravaLinhaQuery(q, 6, separator, *m_spool, separatorKind);
 }
 
 void TF_GeraArquivoDirf::Pr_GravaRESPO()
@@ -140,12 +140,12 @@ void TF_GeraArquivoDirf::Pr_GravaRESPO()
     q.close();
     bindDeclaration(q, m_declaration);
     q.open();
-    const QString nome = texto(q, "nome");
-    if (texto(q, "cpf").isEmpty())
+    const QString nome = textOf(q, "nome");
+    if (textOf(q, "cpf").isEmpty())
         checkFailed(QStringLiteral("Atenção! O CPF do Responsável \"%1\" Não foi Informado!").arg(nome));
-    if (const std::optional<QString> phone = responsiblePhoneMissing(nome, texto(q, "ddd"), texto(q, "telefone")))
+    if (const std::optional<QString> phone = responsiblePhoneMissing(nome, textOf(q, "ddd"), textOf(q, "telefone")))
         checkFailed(*phone);
-    GravaLinhaQuery(q, 8, separador, *m_spool, tipoSeparador);
+    GravaLinhaQuery(q, 8, separator, *m_spool, separatorKind);
 }
 
 void TF_GeraArquivoDirf::Pr_GravaDECPJ()
@@ -154,13 +154,13 @@ void TF_GeraArquivoDirf::Pr_GravaDECPJ()
     q.close();
     bindDeclaration(q, m_declaration);
     q.open();
-    if (trimBlanks(texto(q, "CPF_RESPONSAVEL")).isEmpty())
+    if (trimBlanks(textOf(q, "CPF_RESPONSAVEL")).isEmpty())
         checkFailed(responsibleCpfMissingMessage());
     if (const std::optional<Refusal> natureza =
-            natureRefusal(texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL"), texto(q, "FUNDACAO_PUBLICA_DIREITO"),
+            natureRefusal(textOf(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL"), textOf(q, "FUNDACAO_PUBLICA_DIREITO"),
                           q.fieldByName(QStringLiteral("NATUREZA_DECLARANTE")).asInteger()))
         checkFailed(natureza->message);
-    GravaLinhaQuery(q, 14, separador, *m_spool, tipoSeparador);
+    GravaLinhaQuery(q, 14, separator, *m_spool, separatorKind);
 }
 
 void TF_GeraArquivoDirf::Pr_GravaDECPF()
@@ -169,7 +169,7 @@ void TF_GeraArquivoDirf::Pr_GravaDECPF()
     q.close();
     bindDeclaration(q, m_declaration);
     q.open();
-    GravaLinhaQuery(q, 15, separador, *m_spool, tipoSeparador);
+    GravaLinhaQuery(q, 15, separator, *m_spool, separatorKind);
 }
 
 void TF_GeraArquivoDirf::abreValores(double idEntidade, const QString &codigoReceita)
@@ -201,14 +201,14 @@ void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
         entidades << idEntidade;
         double codigoReceita = 0;
         try {
-            codigoReceita = numero(texto(q, "CODIGO_RECEITA"));
+            codigoReceita = numberOf(textOf(q, "CODIGO_RECEITA"));
         } catch (const talvo::Error &) {
             grava();
             throw;
         }
         codigos << codigoReceita;
         m_pares.insert({idEntidade, codigoReceita});
-        m_linhasValores[{idEntidade, texto(q, "CODIGO_RECEITA")}] << q.recNo();
+        m_linhasValores[{idEntidade, textOf(q, "CODIGO_RECEITA")}] << q.recNo();
     }
     grava();
 }
@@ -224,8 +224,8 @@ void TF_GeraArquivoDirf::Pr_GravaIDREC()
     m_qBeneficiarios->close();
     m_qBeneficiariosPJ->close();
     for (; !q.eof(); q.next()) {
-        GravaLinhaQuery(q, 2, separador, *m_spool, tipoSeparador);
-        const QString codigoReceita = texto(q, "CODIGO_RECEITA");
+        GravaLinhaQuery(q, 2, separator, *m_spool, separatorKind);
+        const QString codigoReceita = textOf(q, "CODIGO_RECEITA");
         Pr_GravaBPFDEC(codigoReceita);
         Pr_GravaBPJDEC(codigoReceita);
     }
@@ -251,7 +251,7 @@ void TF_GeraArquivoDirf::gravaBeneficiarios(db::Query &beneficiarios, const QStr
         beneficiarios.open();
     }
     db::Query &valores = *m_qValores;
-    const double codigo = numero(codigoReceita);
+    const double codigo = numberOf(codigoReceita);
     for (; !beneficiarios.eof(); beneficiarios.next()) {
         const double idEntidade = beneficiarios.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
         if (!m_pares.contains({idEntidade, codigo}))
@@ -259,10 +259,10 @@ void TF_GeraArquivoDirf::gravaBeneficiarios(db::Query &beneficiarios, const QStr
         const QList<int> linhas = m_linhasValores.value({idEntidade, codigoReceita});
         if (linhas.isEmpty())
             continue;
-        GravaLinhaQuery(beneficiarios, qtdeCampos, separador, *m_spool, tipoSeparador);
+        GravaLinhaQuery(beneficiarios, qtdeCampos, separator, *m_spool, separatorKind);
         for (const int linha : linhas) {
             valores.seek(linha);
-            GravaLinhaQuery(valores, 14, separador, *m_spool, tipoSeparador);
+            GravaLinhaQuery(valores, 14, separator, *m_spool, separatorKind);
         }
     }
 }
