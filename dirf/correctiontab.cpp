@@ -35,7 +35,7 @@ CorrectionTab::CorrectionTab(db::Query *retentionTypes, QWidget *parent)
         {QStringLiteral("CPF/CNPJ"), QStringLiteral("CGC"), 130},
         {QStringLiteral("Razão Social"), QStringLiteral("RAZAO_SOCIAL"), 0},
         {QStringLiteral("Imposto"), QStringLiteral("DESCRICAO_IMPOSTO"), 140},
-        {QStringLiteral("Retenção"), QStringLiteral("CODIGO_RETENCAO"), 70},
+        {QStringLiteral("Retenção"), QStringLiteral("CODIGO_RETENCAO"), 190},
         {QStringLiteral("Base Cálculo"), QStringLiteral("BASE_CALCULO"), 95},
         {QStringLiteral("Valor Imposto"), QStringLiteral("IMPOSTO_CREDITADO"), 95},
         {QString(), QStringLiteral("CODIGO_TIPO_IMPOSTO"), 0},

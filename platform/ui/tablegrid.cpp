@@ -71,7 +71,7 @@ public:
             if (const Lookup *lookup = m_grid->lookupAt(index.column()))
                 return lookup->background;
         }
-        if (role == Qt::DisplayRole) {
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
             if (const Lookup *lookup = m_grid->lookupAt(index.column()); lookup && !lookup->keyField.isEmpty()) {
                 // The code alone would not tell apart two choices that share it.
                 const QVariant key = m_source->value(index.row(), lookup->keyField);
@@ -80,6 +80,9 @@ public:
                         return choice.texts.join(QStringLiteral(" - "));
                 }
             }
+            if (role == Qt::ToolTipRole)
+                return m_grid->lookupAt(index.column()) ? QVariant()
+                                                        : m_source->data(m_source->index(index.row(), field), role);
             const auto formatter = m_grid->m_formatters.constFind(fieldName.toUpper());
             if (formatter != m_grid->m_formatters.constEnd())
                 return (*formatter)(m_source->value(index.row(), fieldName));
@@ -325,9 +328,13 @@ void TableGrid::applyWidths()
         const int width = m_columns.at(std::size_t(i)).width;
         if (width > 0) {
             header->setSectionResizeMode(i, QHeaderView::Interactive);
-            header->resizeSection(i, m_fitContents && !m_view->isColumnHidden(i)
-                                         ? std::max(header->sectionSizeHint(i), texts->sizeHintForColumn(i))
-                                         : width);
+            int fitted = texts->sizeHintForColumn(i);
+            // A lookup cell's description may be long: its column keeps its
+            // width at the most, the full text in the cell's tip.
+            if (lookupAt(i))
+                fitted = std::min(fitted, width);
+            header->resizeSection(
+                i, m_fitContents && !m_view->isColumnHidden(i) ? std::max(header->sectionSizeHint(i), fitted) : width);
         } else {
             header->setSectionResizeMode(i, QHeaderView::Stretch);
         }

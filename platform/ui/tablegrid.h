@@ -86,7 +86,9 @@ public:
     /// the choice it holds, so choices that show the same first text stay
     /// apart. A choice's key is handed to the edit handler at once. Its cells
     /// have the `background` colour and show the texts of the choice their
-    /// row's key holds, joined by " - " (the cell's own value without one).
+    /// row's key holds, joined by " - " (the cell's own value without one),
+    /// also as the cell's tip; fitted to its texts, the column stays at
+    /// most `width` wide.
     /// Only lookup columns can be edited.
     void setLookupColumn(const QString &fieldName, const QString &keyField,
                          std::function<std::vector<TableGridChoice>()> choices, const QColor &background,
