@@ -421,8 +421,9 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
                     .startsWith(u' '));
     retrata(form, QStringLiteral("dirf_correcao.png"));
     // Within the window, no text is cut but the company names, which take
-    // the room left ("PIS/COFINS/CSLL retidos" among the taxes): each other
-    // column is as wide as the view measures its texts.
+    // the room left ("PIS/COFINS/CSLL retidos" among the taxes), and the
+    // retentions' descriptions, whole in their tips: each other column is as
+    // wide as the view measures its texts.
     {
         const QTableView *grade = talvo::test::controls(form).TbS_ImpostoSemRetencao->grid()->view();
         const QAbstractItemView *medida = grade;
@@ -431,7 +432,7 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
             if (grade->isColumnHidden(coluna))
                 continue;
             largura += grade->columnWidth(coluna);
-            if (coluna != 5) {
+            if (coluna != 5 && coluna != 7) {
                 EXPECT_GE(grade->columnWidth(coluna), medida->sizeHintForColumn(coluna)) << coluna;
             }
         }
@@ -471,6 +472,8 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
     EXPECT_TRUE(QTest::qWaitFor([&] { return db().scalar(gravado).toInt() == 4; }));
     // The cell shows which of the two it holds.
     EXPECT_EQ(view->model()->index(0, 7).data().toString(),
+              QStringLiteral("1708 - Serviços profissionais, pelo pagamento"));
+    EXPECT_EQ(view->model()->index(0, 7).data(Qt::ToolTipRole).toString(),
               QStringLiteral("1708 - Serviços profissionais, pelo pagamento"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
     db().exec(QStringLiteral("update talvo_mat.tributacao_entrada set id_tipo_retencao_irrf = null "
