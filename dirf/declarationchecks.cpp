@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <span>
 
@@ -51,18 +52,22 @@ const InputCheck eventDateWhole{Field::EventDate, Kind::Warning, false, [](const
                                                 QStringLiteral("Atenção! Data Evento incompleta ou inválida."));
                                 }};
 
+const InputCheck companyGiven{Field::Company, Kind::Warning, false, [](const DirfDeclaration &d) {
+                                  return when(d.Codigo_Empresa == 0,
+                                              QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!"));
+                              }};
+// A year of 0 passes (it is what an emptied year reads as) and finds no
+// layout.
+const InputCheck calendarYearGiven{Field::CalendarYear, Kind::Warning, false, [](const DirfDeclaration &d) {
+                                       return when(d.Ano_base < 0,
+                                                   QStringLiteral("Atenção! O Ano Calendário deve ser informado!"));
+                                   }};
+
 // The parameter panel, in the order of the click.
 const InputCheck parameterChecks[] = {
-    {Field::Company, Kind::Warning, false,
-     [](const DirfDeclaration &d) {
-         return when(d.Codigo_Empresa == 0, QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!"));
-     }},
-    // A year of 0 passes (it is what an emptied year reads as) and finds no
-    // layout; one of five digits would be cut in the file's header.
-    {Field::CalendarYear, Kind::Warning, false,
-     [](const DirfDeclaration &d) {
-         return when(d.Ano_base < 0, QStringLiteral("Atenção! O Ano Calendário deve ser informado!"));
-     }},
+    companyGiven,
+    calendarYearGiven,
+    // A year of five digits would be cut in the file's header.
     {Field::CalendarYear, Kind::Warning, false,
      [](const DirfDeclaration &d) {
          return when(d.Ano_base > maximumYear,
@@ -153,6 +158,15 @@ std::optional<Refusal> checkParameters(const DirfDeclaration &declaration, Check
     return firstRefusal(parameterChecks, declaration, scope);
 }
 
+std::optional<Refusal> checkReportParameters(const DirfDeclaration &declaration)
+{
+    std::optional<Refusal> refusal =
+        firstRefusal(std::array{companyGiven, calendarYearGiven}, declaration, CheckScope::All);
+    if (refusal)
+        refusal->kind = Kind::Information;
+    return refusal;
+}
+
 std::optional<Refusal> checkDeclarant(const DirfDeclaration &declaration, CheckScope scope)
 {
     if (declaration.isNaturalPerson())
@@ -205,6 +219,15 @@ std::optional<Refusal> natureRefusal(const QString &entidadeDetemMaioriaCapital,
                                       "União, Estados, Municípios ou Distrito Federal\" com a opção \"Sim\" só é "
                                       "permitido quando a Natureza do Declarante, igual a \"1\", \"2\" ou \"8\" !"),
                        Field::PublicFoundation};
+    return std::nullopt;
+}
+
+std::optional<QString> responsiblePhoneMissing(const QString &name, const QString &ddd, const QString &telefone)
+{
+    if (ddd.isEmpty())
+        return QStringLiteral("Atenção! O DDD do Responsável \"%1\" Não foi Informado!").arg(name);
+    if (telefone.isEmpty())
+        return QStringLiteral("Atenção! O Telefone do Responsável \"%1\" Não foi Informado!").arg(name);
     return std::nullopt;
 }
 

@@ -51,6 +51,11 @@ inline constexpr double maximumYear = 9999;
 /// the first refusal.
 std::optional<Refusal> checkParameters(const DirfDeclaration &declaration, CheckScope scope = CheckScope::All);
 
+/// The checks of the checking report's click ("&Visualiza", "&Imprime"):
+/// the company and the calendar year of "&Gerar Arquivo", shown as
+/// information.
+std::optional<Refusal> checkReportParameters(const DirfDeclaration &declaration);
+
 /// The declarant's checks, those of the natural person when the person
 /// type is "F", else the legal entity's: a special situation's event (its
 /// date whole, its type), a date of death typed whole, the CPFs, the
@@ -71,6 +76,11 @@ std::optional<Refusal> cpfRefusal(const QString &cpf, bool naturalPerson);
 /// the nature's code. The generator checks its declarant row with it too.
 std::optional<Refusal> natureRefusal(const QString &entidadeDetemMaioriaCapital, const QString &fundacaoPublicaDireito,
                                      qint64 natureza);
+
+/// The message for a person responsible named `name` without an area code
+/// (`ddd` empty) or, with one, without a phone number; none when both are
+/// there. The form's exit check and the generator show it.
+std::optional<QString> responsiblePhoneMissing(const QString &name, const QString &ddd, const QString &telefone);
 
 /// "Atenção! O Campo "CPF responsável perante o CNPJ" não foi Informado!",
 /// which the generator shows too.

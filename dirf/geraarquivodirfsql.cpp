@@ -6,22 +6,24 @@ namespace sql {
 
 namespace {
 
-const QString empresasChave2 = QStringLiteral("(SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 2 GROUP BY NUMERO)");
+const QString companiesOfKey2 =
+    QStringLiteral("(SELECT NUMERO FROM TALVO.CLAUSULA_IN WHERE CHAVE = 2 GROUP BY NUMERO)");
 
 // Key 2 holds the head company and its branches; the declarant and the
 // responsible records are written from the first row, which must be the head
 // company's.
-QString ordemMatrizPrimeiro(const QString &empresa)
+QString headCompanyFirst(const QString &empresa)
 {
     return QStringLiteral(" ORDER BY CASE WHEN %1 IN (SELECT FI.CODIGO_EMPRESA_FILIAL FROM TALVO_FIS.FILIAL FI"
                           " WHERE FI.CODIGO_EMPRESA <> FI.CODIGO_EMPRESA_FILIAL) THEN 1 ELSE 0 END, %1")
         .arg(empresa);
 }
 
-const QString ordemDeclarante = ordemMatrizPrimeiro(QStringLiteral("E.CODIGO_EMPRESA"));
+const QString declarantOrder = headCompanyFirst(QStringLiteral("E.CODIGO_EMPRESA"));
 
-const char *const meses[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-const char *const colunasMeses[] = {"JANEIRO", "FEVEREIRO", "MARCO",    "ABRIL",   "MAIO",     "JUNHO",
+const char *const monthAbbreviations[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
+                                          "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char *const monthColumns[] = {"JANEIRO", "FEVEREIRO", "MARCO",    "ABRIL",   "MAIO",     "JUNHO",
                                     "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
 
 QString latin(const char *text)
@@ -29,53 +31,72 @@ QString latin(const char *text)
     return QString::fromLatin1(text);
 }
 
+// The columns the year rule of supplier invoices reads, and the suffix that
+// keeps its subquery's aliases apart from the outer statement's.
+struct YearRuleColumns {
+    QString dateBasis;   ///< the retention type's date basis: 'L', 'E' or 'P'
+    QString paysByTitle; ///< 1 when the invoice's tax is paid through titles
+    QString bookDate;
+    QString issueDate;
+    QString invoice;
+    QString company;
+    QString taxType;
+    QString aliasSuffix;
+};
+
 // The year rule of supplier invoices: the retention type's date basis puts
 // the invoice in the calendar year by its book date, its issue date, or the
 // settlement of a title that pays the tax.
-QString regraAno(const QString &dataBase, const QString &geraTitulo, const QString &dataLivro,
-                 const QString &dataEmissao, const QString &nota, const QString &empresa, const QString &tipoImposto,
-                 const QString &sufixo)
+QString yearRule(const YearRuleColumns &c)
 {
-    return QStringLiteral("((%1 = 'L' AND EXTRACT(YEAR FROM %3) = :ANO_BASE)"
-                          " OR (%1 = 'E' AND EXTRACT(YEAR FROM %4) = :ANO_BASE)"
-                          " OR (%1 = 'P' AND %2 = 0 AND EXTRACT(YEAR FROM %3) = :ANO_BASE)"
-                          " OR (%1 = 'P' AND %2 = 1 AND EXISTS ("
-                          "SELECT 1 FROM TALVO_MAT.VENCIMENTOS_NOTA VN%8"
-                          " JOIN TALVO_FIN.TITULO_PAGAR TP%8 ON TP%8.ID_TITULO_PAGAR = VN%8.ID_TITULO_PAGAR"
-                          " JOIN TALVO_FIN.CUSTO_TITULO_PAGAR CT%8 ON CT%8.ID_TITULO_PAGAR = TP%8.ID_TITULO_PAGAR"
-                          " JOIN TALVO_FIS.TIPO_IMPOSTO_TITULO TT%8 ON TT%8.CODIGO_EMPENHO = CT%8.CODIGO_EMPENHO"
-                          " WHERE VN%8.SEQUENCIAL_NOTA_ENTRADA = %5"
-                          " AND TP%8.CODIGO_EMPRESA = %6"
-                          " AND TT%8.CODIGO_TIPO_IMPOSTO = %7"
-                          " AND EXTRACT(YEAR FROM TP%8.DATA_BAIXA) = :ANO_BASE)))")
-        .arg(dataBase, geraTitulo, dataLivro, dataEmissao, nota, empresa, tipoImposto, sufixo);
+    QString rule =
+        QStringLiteral("(({dateBasis} = 'L' AND EXTRACT(YEAR FROM {bookDate}) = :ANO_BASE)"
+                       " OR ({dateBasis} = 'E' AND EXTRACT(YEAR FROM {issueDate}) = :ANO_BASE)"
+                       " OR ({dateBasis} = 'P' AND {paysByTitle} = 0 AND EXTRACT(YEAR FROM {bookDate}) = :ANO_BASE)"
+                       " OR ({dateBasis} = 'P' AND {paysByTitle} = 1 AND EXISTS ("
+                       "SELECT 1 FROM TALVO_MAT.VENCIMENTOS_NOTA VN{s}"
+                       " JOIN TALVO_FIN.TITULO_PAGAR TP{s} ON TP{s}.ID_TITULO_PAGAR = VN{s}.ID_TITULO_PAGAR"
+                       " JOIN TALVO_FIN.CUSTO_TITULO_PAGAR CT{s} ON CT{s}.ID_TITULO_PAGAR = TP{s}.ID_TITULO_PAGAR"
+                       " JOIN TALVO_FIS.TIPO_IMPOSTO_TITULO TT{s} ON TT{s}.CODIGO_EMPENHO = CT{s}.CODIGO_EMPENHO"
+                       " WHERE VN{s}.SEQUENCIAL_NOTA_ENTRADA = {invoice}"
+                       " AND TP{s}.CODIGO_EMPRESA = {company}"
+                       " AND TT{s}.CODIGO_TIPO_IMPOSTO = {taxType}"
+                       " AND EXTRACT(YEAR FROM TP{s}.DATA_BAIXA) = :ANO_BASE)))");
+    const std::pair<QLatin1StringView, const QString &> fragments[] = {
+        {QLatin1StringView("{dateBasis}"), c.dateBasis}, {QLatin1StringView("{paysByTitle}"), c.paysByTitle},
+        {QLatin1StringView("{bookDate}"), c.bookDate},   {QLatin1StringView("{issueDate}"), c.issueDate},
+        {QLatin1StringView("{invoice}"), c.invoice},     {QLatin1StringView("{company}"), c.company},
+        {QLatin1StringView("{taxType}"), c.taxType},     {QLatin1StringView("{s}"), c.aliasSuffix},
+    };
+    for (const auto &[name, fragment] : fragments)
+        rule.replace(name, fragment);
+    return rule;
 }
 
-const QString filtroEntidade = QStringLiteral("(COALESCE(:ID_ENTIDADE, 0) = 0 OR %1 = :ID_ENTIDADE)");
-const QString filtroTipoImposto =
-    QStringLiteral("(COALESCE(:CODIGO_TIPO_IMPOSTO, 0) = 0 OR %1 = :CODIGO_TIPO_IMPOSTO)");
+const QString entityFilter = QStringLiteral("(COALESCE(:ID_ENTIDADE, 0) = 0 OR %1 = :ID_ENTIDADE)");
+const QString taxTypeFilter = QStringLiteral("(COALESCE(:CODIGO_TIPO_IMPOSTO, 0) = 0 OR %1 = :CODIGO_TIPO_IMPOSTO)");
 
 // The thirty-nine amounts of a source row: `renda(m)`, `inss(m)` and
 // `irrf(m)` give the expression for month m (1 to 12) and the 13th salary
 // (13).
 template <typename Renda, typename Inss, typename Irrf>
-QStringList valoresFonte(Renda renda, Inss inss, Irrf irrf)
+QStringList sourceAmounts(Renda renda, Inss inss, Irrf irrf)
 {
     QStringList linhas;
     for (int m = 1; m <= 13; ++m)
-        linhas
-            << QStringLiteral("       , %1 %2_RENDIMENTOS").arg(renda(m), m == 13 ? latin("DEC") : latin(meses[m - 1]));
+        linhas << QStringLiteral("       , %1 %2_RENDIMENTOS")
+                      .arg(renda(m), m == 13 ? latin("DEC") : latin(monthAbbreviations[m - 1]));
     for (int m = 1; m <= 13; ++m)
-        linhas
-            << QStringLiteral("       , %1 %2_VALOR_INSS").arg(inss(m), m == 13 ? latin("DEC") : latin(meses[m - 1]));
+        linhas << QStringLiteral("       , %1 %2_VALOR_INSS")
+                      .arg(inss(m), m == 13 ? latin("DEC") : latin(monthAbbreviations[m - 1]));
     for (int m = 1; m <= 13; ++m)
-        linhas
-            << QStringLiteral("       , %1 %2_VALOR_IRRF").arg(irrf(m), m == 13 ? latin("DEC") : latin(meses[m - 1]));
+        linhas << QStringLiteral("       , %1 %2_VALOR_IRRF")
+                      .arg(irrf(m), m == 13 ? latin("DEC") : latin(monthAbbreviations[m - 1]));
     return linhas;
 }
 
 // `valor` of alias `fonte` in month m when `condicao` holds, else 0.
-QString noMes(const QString &fonte, int m, const QString &condicao, const QString &valor)
+QString inMonth(const QString &fonte, int m, const QString &condicao, const QString &valor)
 {
     const QString mes = QStringLiteral("%1.MES = %2").arg(fonte).arg(m);
     return QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END")
@@ -83,7 +104,7 @@ QString noMes(const QString &fonte, int m, const QString &condicao, const QStrin
 }
 
 // Source A: payroll postings of employees and partners.
-QStringList fonteFolha()
+QStringList payrollSource()
 {
     const QString rendaMes = QStringLiteral("A.BASE = 1 AND A.ID_PROCESSO_FOLHA IN (1, 7)");
     const QString rendaDec =
@@ -96,7 +117,7 @@ QStringList fonteFolha()
     auto coluna = [](const QString &mes, const QString &dec) {
         return [mes, dec](int m) {
             return m == 13 ? QStringLiteral("CASE WHEN %1 THEN A.VALOR ELSE 0 END").arg(dec)
-                           : noMes(QStringLiteral("A"), m, mes, QStringLiteral("A.VALOR"));
+                           : inMonth(QStringLiteral("A"), m, mes, QStringLiteral("A.VALOR"));
         };
     };
     QStringList sql{
@@ -110,7 +131,7 @@ QStringList fonteFolha()
         QStringLiteral("       , A.ID_ENTIDADE"),
         QStringLiteral("       , CASE A.ID_PROCESSO_FOLHA WHEN 7 THEN '0588' ELSE '0561' END CODIGO_RECEITA"),
     };
-    sql << valoresFonte(coluna(rendaMes, rendaDec), coluna(inssMes, inssDec), coluna(irrfMes, irrfDec));
+    sql << sourceAmounts(coluna(rendaMes, rendaDec), coluna(inssMes, inssDec), coluna(irrfMes, irrfDec));
     sql << QStringList{
         QStringLiteral(
             "  FROM (SELECT FU.ID_ENTIDADE, CC.MES, CC.ID_PROCESSO_FOLHA, CC.VALOR, EV.NATUREZA, EV.CODIGO_EVENTO"),
@@ -127,26 +148,26 @@ QStringList fonteFolha()
         QStringLiteral("         WHERE CC.ANO = :ANO_BASE"),
         QStringLiteral("           AND CC.VALOR > 0"),
         QStringLiteral("           AND CC.ID_PROCESSO_FOLHA IN (1, 3, 7)"),
-        QStringLiteral("           AND FU.CODIGO_EMPRESA IN %1").arg(empresasChave2),
+        QStringLiteral("           AND FU.CODIGO_EMPRESA IN %1").arg(companiesOfKey2),
         QStringLiteral(
             "           AND (CC.ID_EVENTO IN (PF.ID_EVENTO_BASE_FGTS, PF.ID_EVENTO_INSS, PF.ID_EVENTO_IRRF, PF.ID_EVENTO_BASE_EMPREGADOR)"),
         QStringLiteral(
             "                OR CC.ID_EVENTO IN (SELECT EP.ID_EVENTO FROM TALVO_RH.EVENTO_PROCESSO EP WHERE EP.ID_PROCESSO_FOLHA = 3)"),
         QStringLiteral("                OR EV.CODIGO_EVENTO IN (137, 636, 712))"),
-        QStringLiteral("           AND %1) A").arg(filtroEntidade.arg(QStringLiteral("FU.ID_ENTIDADE"))),
+        QStringLiteral("           AND %1) A").arg(entityFilter.arg(QStringLiteral("FU.ID_ENTIDADE"))),
     };
     return sql;
 }
 
 // Source B: payments to self-employed people, always under "0588".
-QStringList fonteAutonomo()
+QStringList freelancerSource()
 {
     const QString renda = QStringLiteral("B.ID_EVENTO = B.ID_EVENTO_BASE_AUTONOMO");
     const QString inss = QStringLiteral("B.ID_EVENTO = B.ID_EVENTO_INSS_AUTONOMO AND B.COM_INSS = 1");
     const QString irrf = QStringLiteral("B.ID_EVENTO = B.ID_EVENTO_IRRF_AUTONOMO");
     auto coluna = [](const QString &condicao) {
         return [condicao](int m) {
-            return m == 13 ? QStringLiteral("0") : noMes(QStringLiteral("B"), m, condicao, QStringLiteral("B.VALOR"));
+            return m == 13 ? QStringLiteral("0") : inMonth(QStringLiteral("B"), m, condicao, QStringLiteral("B.VALOR"));
         };
     };
     QStringList sql{
@@ -157,7 +178,7 @@ QStringList fonteAutonomo()
         QStringLiteral("       , B.ID_ENTIDADE"),
         QStringLiteral("       , '0588' CODIGO_RECEITA"),
     };
-    sql << valoresFonte(coluna(renda), coluna(inss), coluna(irrf));
+    sql << sourceAmounts(coluna(renda), coluna(inss), coluna(irrf));
     sql << QStringList{
         QStringLiteral("  FROM (SELECT FO.ID_ENTIDADE, CA.ID_EVENTO, CA.VALOR, EXTRACT(MONTH FROM CA.DATA) MES"),
         QStringLiteral(
@@ -169,10 +190,10 @@ QStringList fonteAutonomo()
             "          JOIN TALVO_RH.PAGAMENTO_AUTONOMO PA ON PA.ID_PAGAMENTO_AUTONOMO = CA.ID_PAGAMENTO_AUTONOMO"),
         QStringLiteral("          JOIN TALVO_RH.PARAMETRO_FOLHA PF ON PF.CODIGO_EMPRESA = PA.CODIGO_EMPRESA"),
         QStringLiteral("         WHERE EXTRACT(YEAR FROM CA.DATA) = :ANO_BASE"),
-        QStringLiteral("           AND PA.CODIGO_EMPRESA IN %1").arg(empresasChave2),
+        QStringLiteral("           AND PA.CODIGO_EMPRESA IN %1").arg(companiesOfKey2),
         QStringLiteral(
             "           AND CA.ID_EVENTO IN (PF.ID_EVENTO_BASE_AUTONOMO, PF.ID_EVENTO_INSS_AUTONOMO, PF.ID_EVENTO_IRRF_AUTONOMO)"),
-        QStringLiteral("           AND %1) B").arg(filtroEntidade.arg(QStringLiteral("FO.ID_ENTIDADE"))),
+        QStringLiteral("           AND %1) B").arg(entityFilter.arg(QStringLiteral("FO.ID_ENTIDADE"))),
     };
     return sql;
 }
@@ -180,10 +201,10 @@ QStringList fonteAutonomo()
 // Source C: withheld taxes and taxable bases of supplier invoices (the rows
 // of NOTAS), one source row per invoice, retention date, base, identifier,
 // entity and retention code.
-QStringList fonteNotas()
+QStringList invoiceSource()
 {
     auto noMesDaRetencao = [](const QString &valor) {
-        return [valor](int m) { return m == 13 ? QStringLiteral("0") : noMes(QStringLiteral("C"), m, {}, valor); };
+        return [valor](int m) { return m == 13 ? QStringLiteral("0") : inMonth(QStringLiteral("C"), m, {}, valor); };
     };
     QStringList sql{
         QStringLiteral("SELECT C.IDENTIFICADOR IDENTIFICADOR_REGISTRO"),
@@ -191,7 +212,7 @@ QStringList fonteNotas()
         QStringLiteral("       , COALESCE(TO_CHAR(C.CODIGO_RETENCAO, 'FM0000'),"),
         QStringLiteral("                  CASE EN.TIPO_ENTIDADE WHEN 'J' THEN '1708' ELSE '0561' END) CODIGO_RECEITA"),
     };
-    sql << valoresFonte(
+    sql << sourceAmounts(
         noMesDaRetencao(QStringLiteral("C.BASE")), [](int) { return QStringLiteral("0"); },
         noMesDaRetencao(QStringLiteral("C.IMPOSTO")));
     sql << QStringList{
@@ -221,7 +242,7 @@ QStringList fonteNotas()
 // companies, the entity and tax-type filters, the year rule, and suppliers
 // with at least one DIRF-relevant invoice of the year.
 // `outrasColunas` adds columns of the view to the rows.
-QStringList notasDoAno(const QString &outrasColunas = {})
+QStringList invoicesOfYear(const QString &outrasColunas = {})
 {
     return {
         QStringLiteral("WITH NOTAS AS ("),
@@ -229,14 +250,18 @@ QStringList notasDoAno(const QString &outrasColunas = {})
         QStringLiteral("       V.CODIGO_TIPO_IMPOSTO, V.IMPOSTO_CREDITADO, V.BASE_CALCULO,"),
         QStringLiteral("       V.IDENTIF_IMPOSTO_RETIDO_DIRF, V.IDENTIF_REND_TRIBUTAVEL_DIRF%1").arg(outrasColunas),
         QStringLiteral("  FROM TALVO_FIS.V_RELACAO_DIRF V"),
-        QStringLiteral(" WHERE V.CODIGO_EMPRESA IN %1").arg(empresasChave2),
-        QStringLiteral("   AND %1").arg(filtroEntidade.arg(QStringLiteral("V.ID_ENTIDADE"))),
-        QStringLiteral("   AND %1").arg(filtroTipoImposto.arg(QStringLiteral("V.CODIGO_TIPO_IMPOSTO"))),
+        QStringLiteral(" WHERE V.CODIGO_EMPRESA IN %1").arg(companiesOfKey2),
+        QStringLiteral("   AND %1").arg(entityFilter.arg(QStringLiteral("V.ID_ENTIDADE"))),
+        QStringLiteral("   AND %1").arg(taxTypeFilter.arg(QStringLiteral("V.CODIGO_TIPO_IMPOSTO"))),
         QStringLiteral("   AND %1")
-            .arg(regraAno(QStringLiteral("V.DATA_BASE_DIRF"), QStringLiteral("V.GERA_TITULO_PAGAR"),
-                          QStringLiteral("V.DATA_LIVRO"), QStringLiteral("V.DATA_EMISSAO"),
-                          QStringLiteral("V.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("V.CODIGO_EMPRESA"),
-                          QStringLiteral("V.CODIGO_TIPO_IMPOSTO"), QStringLiteral("V"))),
+            .arg(yearRule({.dateBasis = QStringLiteral("V.DATA_BASE_DIRF"),
+                           .paysByTitle = QStringLiteral("V.GERA_TITULO_PAGAR"),
+                           .bookDate = QStringLiteral("V.DATA_LIVRO"),
+                           .issueDate = QStringLiteral("V.DATA_EMISSAO"),
+                           .invoice = QStringLiteral("V.SEQUENCIAL_NOTA_ENTRADA"),
+                           .company = QStringLiteral("V.CODIGO_EMPRESA"),
+                           .taxType = QStringLiteral("V.CODIGO_TIPO_IMPOSTO"),
+                           .aliasSuffix = QStringLiteral("V")})),
         // The month comes from the retention date: a tax paid through titles
         // settled in two years belongs to the year of that date alone.
         QStringLiteral("   AND EXTRACT(YEAR FROM V.DATABASE_RETENCAO) = :ANO_BASE"),
@@ -248,14 +273,18 @@ QStringList notasDoAno(const QString &outrasColunas = {})
         QStringLiteral("         JOIN TALVO_FIS.TIPO_IMPOSTO TI ON TI.CODIGO_TIPO_IMPOSTO = TE.CODIGO_TIPO_IMPOSTO"),
         QStringLiteral(
             "         JOIN TALVO_FIS.TIPO_RETENCAO_IRRF TR ON TR.ID_TIPO_RETENCAO_IRRF = TE.ID_TIPO_RETENCAO_IRRF"),
-        QStringLiteral("        WHERE NE.CODIGO_EMPRESA IN %1").arg(empresasChave2),
+        QStringLiteral("        WHERE NE.CODIGO_EMPRESA IN %1").arg(companiesOfKey2),
         QStringLiteral("          AND TI.INCLUIR_DIRF = 1"),
-        QStringLiteral("          AND %1").arg(filtroTipoImposto.arg(QStringLiteral("TI.CODIGO_TIPO_IMPOSTO"))),
+        QStringLiteral("          AND %1").arg(taxTypeFilter.arg(QStringLiteral("TI.CODIGO_TIPO_IMPOSTO"))),
         QStringLiteral("          AND %1)")
-            .arg(regraAno(QStringLiteral("TR.DATA_BASE_DIRF"), QStringLiteral("TI.GERA_TITULO_PAGAR"),
-                          QStringLiteral("NE.DATA_LIVRO"), QStringLiteral("NE.DATA_EMISSAO"),
-                          QStringLiteral("NE.SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("NE.CODIGO_EMPRESA"),
-                          QStringLiteral("TE.CODIGO_TIPO_IMPOSTO"), QStringLiteral("F"))),
+            .arg(yearRule({.dateBasis = QStringLiteral("TR.DATA_BASE_DIRF"),
+                           .paysByTitle = QStringLiteral("TI.GERA_TITULO_PAGAR"),
+                           .bookDate = QStringLiteral("NE.DATA_LIVRO"),
+                           .issueDate = QStringLiteral("NE.DATA_EMISSAO"),
+                           .invoice = QStringLiteral("NE.SEQUENCIAL_NOTA_ENTRADA"),
+                           .company = QStringLiteral("NE.CODIGO_EMPRESA"),
+                           .taxType = QStringLiteral("TE.CODIGO_TIPO_IMPOSTO"),
+                           .aliasSuffix = QStringLiteral("F")})),
         QStringLiteral(")"),
     };
 }
@@ -331,8 +360,8 @@ QStringList respo()
         QStringLiteral("          FROM TALVO_RH.FUNCIONARIO F"),
         QStringLiteral("          LEFT JOIN TALVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
         QStringLiteral("         WHERE F.CODIGO_FUNCIONARIO = :CODIGO_RESPONSAVEL"),
-        QStringLiteral("           AND F.CODIGO_EMPRESA IN %1) R").arg(empresasChave2),
-        ordemMatrizPrimeiro(QStringLiteral("R.CODIGO_EMPRESA")),
+        QStringLiteral("           AND F.CODIGO_EMPRESA IN %1) R").arg(companiesOfKey2),
+        headCompanyFirst(QStringLiteral("R.CODIGO_EMPRESA")),
     };
 }
 
@@ -358,8 +387,8 @@ QStringList decpj()
         QStringLiteral("       CASE WHEN COALESCE(:SITUACAO_ESPECIAL, 'N') <> 'N'"),
         QStringLiteral("            THEN TO_CHAR(CAST(:DATA_EVENTO AS DATE), 'YYYYMMDD') END DATA_EVENTO"),
         QStringLiteral("  FROM TALVO_FIS.EMPRESA E"),
-        QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(empresasChave2),
-        ordemDeclarante,
+        QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(companiesOfKey2),
+        declarantOrder,
     };
 }
 
@@ -393,8 +422,8 @@ QStringList decpf()
         // 60, not the table's 150: the layout's NOME_INVENTARIANTE is alphanumeric of 60.
         QStringLiteral("       SUBSTR(:NOME_INVENTARIANTE, 1, 60) NOME_INVENTARIANTE"),
         QStringLiteral("  FROM TALVO_FIS.EMPRESA E"),
-        QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(empresasChave2),
-        ordemDeclarante,
+        QStringLiteral(" WHERE E.CODIGO_EMPRESA IN %1").arg(companiesOfKey2),
+        declarantOrder,
     };
 }
 
@@ -433,7 +462,7 @@ QStringList beneficiarios()
         QStringLiteral("  FROM (SELECT E.CPF_CNPJ, E.NOME, E.ID_ENTIDADE, E.TIPO_ENTIDADE"),
         QStringLiteral("          FROM TALVO_RH.FUNCIONARIO F"),
         QStringLiteral("          JOIN TALVO_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE"),
-        QStringLiteral("         WHERE F.CODIGO_EMPRESA IN %1").arg(empresasChave2),
+        QStringLiteral("         WHERE F.CODIGO_EMPRESA IN %1").arg(companiesOfKey2),
         QStringLiteral("        UNION"),
         QStringLiteral("        SELECT E.CPF_CNPJ, E.NOME, E.ID_ENTIDADE, E.TIPO_ENTIDADE"),
         QStringLiteral("          FROM TALVO_MAT.FORNECEDOR FO"),
@@ -450,33 +479,33 @@ QStringList valores()
         return QStringLiteral("CASE WHEN COALESCE(%1, 0) = 0 THEN ' ' ELSE TO_CHAR(%1, 'FM9999999999990V00') END")
             .arg(soma);
     };
-    QStringList sql = notasDoAno();
+    QStringList sql = invoicesOfYear();
     sql << QStringLiteral("SELECT V.IDENTIFICADOR_REGISTRO");
     for (int m = 0; m < 12; ++m)
         sql << QStringLiteral("     , %1 %2")
-                   .arg(formata(QStringLiteral("V.") + latin(colunasMeses[m])), latin(colunasMeses[m]));
+                   .arg(formata(QStringLiteral("V.") + latin(monthColumns[m])), latin(monthColumns[m]));
     sql << QStringLiteral("     , %1 DEC_TERCEIRO").arg(formata(QStringLiteral("V.DEC_TERCEIRO")));
     sql << QStringLiteral("     , V.ID_ENTIDADE, V.CODIGO_RECEITA");
     sql << QStringLiteral("  FROM (SELECT F.IDENTIFICADOR_REGISTRO, F.ID_ENTIDADE, F.CODIGO_RECEITA");
     for (int m = 1; m <= 13; ++m) {
-        const QString prefixo = m == 13 ? latin("DEC") : latin(meses[m - 1]);
+        const QString prefixo = m == 13 ? latin("DEC") : latin(monthAbbreviations[m - 1]);
         sql << QStringLiteral("             , CASE F.IDENTIFICADOR_REGISTRO WHEN 'RTRT' THEN SUM(F.%1_RENDIMENTOS)"
                               " WHEN 'RTPO' THEN SUM(F.%1_VALOR_INSS) WHEN 'RTIRF' THEN SUM(F.%1_VALOR_IRRF) END %2")
-                   .arg(prefixo, m == 13 ? latin("DEC_TERCEIRO") : latin(colunasMeses[m - 1]));
+                   .arg(prefixo, m == 13 ? latin("DEC_TERCEIRO") : latin(monthColumns[m - 1]));
     }
     sql << QStringLiteral("          FROM (");
-    sql << fonteFolha();
+    sql << payrollSource();
     sql << QStringLiteral("                UNION ALL");
-    sql << fonteAutonomo();
+    sql << freelancerSource();
     sql << QStringLiteral("                UNION ALL");
-    sql << fonteNotas();
+    sql << invoiceSource();
     sql << QStringLiteral("               ) F");
     sql << QStringLiteral("         WHERE F.IDENTIFICADOR_REGISTRO IS NOT NULL");
     QStringList positivos;
     for (const char *familia : {"RENDIMENTOS", "VALOR_INSS", "VALOR_IRRF"}) {
         for (int m = 1; m <= 13; ++m)
-            positivos
-                << QStringLiteral("F.%1_%2 > 0").arg(m == 13 ? latin("DEC") : latin(meses[m - 1]), latin(familia));
+            positivos << QStringLiteral("F.%1_%2 > 0")
+                             .arg(m == 13 ? latin("DEC") : latin(monthAbbreviations[m - 1]), latin(familia));
     }
     sql << QStringLiteral("           AND (%1)").arg(positivos.join(QStringLiteral(" OR ")));
     sql << QStringLiteral("         GROUP BY F.IDENTIFICADOR_REGISTRO, F.ID_ENTIDADE, F.CODIGO_RECEITA) V");
@@ -491,7 +520,7 @@ QStringList valores()
 
 QStringList fornecedoresSemEntidade()
 {
-    QStringList sql = notasDoAno(QStringLiteral(", V.CODIGO_FORNECEDOR, V.RAZAO_SOCIAL, V.CGC"));
+    QStringList sql = invoicesOfYear(QStringLiteral(", V.CODIGO_FORNECEDOR, V.RAZAO_SOCIAL, V.CGC"));
     sql << QStringList{
         QStringLiteral("SELECT DISTINCT N.CODIGO_FORNECEDOR, N.RAZAO_SOCIAL, N.CGC"),
         QStringLiteral("  FROM NOTAS N"),

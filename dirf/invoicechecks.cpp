@@ -1,8 +1,8 @@
 #include "invoicechecks.h"
 
+#include <dirf/abandon.h>
 #include <dirf/correcaoretencao.h>
 
-#include <base/error.h>
 #include <db/query.h>
 #include <ui/messageservice.h>
 
@@ -15,12 +15,10 @@ void checkInvoices(const DirfDeclaration &declaration, double supplierCode, db::
 
     correcao::reabre(correctionList, declaration.Ano_base, supplierCode, declaration.Codigo_Tipo_Imposto);
     if (correcao::qtdeSemRetencao(correctionList) > 0) {
-        ui::showMessage(
-            ui::MessageKind::Warning,
-            QStringLiteral(
-                "Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "
-                "Por favor, faça a correção na aba \"Relação de Impostos Retidos na Fonte\" para continuar!"));
-        throw talvo::SilentAbort();
+        abandon(ui::MessageKind::Warning,
+                QStringLiteral(
+                    "Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "
+                    "Por favor, faça a correção na aba \"Relação de Impostos Retidos na Fonte\" para continuar!"));
     }
 
     entryInvoices.close();
@@ -37,9 +35,7 @@ void checkInvoices(const DirfDeclaration &declaration, double supplierCode, db::
                         ui::MessageButton::Yes | ui::MessageButton::No, atencao);
     if (resposta == ui::MessageButton::Yes && printEntryInvoices)
         printEntryInvoices();
-    ui::showMessage(ui::MessageKind::Warning, QStringLiteral("Processamento Cancelado!"), ui::MessageButton::Ok,
-                    atencao);
-    throw talvo::SilentAbort();
+    abandon(ui::MessageKind::Warning, QStringLiteral("Processamento Cancelado!"), {}, atencao);
 }
 
 } // namespace dirf

@@ -121,7 +121,7 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
 
     // Page header: logo, title, the parameters of the click, report code.
     report::Band &cabecalho = relatorio.pageHeader();
-    cabecalho.setHeight(34);
+    cabecalho.setHeight(36);
     form.ppImage1 = &cabecalho.add<report::ImageBox>(QStringLiteral("ppImage1"), QRectF(0, 0, 45, 15));
     form.ppImage1->setStretch(true);
     rotulo(cabecalho, QStringLiteral("ppLabelTitulo"), QRectF(60, 0, largura - 60, 8),
@@ -154,7 +154,8 @@ void monta(TF_RConferenciaDIRF &form, report::Report &relatorio)
            QStringLiteral("Totalizar por Mês/Ano"), normal);
     rotulo(cabecalho, QStringLiteral("ppLabelCodigo"), QRectF(largura - 30, 10, 30, 5), QStringLiteral("FIS004"),
            report::font(9, true), Qt::AlignRight);
-    cabecalho.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 33.8, largura, 1));
+    // Below the last parameter's text (its label ends at 34.4).
+    cabecalho.add<report::Line>(QStringLiteral("ppLineCabecalho"), QRectF(0, 35, largura, 1));
 
     // Group 1: the tax.
     report::Group &imposto = relatorio.addGroup(QStringLiteral("DESCRICAO_IMPOSTO"));

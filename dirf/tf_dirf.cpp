@@ -1,9 +1,12 @@
 #include "tf_dirf.h"
 
+#include <dirf/abandon.h>
+#include <dirf/checkingreport.h>
 #include <dirf/correcaoretencao.h>
+#include <dirf/correctiontab.h>
 #include <dirf/declarantpages.h>
 #include <dirf/declarationchecks.h>
-#include <dirf/geraarquivodirfsql.h>
+#include <dirf/formsql.h>
 #include <forms/numedit.h>
 #include <forms/pesquisaglobal5.h>
 #include <forms/pesquisamultiplaselecao5.h>
@@ -37,6 +40,8 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <functional>
+#include <optional>
 
 namespace dirf {
 
@@ -100,14 +105,37 @@ int integerOf(const QString &line)
     return value;
 }
 
-void warning(const QString &text)
-{
-    ui::showMessage(ui::MessageKind::Warning, text);
-}
+// What an exit check found for a code: its problem, else its description;
+// and a notice that leaves the entry standing.
+struct ExitCheck {
+    static ExitCheck refused(const QString &problem) { return {problem, {}, {}}; }
+    static ExitCheck found(const QString &description) { return {{}, description, {}}; }
 
-bool canFocus(const QWidget *control)
+    QString problem;
+    QString description;
+    std::optional<QString> notice;
+};
+
+// The exit check of a code edit: 0 shows `none`; any other code is looked
+// up by `check`, and its description goes to `label`, or its problem is
+// shown as a warning, the label emptied and the focus sent back to `edit`.
+void runExitCheck(forms::TNumEdit *edit, QLabel *label, const QString &none,
+                  const std::function<ExitCheck(double code)> &check)
 {
-    return control->isVisible() && control->isEnabled();
+    if (edit->value() == 0) {
+        label->setText(none);
+        return;
+    }
+    const ExitCheck found = check(edit->value());
+    if (found.problem.isEmpty()) {
+        label->setText(found.description);
+    } else {
+        ui::showMessage(ui::MessageKind::Warning, found.problem);
+        label->clear();
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+    if (found.notice)
+        ui::showMessage(ui::MessageKind::Information, *found.notice);
 }
 
 } // namespace
@@ -133,26 +161,11 @@ TF_DIRF::TF_DIRF(QWidget *parent) : forms::TF_Print_Form5(parent)
     ToolBar1->addButton(SpeedButton1);
 
     Q_Empresa = statement(this, QStringLiteral("Q_Empresa"));
-    Q_Empresa->setSql({
-        QStringLiteral("select e.codigo_empresa,"),
-        QStringLiteral("       '('||to_char(e.codigo_empresa,'09')||') '||e.razao_social razao_social,"),
-        QStringLiteral("       e.tipo_pessoa"),
-        QStringLiteral("  from talvo_fis.empresa e"),
-        QStringLiteral(" where talvo.permissao_empresa(e.codigo_empresa) = 1"),
-        QStringLiteral("   and not exists (select 1"),
-        QStringLiteral("                     from talvo_fis.filial f"),
-        QStringLiteral("                    where f.codigo_empresa_filial = e.codigo_empresa"),
-        QStringLiteral("                      and f.codigo_empresa <> e.codigo_empresa)"),
-        QStringLiteral(" order by 2"),
-    });
+    Q_Empresa->setSql(formsql::companies());
     Qr_NaturezaDeclarente = statement(this, QStringLiteral("Qr_NaturezaDeclarente"));
-    Qr_NaturezaDeclarente->setSql({
-        QStringLiteral("select codigo, (codigo||' - '||descricao) descricao"),
-        QStringLiteral("  from talvo_fis.v_natureza_declarante_dirf"),
-    });
+    Qr_NaturezaDeclarente->setSql(formsql::declarantNatures());
     Qr_Tipo_Retencao_Irrf = statement(this, QStringLiteral("Qr_Tipo_Retencao_Irrf"));
     Qr_Tipo_Retencao_Irrf->setSql(correcao::tipoRetencaoIrrfSql());
-    Qr_ImpostoSemRetencao = statement(this, QStringLiteral("Qr_ImpostoSemRetencao"));
     Q_ConferenciaNotaEntrada = statement(this, QStringLiteral("Q_ConferenciaNotaEntrada"));
 
     SaveDialog1 = named(new ui::SaveDialog(this), QStringLiteral("SaveDialog1"));
@@ -305,7 +318,7 @@ void TF_DIRF::buildPages()
     PgC_IdentificadorPessoa = named(new QTabWidget(this), QStringLiteral("PgC_IdentificadorPessoa"));
     TbS_PessoaFisica = new NaturalPersonPage(PgC_IdentificadorPessoa);
     TbS_PessoaJuridica = new LegalEntityPage(PgC_IdentificadorPessoa);
-    TbS_ImpostoSemRetencao = named(new QWidget(PgC_IdentificadorPessoa), QStringLiteral("TbS_ImpostoSemRetencao"));
+    TbS_ImpostoSemRetencao = new CorrectionTab(Qr_Tipo_Retencao_Irrf, PgC_IdentificadorPessoa);
     PgC_IdentificadorPessoa->addTab(TbS_PessoaFisica, QStringLiteral("Identificador Pessoa Física"));
     PgC_IdentificadorPessoa->addTab(TbS_PessoaJuridica, QStringLiteral("Identificador Pessoa Jurídica"));
     PgC_IdentificadorPessoa->addTab(TbS_ImpostoSemRetencao, QStringLiteral("Relação de Impostos Retidos na Fonte"));
@@ -330,27 +343,69 @@ void TF_DIRF::FormShow()
     // The company set here is loaded by the steps below, not as a change.
     const QScopedValueRollback showing(m_showing, true);
     const ui::HourglassCursor hourglass;
-    // 1. The lists.
+    // The company and nature lists.
     Q_Empresa->close();
     Q_Empresa->open();
     Qr_NaturezaDeclarente->close();
     Qr_NaturezaDeclarente->open();
-    // 2. to 4. The head company of the session's company; the years before
-    // the server's.
+    // The head company of the session's company; the years before the
+    // server's.
     const int ano = frame::DataHoraServidor().date().year();
     DBLkCEmpresa->setKeyValue(frame::EmpresaMatriz(double(frame::EmpresaAtual().toInt64())));
     SpnEdt_Ano_Calendario->setValue(ano - 1);
-    // 5., 6.
+    // An original declaration, with the company's branches.
     RdG_FinalidadeArquivo->setItemIndex(0);
     CarregaFiliais();
-    // 7. The declarant pages.
+    // The declarant pages, empty, with the page that fits the company.
     TbS_PessoaJuridica->LkpC_NaturezaDeclarente->setKeyValue(0);
     TbS_PessoaJuridica->Edt_CPF_Responsavel->setEditMask(cpfMask);
     TbS_PessoaFisica->Edt_CpfInvesntariante->setEditMask(cpfMask);
     showFittingPage();
-    // 8.
+    // The retention types the correction grid offers.
     Qr_Tipo_Retencao_Irrf->close();
     Qr_Tipo_Retencao_Irrf->open();
+}
+
+void TF_DIRF::B_LocalizaClick()
+{
+    reloadCorrectionList(SpnEdt_Ano_Calendario->value(), Edt_Fornecedor->value(), Edt_TipoImposto->value());
+}
+
+void TF_DIRF::reloadCorrectionList(int calendarYear, double supplierCode, double taxTypeCode)
+{
+    const ui::HourglassCursor hourglass;
+    CarregaClausulaInEmpresas();
+    TbS_ImpostoSemRetencao->reload(calendarYear, supplierCode, taxTypeCode);
+}
+
+void TF_DIRF::PgC_IdentificadorPessoaChange()
+{
+    if (PgC_IdentificadorPessoa->currentWidget() == TbS_ImpostoSemRetencao)
+        B_LocalizaClick();
+}
+
+void TF_DIRF::B_VisualizaClick(QObject *Sender)
+{
+    forms::TF_Print_Form5::B_VisualizaClick(Sender);
+    if (const std::optional<Refusal> refusal = checkReportParameters(enteredDeclaration()))
+        refuse(*refusal, false, false);
+    {
+        const ui::HourglassCursor hourglass;
+        storeCompanies(1, true);
+    }
+    CheckingReportRequest request;
+    request.company = DBLkCEmpresa->currentText();
+    // The branches as the user typed them, not as they were read.
+    request.branches = MemoFilial->toPlainText().split(u'\n');
+    request.branches.removeAll(QString());
+    request.calendarYear = SpnEdt_Ano_Calendario->value();
+    // The codes as their edits show them.
+    request.taxTypeCode = Edt_TipoImposto->value();
+    request.taxTypeText = Edt_TipoImposto->formattedText() + QStringLiteral(" - ") + Lbl_DescricaoTipoImposto->text();
+    request.supplierCode = Edt_Fornecedor->value();
+    request.supplierText = Edt_Fornecedor->formattedText() + QStringLiteral(" - ") + Lbl_Fornecedor->text();
+    request.print = Sender == B_Imprime;
+    runCheckingReport(request, this);
 }
 
 void TF_DIRF::B_ImprimeClick(QObject *Sender)
@@ -376,7 +431,7 @@ void TF_DIRF::companyChanged()
     if (PgC_IdentificadorPessoa->currentWidget() == TbS_ImpostoSemRetencao)
         B_LocalizaClick();
     else
-        Qr_ImpostoSemRetencao->close(); // reloaded when the tab is shown
+        TbS_ImpostoSemRetencao->clear(); // reloaded when the tab is shown
 }
 
 void TF_DIRF::showFittingPage()
@@ -439,13 +494,7 @@ void TF_DIRF::CarregaFiliais()
     MemoFilial->clear();
     {
         db::Query query(QStringLiteral("Data_Base"));
-        query.setSql({
-            QStringLiteral("select codigo_empresa_filial"),
-            QStringLiteral("  from talvo_fis.filial"),
-            QStringLiteral(" where codigo_empresa = :codigo_empresa"),
-            QStringLiteral("   and ativo = 1"),
-            QStringLiteral(" order by codigo_empresa_filial"),
-        });
+        query.setSql(formsql::activeBranches());
         query.param(QStringLiteral("codigo_empresa")).setInteger(chosenCompany());
         query.open();
         for (; !query.eof(); query.next())
@@ -464,20 +513,13 @@ void TF_DIRF::SpdB_FilialClick()
 {
     storeCompanies(1, false);
     MemoFilial->setFocus(Qt::OtherFocusReason);
-    const QString sql =
-        QStringLiteral("select f.codigo_empresa_filial \"Empresa\",\n"
-                       "       '('||to_char(f.codigo_empresa_filial,'09')||')'||e.razao_social \"Razão Social\"\n"
-                       "  from talvo_fis.filial f, talvo_fis.empresa e\n"
-                       " where e.codigo_empresa = f.codigo_empresa_filial\n"
-                       "   and f.ativo = 1\n"
-                       "   and f.codigo_empresa = %1\n"
-                       " order by f.codigo_empresa_filial")
-            .arg(chosenCompany());
+    const QString sql = formsql::branchLookup();
     {
         auto *dialog = new forms::TF_PesquisaMultiplaSelecao5(nullptr);
         const auto release = talvo::finally([dialog] { ui::Application::instance().release(dialog); });
         const std::unique_ptr<QStringList> list =
-            dialog->Open(sql, 1, 1, 3, forms::pgWordSearchMultiplaSelecao, QString());
+            dialog->Open(sql, 1, 1, 3, forms::pgWordSearchMultiplaSelecao, QString(),
+                         {{QStringLiteral("codigo_empresa"), chosenCompany()}});
         // Cancelled or closed: the branches stay as they were.
         if (list) {
             MemoFilial->clear();
@@ -505,13 +547,14 @@ void TF_DIRF::RdG_FinalidadeArquivoClick()
 
 // ---- Lookups and exit checks ----------------------------------------------------
 
-void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)())
+void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)(),
+                     const forms::LookupParams &params)
 {
     edit->setFocus(Qt::OtherFocusReason);
     // A form left open across the host's LibExit outlives the dialog.
     if (!forms::F_PesquisaGlobal5)
         throw talvo::Error(QStringLiteral("The library was shut down (LibExit): its lookups are no longer available"));
-    const QVariant value = forms::F_PesquisaGlobal5->Open(sql, 1, 1, 1, forms::pgWordSearch, QString());
+    const QVariant value = forms::F_PesquisaGlobal5->Open(sql, 1, 1, 1, forms::pgWordSearch, QString(), params);
     if (forms::isNull(value))
         return;
     edit->setValue(value.toDouble());
@@ -520,158 +563,74 @@ void TF_DIRF::lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*
 
 void TF_DIRF::SpdB_TipoImpostoClick()
 {
-    lookUp(Edt_TipoImposto,
-           QStringLiteral("select codigo_tipo_imposto \"Código\", descricao \"Descrição\"\n"
-                          "  from talvo_fis.tipo_imposto\n"
-                          " where retencao_fonte = 1\n"
-                          "union all\n"
-                          "select 0, '<Todos>' from dual\n"
-                          " order by 1"),
-           &TF_DIRF::Edt_TipoImpostoExit);
+    lookUp(Edt_TipoImposto, formsql::taxTypeLookup(), &TF_DIRF::Edt_TipoImpostoExit);
 }
 
 void TF_DIRF::SpdB_FornecedorClick()
 {
-    lookUp(Edt_Fornecedor,
-           QStringLiteral("select codigo_fornecedor \"Código\", razao_social \"Nome\"\n"
-                          "  from talvo_mat.fornecedor\n"
-                          " where situacao = 'A'\n"
-                          "union all\n"
-                          "select 0, '<Todos>' from dual\n"
-                          " order by 1"),
-           &TF_DIRF::Edt_FornecedorExit);
+    lookUp(Edt_Fornecedor, formsql::supplierLookup(), &TF_DIRF::Edt_FornecedorExit);
 }
 
 void TF_DIRF::SpdB_ResponsavelClick()
 {
-    const QString empresa = QString::number(chosenCompany());
-    const QStringList sql{
-        QStringLiteral("select r.codigo_funcionario \"Código\", r.nome \"Descrição\", r.cpf \"CPF\","),
-        QStringLiteral("       %1 \"DDD\", %2 \"Telefone\"")
-            .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
-        QStringLiteral("  from (select f.codigo_funcionario, f.nome, %1 cpf, %2 fone")
-            .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
-                 sql::limpaFone(QStringLiteral("e.fone"))),
-        QStringLiteral("          from talvo_rh.funcionario f, talvo_ven.entidade e"),
-        QStringLiteral("         where e.id_entidade = f.id_entidade"),
-        QStringLiteral("           and e.tipo_entidade = 'F'"),
-        QStringLiteral("           and f.situacao = 'A'"),
-        QStringLiteral("           and f.codigo_empresa in (select fi.codigo_empresa_filial"),
-        QStringLiteral("                                      from talvo_fis.filial fi"),
-        QStringLiteral("                                     where fi.codigo_empresa = %1").arg(empresa),
-        QStringLiteral("                                       and fi.ativo = 1"),
-        QStringLiteral("                                    union all"),
-        QStringLiteral("                                    select %1 from dual)) r").arg(empresa),
-        QStringLiteral(" order by r.codigo_funcionario"),
-    };
-    lookUp(Edt_Responsavel, sql.join(u'\n'), &TF_DIRF::Edt_ResponsavelExit);
+    lookUp(Edt_Responsavel, formsql::responsibleLookup(), &TF_DIRF::Edt_ResponsavelExit,
+           {{QStringLiteral("codigo_empresa"), chosenCompany()}});
 }
 
 void TF_DIRF::Edt_TipoImpostoExit()
 {
-    if (Edt_TipoImposto->value() == 0) {
-        Lbl_DescricaoTipoImposto->setText(QStringLiteral("<Todos>"));
-        return;
-    }
-    db::Query query(QStringLiteral("Data_Base"));
-    query.setSql({
-        QStringLiteral("select codigo_tipo_imposto, nvl(retencao_fonte,0) retencao_fonte, descricao"),
-        QStringLiteral("  from talvo_fis.tipo_imposto"),
-        QStringLiteral(" where codigo_tipo_imposto = :codigo_tipo_imposto"),
+    runExitCheck(Edt_TipoImposto, Lbl_DescricaoTipoImposto, QStringLiteral("<Todos>"), [](double code) {
+        db::Query query(QStringLiteral("Data_Base"));
+        query.setSql(formsql::taxType());
+        query.param(QStringLiteral("codigo_tipo_imposto")).setFloat(code);
+        query.open();
+        if (query.eof())
+            return ExitCheck::refused(QStringLiteral("Atenção! Tipo Imposto informado não foi encontrado!"));
+        const QString descricao = query.fieldByName(QStringLiteral("descricao")).asString();
+        if (query.fieldByName(QStringLiteral("retencao_fonte")).asInteger() == 0)
+            return ExitCheck::refused(
+                QStringLiteral("Atenção! Tipo Imposto \"%1\" não é do tipo Retenção na Fonte!").arg(descricao));
+        return ExitCheck::found(descricao);
     });
-    query.param(QStringLiteral("codigo_tipo_imposto")).setFloat(Edt_TipoImposto->value());
-    query.open();
-    QString problem;
-    if (query.eof())
-        problem = QStringLiteral("Atenção! Tipo Imposto informado não foi encontrado!");
-    else if (query.fieldByName(QStringLiteral("retencao_fonte")).asInteger() == 0)
-        problem = QStringLiteral("Atenção! Tipo Imposto \"%1\" não é do tipo Retenção na Fonte!")
-                      .arg(query.fieldByName(QStringLiteral("descricao")).asString());
-    if (problem.isEmpty()) {
-        Lbl_DescricaoTipoImposto->setText(query.fieldByName(QStringLiteral("descricao")).asString());
-        return;
-    }
-    warning(problem);
-    Lbl_DescricaoTipoImposto->clear();
-    Edt_TipoImposto->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_DIRF::Edt_FornecedorExit()
 {
-    if (Edt_Fornecedor->value() == 0) {
-        Lbl_Fornecedor->setText(QStringLiteral("<Todos>"));
-        return;
-    }
-    db::Query query(QStringLiteral("Data_Base"));
-    query.setSql({
-        QStringLiteral("select codigo_fornecedor, situacao, razao_social"),
-        QStringLiteral("  from talvo_mat.fornecedor"),
-        QStringLiteral(" where codigo_fornecedor = :codigo_fornecedor"),
+    runExitCheck(Edt_Fornecedor, Lbl_Fornecedor, QStringLiteral("<Todos>"), [](double code) {
+        db::Query query(QStringLiteral("Data_Base"));
+        query.setSql(formsql::supplier());
+        query.param(QStringLiteral("codigo_fornecedor")).setFloat(code);
+        query.open();
+        if (query.eof())
+            return ExitCheck::refused(QStringLiteral("Atenção! Fornecedor informado não foi encontrado!"));
+        const QString razaoSocial = query.fieldByName(QStringLiteral("razao_social")).asString();
+        if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
+            return ExitCheck::refused(QStringLiteral("Atenção! Fornecedor \"%1\" Inativo!").arg(razaoSocial));
+        return ExitCheck::found(razaoSocial);
     });
-    query.param(QStringLiteral("codigo_fornecedor")).setFloat(Edt_Fornecedor->value());
-    query.open();
-    QString problem;
-    if (query.eof())
-        problem = QStringLiteral("Atenção! Fornecedor informado não foi encontrado!");
-    else if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
-        problem = QStringLiteral("Atenção! Fornecedor \"%1\" Inativo!")
-                      .arg(query.fieldByName(QStringLiteral("razao_social")).asString());
-    if (problem.isEmpty()) {
-        Lbl_Fornecedor->setText(query.fieldByName(QStringLiteral("razao_social")).asString());
-        return;
-    }
-    warning(problem);
-    Lbl_Fornecedor->clear();
-    Edt_Fornecedor->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_DIRF::Edt_ResponsavelExit()
 {
-    if (Edt_Responsavel->value() == 0) {
-        Lbl_Responsavel->setText(QStringLiteral("<Nenhum>"));
-        return;
-    }
-    db::Query query(QStringLiteral("Data_Base"));
-    query.setSql({
-        QStringLiteral("select r.codigo_funcionario, r.nome, r.situacao, r.tipo_entidade, r.cpf,"),
-        QStringLiteral("       %1 ddd, %2 telefone")
-            .arg(sql::dddFone(QStringLiteral("r.fone")), sql::numeroFone(QStringLiteral("r.fone"), 3)),
-        QStringLiteral("  from (select f.codigo_empresa, f.codigo_funcionario, f.nome, f.situacao, e.tipo_entidade,"),
-        QStringLiteral("               %1 cpf, %2 fone")
-            .arg(sql::limpaDocumento(QStringLiteral("e.cpf_cnpj"), QStringLiteral("11")),
-                 sql::limpaFone(QStringLiteral("e.fone"))),
-        QStringLiteral("          from talvo_rh.funcionario f"),
-        QStringLiteral("          left join talvo_ven.entidade e on e.id_entidade = f.id_entidade"),
-        QStringLiteral("         where f.codigo_funcionario = :codigo_funcionario) r"),
-        QStringLiteral(" order by r.codigo_empresa"),
+    runExitCheck(Edt_Responsavel, Lbl_Responsavel, QStringLiteral("<Nenhum>"), [](double code) {
+        db::Query query(QStringLiteral("Data_Base"));
+        query.setSql(formsql::responsible());
+        query.param(QStringLiteral("codigo_funcionario")).setFloat(code);
+        query.open();
+        if (query.eof())
+            return ExitCheck::refused(QStringLiteral("Atenção! Responsável informado não foi encontrado!"));
+        const QString nome = query.fieldByName(QStringLiteral("nome")).asString();
+        ExitCheck check = ExitCheck::found(nome);
+        if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
+            check.problem = QStringLiteral("Atenção! Responsável \"%1\" Inativo!").arg(nome);
+        else if (query.fieldByName(QStringLiteral("tipo_entidade")).asString() != u"F")
+            check.problem =
+                QStringLiteral("Atenção! Responsável \"%1\" não é do Tipo de Entidade Funcionário!").arg(nome);
+        // The file needs the phone: told, but the entry stands.
+        check.notice = responsiblePhoneMissing(nome, query.fieldByName(QStringLiteral("ddd")).asString(),
+                                               query.fieldByName(QStringLiteral("telefone")).asString());
+        return check;
     });
-    query.param(QStringLiteral("codigo_funcionario")).setFloat(Edt_Responsavel->value());
-    query.open();
-    if (query.eof()) {
-        warning(QStringLiteral("Atenção! Responsável informado não foi encontrado!"));
-        Lbl_Responsavel->clear();
-        Edt_Responsavel->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const QString nome = query.fieldByName(QStringLiteral("nome")).asString();
-    QString problem;
-    if (query.fieldByName(QStringLiteral("situacao")).asString() != u"A")
-        problem = QStringLiteral("Atenção! Responsável \"%1\" Inativo!").arg(nome);
-    else if (query.fieldByName(QStringLiteral("tipo_entidade")).asString() != u"F")
-        problem = QStringLiteral("Atenção! Responsável \"%1\" não é do Tipo de Entidade Funcionário!").arg(nome);
-    if (problem.isEmpty()) {
-        Lbl_Responsavel->setText(nome);
-    } else {
-        warning(problem);
-        Lbl_Responsavel->clear();
-        Edt_Responsavel->setFocus(Qt::OtherFocusReason);
-    }
-    if (query.fieldByName(QStringLiteral("ddd")).asString().isEmpty())
-        ui::showMessage(ui::MessageKind::Information,
-                        QStringLiteral("Atenção! O DDD do Responsável \"%1\" Não foi Informado!").arg(nome));
-    else if (query.fieldByName(QStringLiteral("telefone")).asString().isEmpty())
-        ui::showMessage(ui::MessageKind::Information,
-                        QStringLiteral("Atenção! O Telefone do Responsável \"%1\" Não foi Informado!").arg(nome));
 }
 
 void TF_DIRF::SpeedButton2Click()
@@ -684,10 +643,7 @@ void TF_DIRF::SpeedButton2Click()
 QString TF_DIRF::LeiauteDirf(int AnoReferencia, int AnoCalendario)
 {
     db::Query query(QStringLiteral("Data_Base"));
-    query.setSql({
-        QStringLiteral("select talvo_fis.leiaute_dirf(:ano_referencia, :ano_calendario) leiaute"),
-        QStringLiteral("  from talvo.dual"),
-    });
+    query.setSql(formsql::layout());
     query.param(QStringLiteral("ANO_REFERENCIA")).setInteger(AnoReferencia);
     query.param(QStringLiteral("ANO_CALENDARIO")).setInteger(AnoCalendario);
     query.open();
@@ -758,11 +714,7 @@ QWidget *TF_DIRF::controlOf(DeclarationField field, bool naturalPerson) const
 
 void TF_DIRF::refuse(const Refusal &refusal, bool naturalPerson, bool onlyWhenFocusable)
 {
-    ui::showMessage(refusal.kind, refusal.message);
-    QWidget *control = controlOf(refusal.field, naturalPerson);
-    if (control && (!onlyWhenFocusable || canFocus(control)))
-        control->setFocus(Qt::OtherFocusReason);
-    throw talvo::SilentAbort();
+    abandon(refusal.kind, refusal.message, {controlOf(refusal.field, naturalPerson), onlyWhenFocusable});
 }
 
 } // namespace dirf

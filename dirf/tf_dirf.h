@@ -1,5 +1,6 @@
 #pragma once
 
+#include <forms/lookupdialog.h>
 #include <forms/printform5.h>
 
 #include <QList>
@@ -35,6 +36,7 @@ class ToolButton;
 
 namespace dirf {
 
+class CorrectionTab;
 class LegalEntityPage;
 class NaturalPersonPage;
 struct DirfDeclaration;
@@ -46,8 +48,9 @@ enum class DeclarationField;
 /// target file, the declarant's particulars on the page that fits the
 /// company, and the correction tab. Created and shown by Ex_F_DIRF.
 ///
-/// The generation ("&Gerar Arquivo"), the correction tab and the checking
-/// report ("&Visualiza", "&Imprime") live in tf_dirf_geracao.cpp.
+/// The generation ("&Gerar Arquivo") lives in tf_dirf_geracao.cpp, the
+/// correction tab in correctiontab.*, the checking report in
+/// checkingreport.*.
 class TF_DIRF : public forms::TF_Print_Form5
 {
     Q_OBJECT
@@ -55,6 +58,44 @@ public:
     explicit TF_DIRF(QWidget *parent = nullptr);
     ~TF_DIRF() override;
 
+    // Loading, company and branches, years, purpose.
+    void FormShow() override;
+    void DBLkCEmpresaCloseUp();
+    void Q_EmpresaAfterScroll();
+    void Qr_NaturezaDeclarenteAfterScroll();
+    void SpdB_FilialClick();
+    void SpnEdt_Ano_CalendarioChange();
+    void RdG_FinalidadeArquivoClick();
+
+    // Lookups (F3 in an edit clicks its button) and exit checks.
+    void SpdB_TipoImpostoClick();
+    void SpdB_ResponsavelClick();
+    void SpdB_FornecedorClick();
+    void Edt_TipoImpostoExit();
+    void Edt_ResponsavelExit();
+    void Edt_FornecedorExit();
+    void SpeedButton2Click();
+
+    // Declarant pages.
+    void Edt_CPF_ResponsavelExit();
+    void Edt_CpfInvesntarianteExit();
+
+    // Generation (tf_dirf_geracao.cpp), correction tab, checking report.
+    void SpeedButton1Click();
+    void B_LocalizaClick();
+    /// The page control switched to another tab by the user.
+    void PgC_IdentificadorPessoaChange();
+    void B_VisualizaClick(QObject *Sender) override;
+    /// "&Imprime" runs the same handler as "&Visualiza".
+    void B_ImprimeClick(QObject *Sender) override;
+
+    /// The companies of the memo, one per non-empty line. Throws the
+    /// conversion error for a line that is not an integer.
+    QList<int> branchesInMemo() const;
+    /// The chosen company: the combo's key value as an integer (0 for none).
+    int chosenCompany() const;
+
+private:
     // Tool bar, besides the inherited buttons.
     ui::ToolButton *B_Localiza;
     ui::ToolButton *SpeedButton1;
@@ -84,63 +125,21 @@ public:
     QTabWidget *PgC_IdentificadorPessoa;
     NaturalPersonPage *TbS_PessoaFisica;
     LegalEntityPage *TbS_PessoaJuridica;
-    QWidget *TbS_ImpostoSemRetencao;
-    ui::TableGrid *Grid_RetidoFonte = nullptr;
-    QTableView *View_ImpostoSemRetencao = nullptr;
+    CorrectionTab *TbS_ImpostoSemRetencao;
 
     // Statements (all on "Data_Base").
     db::Query *Q_Empresa;
     db::Query *Qr_NaturezaDeclarente;
     db::Query *Qr_Tipo_Retencao_Irrf;
-    db::Query *Qr_ImpostoSemRetencao;
     db::Query *Q_ConferenciaNotaEntrada;
     std::unique_ptr<report::Report> ppReportConferenciaNotaEntrada;
     std::unique_ptr<report::QueryPipeline> ppDBConferenciaNotaEntrada;
 
     ui::SaveDialog *SaveDialog1;
 
-    // Loading, company and branches, years, purpose.
-    void FormShow() override;
-    void DBLkCEmpresaCloseUp();
-    void Q_EmpresaAfterScroll();
-    void Qr_NaturezaDeclarenteAfterScroll();
-    void SpdB_FilialClick();
-    void SpnEdt_Ano_CalendarioChange();
-    void RdG_FinalidadeArquivoClick();
-
-    // Lookups (F3 in an edit clicks its button) and exit checks.
-    void SpdB_TipoImpostoClick();
-    void SpdB_ResponsavelClick();
-    void SpdB_FornecedorClick();
-    void Edt_TipoImpostoExit();
-    void Edt_ResponsavelExit();
-    void Edt_FornecedorExit();
-    void SpeedButton2Click();
-
-    // Declarant pages.
-    void Edt_CPF_ResponsavelExit();
-    void Edt_CpfInvesntarianteExit();
-
-    // tf_dirf_geracao.cpp: generation, correction tab, checking report.
-    void SpeedButton1Click();
-    void B_LocalizaClick();
-    /// The page control switched to another tab by the user.
-    void PgC_IdentificadorPessoaChange();
-    void B_VisualizaClick(QObject *Sender) override;
-    /// "&Imprime" runs the same handler as "&Visualiza".
-    void B_ImprimeClick(QObject *Sender) override;
-
-    /// The companies of the memo, one per non-empty line. Throws the
-    /// conversion error for a line that is not an integer.
-    QList<int> branchesInMemo() const;
-    /// The chosen company: the combo's key value as an integer (0 for none).
-    int chosenCompany() const;
-
-private:
     void buildPanel();
     void buildPages();
-    /// Creates what tf_dirf_geracao.cpp adds to the form (the correction
-    /// tab's grid, the entry-invoice report) and sets its statements.
+    /// Creates the generation's entry-invoice report and sets its statement.
     void setUpGenerationParts();
 
     /// Clears scratch key `chave` and stores under it the chosen company
@@ -172,7 +171,8 @@ private:
 
     /// Opens the shared lookup on `sql`; a chosen value goes into `edit`,
     /// whose exit check then runs.
-    void lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)());
+    void lookUp(forms::TNumEdit *edit, const QString &sql, void (TF_DIRF::*exitCheck)(),
+                const forms::LookupParams &params = {});
     /// Shows the declarant page that fits the company, the other hidden.
     void showDeclarantPage(const QString &tipoPessoa);
     /// Makes the visible declarant page the current tab (the legal-entity

@@ -1,7 +1,9 @@
 #include "tf_geraarquivodirf.h"
 
+#include <dirf/abandon.h>
 #include <dirf/ansitextfile.h>
 #include <dirf/declarationchecks.h>
+#include <dirf/declarationfields.h>
 #include <dirf/geraarquivodirfsql.h>
 #include <dirf/gravalinhaquery.h>
 #include <dirf/replacementfile.h>
@@ -16,10 +18,10 @@ namespace dirf {
 
 namespace {
 
-const QString separador = QStringLiteral("|");
-constexpr int tipoSeparador = 9;
+const QString separator = QStringLiteral("|");
+constexpr int separatorKind = 9;
 
-db::Query *novaQuery(QObject *dono, const char *nome, const QStringList &sql)
+db::Query *newStatement(QObject *dono, const char *nome, const QStringList &sql)
 {
     auto *query = new db::Query(QStringLiteral("Data_Base"), dono);
     query->setObjectName(QString::fromLatin1(nome));
@@ -28,18 +30,17 @@ db::Query *novaQuery(QObject *dono, const char *nome, const QStringList &sql)
 }
 
 // A failed check: its message, then the run ends without a further one.
-[[noreturn]] void falhaVerificacao(const QString &mensagem)
+[[noreturn]] void checkFailed(const QString &message)
 {
-    ui::showMessage(ui::MessageKind::Error, mensagem, ui::MessageButton::Ok);
-    throw talvo::SilentAbort();
+    abandon(ui::MessageKind::Error, message);
 }
 
-QString texto(const db::Query &query, const char *coluna)
+QString textOf(const db::Query &query, const char *coluna)
 {
     return query.fieldByName(QString::fromLatin1(coluna)).asString();
 }
 
-double numero(const QString &valor)
+double numberOf(const QString &valor)
 {
     bool ok = false;
     const double resultado = valor.trimmed().toDouble(&ok);
@@ -51,12 +52,12 @@ double numero(const QString &valor)
 } // namespace
 
 TF_GeraArquivoDirf::TF_GeraArquivoDirf(DirfDeclaration declaration, QWidget *owner)
-    : ui::Form(owner), m_declaration(std::move(declaration)), m_qDirf(novaQuery(this, "Q_DIRF", sql::dirf())),
-      m_qRespo(novaQuery(this, "Q_RESPO", sql::respo())), m_qDecpj(novaQuery(this, "Q_DECPJ", sql::decpj())),
-      m_qDecpf(novaQuery(this, "Q_DECPF", sql::decpf())), m_qIdrec(novaQuery(this, "Q_IDREC", sql::idrec())),
-      m_qBeneficiarios(novaQuery(this, "Q_BPFDEC_BPJDEC", sql::beneficiarios())),
-      m_qBeneficiariosPJ(novaQuery(this, "Q_BPJDEC", sql::beneficiarios())),
-      m_qValores(novaQuery(this, "Q_RTRT_RTPO_RTIRF", sql::valores()))
+    : ui::Form(owner), m_declaration(std::move(declaration)), m_qDirf(newStatement(this, "Q_DIRF", sql::dirf())),
+      m_qRespo(newStatement(this, "Q_RESPO", sql::respo())), m_qDecpj(newStatement(this, "Q_DECPJ", sql::decpj())),
+      m_qDecpf(newStatement(this, "Q_DECPF", sql::decpf())), m_qIdrec(newStatement(this, "Q_IDREC", sql::idrec())),
+      m_qBeneficiarios(newStatement(this, "Q_BPFDEC_BPJDEC", sql::beneficiarios())),
+      m_qBeneficiariosPJ(newStatement(this, "Q_BPJDEC", sql::beneficiarios())),
+      m_qValores(newStatement(this, "Q_RTRT_RTPO_RTIRF", sql::valores()))
 {
     setObjectName(QStringLiteral("F_GeraArquivoDirf"));
     setWindowTitle(QStringLiteral("F_GeraArquivoDirf"));
@@ -105,9 +106,7 @@ void TF_GeraArquivoDirf::verificaFornecedoresSemEntidade()
 {
     db::Query q(QStringLiteral("Data_Base"));
     q.setSql(sql::fornecedoresSemEntidade());
-    q.param(QStringLiteral("ANO_BASE")).setFloat(m_declaration.Ano_base);
-    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(m_declaration.Codigo_Tipo_Imposto);
-    q.param(QStringLiteral("ID_ENTIDADE")).setFloat(m_declaration.Id_Entidade);
+    bindDeclaration(q, m_declaration);
     q.open();
     if (q.eof())
         return;
@@ -116,99 +115,68 @@ void TF_GeraArquivoDirf::verificaFornecedoresSemEntidade()
                            .arg(qint64(m_declaration.Ano_base))};
     for (; !q.eof(); q.next())
         linhas << QStringLiteral("(%1) - %2 - CNPJ/CPF: %3")
-                      .arg(texto(q, "CODIGO_FORNECEDOR"), texto(q, "RAZAO_SOCIAL"), texto(q, "CGC"));
+                      .arg(textOf(q, "CODIGO_FORNECEDOR"), textOf(q, "RAZAO_SOCIAL"), textOf(q, "CGC"));
     linhas << QStringLiteral("Por favor, complete o cadastro desses Fornecedores para continuar!");
-    falhaVerificacao(linhas.join(u'\n'));
+    checkFailed(linhas.join(u'\n'));
 }
 
 void TF_GeraArquivoDirf::Pr_GravaDIRF()
 {
-    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDirf;
     q.close();
-    q.param(QStringLiteral("ano_base")).setFloat(d.Ano_base);
-    q.param(QStringLiteral("ano_referencia")).setFloat(d.AnoReferencia);
-    q.param(QStringLiteral("indicador_retificadora")).setText(d.Indicador_Retificadora);
-    q.param(QStringLiteral("numero_recibo")).setText(d.Numero_Recibo);
-    q.param(QStringLiteral("identificador_estrutura")).setText(d.Identificador_Estrutura);
+    bindDeclaration(q, m_declaration);
     q.open();
     // A receipt of blanks is written as none, as the writer trims it.
-    if (texto(q, "indicador_retificadora") == u"S" && trimBlanks(texto(q, "numero_recibo")).isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"));
-    if (texto(q, "identificador_estrutura").isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"));
-    GravaLinhaQuery(q, 6, separador, *m_spool, tipoSeparador);
+    if (textOf(q, "indicador_retificadora") == u"S" && trimBlanks(textOf(q, "numero_recibo")).isEmpty())
+        checkFailed(QStringLiteral("Atenção! O Campo \"Recibo\" não foi Informado!"));
+    if (textOf(q, "identificador_estrutura").isEmpty())
+        checkFailed(QStringLiteral("Atenção! O Identificador de estrutura do leiaute Não foi Informado!"));
+    GravaLinhaQuery(q, 6, separator, *m_spool, separatorKind);
 }
 
 void TF_GeraArquivoDirf::Pr_GravaRESPO()
 {
     db::Query &q = *m_qRespo;
     q.close();
-    q.param(QStringLiteral("CODIGO_RESPONSAVEL")).setFloat(m_declaration.Codigo_Responsavel);
+    bindDeclaration(q, m_declaration);
     q.open();
-    const QString nome = texto(q, "nome");
-    if (texto(q, "cpf").isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O CPF do Responsável \"%1\" Não foi Informado!").arg(nome));
-    if (texto(q, "ddd").isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O DDD do Responsável \"%1\" Não foi Informado!").arg(nome));
-    if (texto(q, "telefone").isEmpty())
-        falhaVerificacao(QStringLiteral("Atenção! O Telefone do Responsável \"%1\" Não foi Informado!").arg(nome));
-    GravaLinhaQuery(q, 8, separador, *m_spool, tipoSeparador);
+    const QString nome = textOf(q, "nome");
+    if (textOf(q, "cpf").isEmpty())
+        checkFailed(QStringLiteral("Atenção! O CPF do Responsável \"%1\" Não foi Informado!").arg(nome));
+    if (const std::optional<QString> phone = responsiblePhoneMissing(nome, textOf(q, "ddd"), textOf(q, "telefone")))
+        checkFailed(*phone);
+    GravaLinhaQuery(q, 8, separator, *m_spool, separatorKind);
 }
 
 void TF_GeraArquivoDirf::Pr_GravaDECPJ()
 {
-    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDecpj;
     q.close();
-    q.param(QStringLiteral("CPF_RESPONSAVEL")).setText(d.Cpf_Responsavel);
-    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(d.Socio_Ostensivo);
-    q.param(QStringLiteral("DEPOSITARIO_CREDITO")).setText(d.Depositario_Credito);
-    q.param(QStringLiteral("INSTITUICAO_ADMINISTRADORA")).setText(d.Instituicao_Administradora);
-    q.param(QStringLiteral("RENDIMENTOS_RESIDENTES")).setText(d.Rendimentos_Residentes);
-    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(d.Plano_Privado_Assistencia);
-    q.param(QStringLiteral("ENTIDADE_DETEM_MAIORIA_CAPITAL")).setText(d.Entidade_Detem_Maioria_Capital);
-    q.param(QStringLiteral("FUNDACAO_PUBLICA_DIREITO")).setText(d.Fundacao_Publica_Direito);
-    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(d.Situacao_Especial);
-    q.param(QStringLiteral("NATUREZA_DECLARANTE")).setInteger(d.Natureza_Declarante);
-    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(d.Data_Evento.dateTime());
+    bindDeclaration(q, m_declaration);
     q.open();
-    if (trimBlanks(texto(q, "CPF_RESPONSAVEL")).isEmpty())
-        falhaVerificacao(responsibleCpfMissingMessage());
+    if (trimBlanks(textOf(q, "CPF_RESPONSAVEL")).isEmpty())
+        checkFailed(responsibleCpfMissingMessage());
     if (const std::optional<Refusal> natureza =
-            natureRefusal(texto(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL"), texto(q, "FUNDACAO_PUBLICA_DIREITO"),
+            natureRefusal(textOf(q, "ENTIDADE_DETEM_MAIORIA_CAPITAL"), textOf(q, "FUNDACAO_PUBLICA_DIREITO"),
                           q.fieldByName(QStringLiteral("NATUREZA_DECLARANTE")).asInteger()))
-        falhaVerificacao(natureza->message);
-    GravaLinhaQuery(q, 14, separador, *m_spool, tipoSeparador);
+        checkFailed(natureza->message);
+    GravaLinhaQuery(q, 14, separator, *m_spool, separatorKind);
 }
 
 void TF_GeraArquivoDirf::Pr_GravaDECPF()
 {
-    const DirfDeclaration &d = m_declaration;
     db::Query &q = *m_qDecpf;
     q.close();
-    q.param(QStringLiteral("DECLARANTE_RENDIMENTOS")).setText(d.Declarante_Rendimentos);
-    q.param(QStringLiteral("TITULAR_SERVICOS")).setText(d.Titular_Servicos);
-    q.param(QStringLiteral("SITUACAO_ESPECIAL")).setText(d.Situacao_Especial);
-    q.param(QStringLiteral("PLANO_PRIVADO_ASSISTENCIA")).setText(d.Plano_Privado_Assistencia);
-    q.param(QStringLiteral("SOCIO_OSTENSIVO")).setText(d.Socio_Ostensivo);
-    q.param(QStringLiteral("DECLARANTE_FALECIDO")).setText(d.Declarante_Falecido);
-    q.param(QStringLiteral("CPF_INVENTARIANTE")).setText(d.CPF_Inventariante);
-    q.param(QStringLiteral("NOME_INVENTARIANTE")).setText(d.Nome_Inventariante);
-    q.param(QStringLiteral("TIPO_EVENTO")).setInteger(d.Tipo_Evento);
-    q.param(QStringLiteral("SITUACAO_ESPOLIO")).setInteger(d.Situacao_Espolio);
-    q.param(QStringLiteral("DATA_EVENTO")).setDateTime(d.Data_Evento.dateTime());
-    q.param(QStringLiteral("DATA_OBITO")).setDateTime(d.Data_Obito.dateTime());
+    bindDeclaration(q, m_declaration);
     q.open();
-    GravaLinhaQuery(q, 15, separador, *m_spool, tipoSeparador);
+    GravaLinhaQuery(q, 15, separator, *m_spool, separatorKind);
 }
 
 void TF_GeraArquivoDirf::abreValores(double idEntidade, const QString &codigoReceita)
 {
     db::Query &q = *m_qValores;
     q.close();
-    q.param(QStringLiteral("ANO_BASE")).setFloat(m_declaration.Ano_base);
-    q.param(QStringLiteral("CODIGO_TIPO_IMPOSTO")).setFloat(m_declaration.Codigo_Tipo_Imposto);
+    bindDeclaration(q, m_declaration);
     q.param(QStringLiteral("ID_ENTIDADE")).setFloat(idEntidade);
     q.param(QStringLiteral("CODIGO_RECEITA")).setText(codigoReceita);
     q.open();
@@ -233,14 +201,14 @@ void TF_GeraArquivoDirf::Pr_CarregaClausulaIn()
         entidades << idEntidade;
         double codigoReceita = 0;
         try {
-            codigoReceita = numero(texto(q, "CODIGO_RECEITA"));
+            codigoReceita = numberOf(textOf(q, "CODIGO_RECEITA"));
         } catch (const talvo::Error &) {
             grava();
             throw;
         }
         codigos << codigoReceita;
         m_pares.insert({idEntidade, codigoReceita});
-        m_linhasValores[{idEntidade, texto(q, "CODIGO_RECEITA")}] << q.recNo();
+        m_linhasValores[{idEntidade, textOf(q, "CODIGO_RECEITA")}] << q.recNo();
     }
     grava();
 }
@@ -256,8 +224,8 @@ void TF_GeraArquivoDirf::Pr_GravaIDREC()
     m_qBeneficiarios->close();
     m_qBeneficiariosPJ->close();
     for (; !q.eof(); q.next()) {
-        GravaLinhaQuery(q, 2, separador, *m_spool, tipoSeparador);
-        const QString codigoReceita = texto(q, "CODIGO_RECEITA");
+        GravaLinhaQuery(q, 2, separator, *m_spool, separatorKind);
+        const QString codigoReceita = textOf(q, "CODIGO_RECEITA");
         Pr_GravaBPFDEC(codigoReceita);
         Pr_GravaBPJDEC(codigoReceita);
     }
@@ -283,7 +251,7 @@ void TF_GeraArquivoDirf::gravaBeneficiarios(db::Query &beneficiarios, const QStr
         beneficiarios.open();
     }
     db::Query &valores = *m_qValores;
-    const double codigo = numero(codigoReceita);
+    const double codigo = numberOf(codigoReceita);
     for (; !beneficiarios.eof(); beneficiarios.next()) {
         const double idEntidade = beneficiarios.fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat();
         if (!m_pares.contains({idEntidade, codigo}))
@@ -291,10 +259,10 @@ void TF_GeraArquivoDirf::gravaBeneficiarios(db::Query &beneficiarios, const QStr
         const QList<int> linhas = m_linhasValores.value({idEntidade, codigoReceita});
         if (linhas.isEmpty())
             continue;
-        GravaLinhaQuery(beneficiarios, qtdeCampos, separador, *m_spool, tipoSeparador);
+        GravaLinhaQuery(beneficiarios, qtdeCampos, separator, *m_spool, separatorKind);
         for (const int linha : linhas) {
             valores.seek(linha);
-            GravaLinhaQuery(valores, 14, separador, *m_spool, tipoSeparador);
+            GravaLinhaQuery(valores, 14, separator, *m_spool, separatorKind);
         }
     }
 }

@@ -232,10 +232,24 @@ lookupsql::Predicate LookupDialog::Predicado(const QString &operador, const QStr
     return lookupsql::predicate(operador, valor);
 }
 
-void LookupDialog::writeFrame(const QString &sql, const QString &orderField)
+void LookupDialog::writeFrame(const QString &sql, const QString &orderField, const LookupParams &params)
 {
     Query->close();
     Query->setSql(lookupsql::frame(sql, orderField));
+    for (const auto &[name, value] : params) {
+        db::Param &param = Query->param(name);
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            param.setInteger(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            param.setFloat(value.toDouble());
+            break;
+        default:
+            param.setText(value.toString());
+        }
+    }
 }
 
 void LookupDialog::prepareSearch(pgStyle style, int defaultField, int defaultOperator, bool hideRowid)

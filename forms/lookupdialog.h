@@ -37,6 +37,10 @@ class ToolButton;
 
 namespace forms {
 
+/// Values of the named parameters of a caller's SELECT (name, value: an
+/// integer, a number or a text), bound at every opening of the dialog's query.
+using LookupParams = QList<std::pair<QString, QVariant>>;
+
 /// Whether a lookup offers its search panel.
 enum pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
@@ -104,8 +108,9 @@ protected:
     /// The search command's button, shown and hidden with the search.
     virtual QWidget *searchButton() const = 0;
 
-    /// Close the query and write the frame (and the order line).
-    void writeFrame(const QString &sql, const QString &orderField);
+    /// Close the query, write the frame (and the order line) and bind
+    /// `params`; a search and a re-sort keep them.
+    void writeFrame(const QString &sql, const QString &orderField, const LookupParams &params = {});
     /// Shows or hides the search, fills the column list from the query's
     /// fields and preselects column and operator (1-based; outside the list
     /// nothing). `hideRowid` then drops the last "ROWID" item.

@@ -33,10 +33,10 @@ QWidget *TF_PesquisaGlobal5::searchButton() const
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QString &OrderField)
+                                  pgStyle Style, const QString &OrderField, const LookupParams &Params)
 {
     const auto closer = closingAtEnd(Query);
-    writeFrame(SQL, OrderField);
+    writeFrame(SQL, OrderField, Params);
     Query->open();
     prepareSearch(Style, DefaultField, DefaultOperator, true);
     if (showModal() != mrOk)

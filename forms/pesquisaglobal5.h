@@ -25,9 +25,10 @@ public:
     /// (1-based in "Iniciado", "Finalizado", "Contendo", "=", "<", "<=",
     /// ">", ">=", "<>") preselect the search; `OrderField` orders the rows
     /// at opening (empty: the SELECT's own order). An error of the SELECT
-    /// goes back to the caller before the dialog shows.
+    /// goes back to the caller before the dialog shows. `Params` binds the
+    /// SELECT's named parameters.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
-                  const QString &OrderField);
+                  const QString &OrderField, const LookupParams &Params = {});
 
     /// The search: the condition of the panel, then one row accepts and two
     /// or more end the command silently with the first row current.

@@ -44,10 +44,10 @@ QWidget *TF_PesquisaMultiplaSelecao5::searchButton() const
 
 std::unique_ptr<QStringList> TF_PesquisaMultiplaSelecao5::Open(const QString &SQL, int ResultField, int DefaultField,
                                                                int DefaultOperator, pgStyleMultiplaSelecao Style,
-                                                               const QString &OrderField)
+                                                               const QString &OrderField, const LookupParams &Params)
 {
     const auto closer = closingAtEnd(QueryConsulta);
-    writeFrame(SQL, OrderField);
+    writeFrame(SQL, OrderField, Params);
     QueryConsulta->open();
     prepareSearch(Style == pgWordSearchMultiplaSelecao ? pgWordSearch : pgSingle, DefaultField, DefaultOperator, true);
     if (showModal() != mrOk)

@@ -30,7 +30,8 @@ public:
     /// current; no row selected gives an empty list. nullptr after Cancel, Esc or closing the window. Errors
     /// of the SELECT and of building the list go back to the caller.
     std::unique_ptr<QStringList> Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                      pgStyleMultiplaSelecao Style, const QString &OrderField);
+                                      pgStyleMultiplaSelecao Style, const QString &OrderField,
+                                      const LookupParams &Params = {});
 
     /// The search of TF_PesquisaGlobal5: one row is selected and accepted,
     /// two or more end the command silently with the first row current.

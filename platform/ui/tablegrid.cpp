@@ -71,7 +71,18 @@ public:
             if (const Lookup *lookup = m_grid->lookupAt(index.column()))
                 return lookup->background;
         }
-        if (role == Qt::DisplayRole) {
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+            if (const Lookup *lookup = m_grid->lookupAt(index.column()); lookup && !lookup->keyField.isEmpty()) {
+                // The code alone would not tell apart two choices that share it.
+                const QVariant key = m_source->value(index.row(), lookup->keyField);
+                for (const TableGridChoice &choice : lookup->shown) {
+                    if (!key.isNull() && sameKey(choice.key, key))
+                        return choice.texts.join(QStringLiteral(" - "));
+                }
+            }
+            if (role == Qt::ToolTipRole)
+                return m_grid->lookupAt(index.column()) ? QVariant()
+                                                        : m_source->data(m_source->index(index.row(), field), role);
             const auto formatter = m_grid->m_formatters.constFind(fieldName.toUpper());
             if (formatter != m_grid->m_formatters.constEnd())
                 return (*formatter)(m_source->value(index.row(), fieldName));
@@ -194,6 +205,23 @@ public:
         return list;
     }
 
+    // The current cell framed: the row selection would hide which column a
+    // key (F2 in a lookup column) acts on.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        if (!view || view->currentIndex() != index)
+            return;
+        painter->save();
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        painter->setPen(
+            QPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
+
     // The choice the row holds, told by its key field (by its text without one).
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
@@ -248,6 +276,7 @@ TableGrid::TableGrid(QWidget *parent)
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, repaintFooter);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        refreshShownChoices();
         applyWidths();
         m_footer->update();
     });
@@ -299,9 +328,13 @@ void TableGrid::applyWidths()
         const int width = m_columns.at(std::size_t(i)).width;
         if (width > 0) {
             header->setSectionResizeMode(i, QHeaderView::Interactive);
-            header->resizeSection(i, m_fitContents && !m_view->isColumnHidden(i)
-                                         ? std::max(header->sectionSizeHint(i), texts->sizeHintForColumn(i))
-                                         : width);
+            int fitted = texts->sizeHintForColumn(i);
+            // A lookup cell's description may be long: its column keeps its
+            // width at the most, the full text in the cell's tip.
+            if (lookupAt(i))
+                fitted = std::min(fitted, width);
+            header->resizeSection(
+                i, m_fitContents && !m_view->isColumnHidden(i) ? std::max(header->sectionSizeHint(i), fitted) : width);
         } else {
             header->setSectionResizeMode(i, QHeaderView::Stretch);
         }
@@ -342,10 +375,16 @@ void TableGrid::setLookupColumn(const QString &fieldName, const QString &keyFiel
                                 std::function<std::vector<TableGridChoice>()> choices, const QColor &background,
                                 const QStringList &listHeadings)
 {
-    m_lookups.insert(fieldName.toUpper(), Lookup{keyField, std::move(choices), background, listHeadings});
+    m_lookups.insert(fieldName.toUpper(), Lookup{keyField, std::move(choices), background, listHeadings, {}});
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed);
     m_model->columnsChanged();
+}
+
+void TableGrid::refreshShownChoices()
+{
+    for (Lookup &lookup : m_lookups)
+        lookup.shown = lookup.choices ? lookup.choices() : std::vector<TableGridChoice>{};
 }
 
 const TableGrid::Lookup *TableGrid::lookupAt(int column) const

@@ -85,7 +85,11 @@ public:
     /// one column per text under `listHeadings`; the row's `keyField` tells
     /// the choice it holds, so choices that show the same first text stay
     /// apart. A choice's key is handed to the edit handler at once. Its cells
-    /// have the `background` colour. Only lookup columns can be edited.
+    /// have the `background` colour and show the texts of the choice their
+    /// row's key holds, joined by " - " (the cell's own value without one),
+    /// also as the cell's tip; fitted to its texts, the column stays at
+    /// most `width` wide.
+    /// Only lookup columns can be edited.
     void setLookupColumn(const QString &fieldName, const QString &keyField,
                          std::function<std::vector<TableGridChoice>()> choices, const QColor &background,
                          const QStringList &listHeadings = {});
@@ -100,12 +104,15 @@ private:
         std::function<std::vector<TableGridChoice>()> choices;
         QColor background;
         QStringList headings;
+        /// The choices the cells show, read at each load.
+        std::vector<TableGridChoice> shown;
     };
     struct Sum {
         QString fieldName;
         std::function<QString(double)> formatter;
     };
     const Lookup *lookupAt(int column) const;
+    void refreshShownChoices();
     void edited(int row, int column, const QVariant &value);
 
     void applyWidths();

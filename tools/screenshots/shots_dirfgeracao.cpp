@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "shots.h"
 
+#include <dirf/correctiontab.h>
 #include <dirf/tf_dirf.h>
 #include <forms/preview.h>
 
@@ -27,7 +28,7 @@ std::unique_ptr<dirf::TF_DIRF> dirfForm()
 {
     auto form = std::make_unique<dirf::TF_DIRF>();
     form->show();
-    form->DBLkCEmpresa->setKeyValue(1);
+    form->findChild<ui::DBLookupComboBox *>(QStringLiteral("DBLkCEmpresa"))->setKeyValue(1);
     return form;
 }
 
@@ -43,14 +44,15 @@ void shotDirfCorrection(Camera &camera)
 {
     // 2025 still has withheld taxes without a retention code: listed first.
     const auto form = dirfForm();
-    form->PgC_IdentificadorPessoa->setCurrentWidget(form->TbS_ImpostoSemRetencao);
+    form->findChild<QTabWidget *>(QStringLiteral("PgC_IdentificadorPessoa"))
+        ->setCurrentWidget(form->findChild<dirf::CorrectionTab *>(QStringLiteral("TbS_ImpostoSemRetencao")));
     camera.take(form.get(), QStringLiteral("dirf_correction_tab"));
 }
 
 void shotDirfCheckingReport(Camera &camera)
 {
     const auto form = dirfForm();
-    form->SpnEdt_Ano_Calendario->setValue(2024);
+    form->findChild<QSpinBox *>(QStringLiteral("SpnEdt_Ano_Calendario"))->setValue(2024);
     camera.takeModal(
         QStringLiteral("dirf_checking_report"), [&form] { form->B_Visualiza->runClick(); }, {}, previewReady);
 }

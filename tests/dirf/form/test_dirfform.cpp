@@ -1,8 +1,11 @@
+#include "../dirfcontrols.h"
 #include "dirfformtest.h"
 
 #include <support/modalhelper.h>
 
+#include <dirf/correctiontab.h>
 #include <dirf/declarantpages.h>
+#include <dirf/declarationfields.h>
 #include <forms/numedit.h>
 #include <forms/pesquisaglobal5.h>
 #include <forms/pesquisamultiplaselecao5.h>
@@ -39,7 +42,8 @@ void clickItem(ui::RadioGroup *group, int index)
 
 bool tabVisible(const dirf::TF_DIRF *form, QWidget *page)
 {
-    return form->PgC_IdentificadorPessoa->isTabVisible(form->PgC_IdentificadorPessoa->indexOf(page));
+    return talvo::test::controls(form).PgC_IdentificadorPessoa->isTabVisible(
+        talvo::test::controls(form).PgC_IdentificadorPessoa->indexOf(page));
 }
 
 class FormShowTest : public DirfFormTest
@@ -49,13 +53,13 @@ class FormShowTest : public DirfFormTest
 TEST_F(FormShowTest, ProposesTheYearsBeforeTheServerDate)
 {
     dirf::TF_DIRF *form = showForm();
-    EXPECT_EQ(form->SpnEdt_Ano_Calendario->value(), 2024);
-    EXPECT_EQ(form->SpEdt_AnoReferencia->value(), 2025);
+    EXPECT_EQ(talvo::test::controls(form).SpnEdt_Ano_Calendario->value(), 2024);
+    EXPECT_EQ(talvo::test::controls(form).SpEdt_AnoReferencia->value(), 2025);
 
-    focus(form->SpnEdt_Ano_Calendario);
-    form->SpnEdt_Ano_Calendario->selectAll();
-    QTest::keyClicks(form->SpnEdt_Ano_Calendario, QStringLiteral("2020"));
-    EXPECT_EQ(form->SpEdt_AnoReferencia->value(), 2021);
+    focus(talvo::test::controls(form).SpnEdt_Ano_Calendario);
+    talvo::test::controls(form).SpnEdt_Ano_Calendario->selectAll();
+    QTest::keyClicks(talvo::test::controls(form).SpnEdt_Ano_Calendario, QStringLiteral("2020"));
+    EXPECT_EQ(talvo::test::controls(form).SpEdt_AnoReferencia->value(), 2021);
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
@@ -65,24 +69,25 @@ TEST_F(FormShowTest, LoadsTheHeadCompanyOfTheSessionsCompanyWithItsActiveBranche
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(2)"));
     dirf::TF_DIRF *form = showForm();
     EXPECT_EQ(form->chosenCompany(), 1);
-    EXPECT_EQ(form->DBLkCEmpresa->currentText(), QStringLiteral("( 01) Alfa Comercial Ltda"));
+    EXPECT_EQ(talvo::test::controls(form).DBLkCEmpresa->currentText(), QStringLiteral("( 01) Alfa Comercial Ltda"));
     // Only head companies are offered.
     QStringList offered;
-    for (int i = 0; i < form->DBLkCEmpresa->count(); ++i)
-        offered << form->DBLkCEmpresa->itemText(i);
+    for (int i = 0; i < talvo::test::controls(form).DBLkCEmpresa->count(); ++i)
+        offered << talvo::test::controls(form).DBLkCEmpresa->itemText(i);
     EXPECT_EQ(offered,
               (QStringList{QStringLiteral("( 01) Alfa Comercial Ltda"), QStringLiteral("( 05) Beatriz Souza")}));
-    EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
+    EXPECT_EQ(talvo::test::controls(form).MemoFilial->toPlainText(), QStringLiteral("1\n2"));
     EXPECT_EQ(key(1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_TRUE(tabVisible(form, form->TbS_PessoaJuridica));
-    EXPECT_FALSE(tabVisible(form, form->TbS_PessoaFisica));
-    EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaJuridica);
-    EXPECT_EQ(form->RdG_FinalidadeArquivo->value(), QStringLiteral("N"));
-    EXPECT_FALSE(form->Edt_Recibo->isEnabled());
-    EXPECT_EQ(form->Lbl_DescricaoTipoImposto->text(), QStringLiteral("<Todos>"));
-    EXPECT_EQ(form->Lbl_Responsavel->text(), QStringLiteral("<Nenhum>"));
-    EXPECT_EQ(form->Lbl_Fornecedor->text(), QStringLiteral("<Todos>"));
+    EXPECT_TRUE(tabVisible(form, talvo::test::controls(form).TbS_PessoaJuridica));
+    EXPECT_FALSE(tabVisible(form, talvo::test::controls(form).TbS_PessoaFisica));
+    EXPECT_EQ(talvo::test::controls(form).PgC_IdentificadorPessoa->currentWidget(),
+              talvo::test::controls(form).TbS_PessoaJuridica);
+    EXPECT_EQ(talvo::test::controls(form).RdG_FinalidadeArquivo->value(), QStringLiteral("N"));
+    EXPECT_FALSE(talvo::test::controls(form).Edt_Recibo->isEnabled());
+    EXPECT_EQ(talvo::test::controls(form).Lbl_DescricaoTipoImposto->text(), QStringLiteral("<Todos>"));
+    EXPECT_EQ(talvo::test::controls(form).Lbl_Responsavel->text(), QStringLiteral("<Nenhum>"));
+    EXPECT_EQ(talvo::test::controls(form).Lbl_Fornecedor->text(), QStringLiteral("<Todos>"));
     EXPECT_TRUE(m_errors.isEmpty());
 }
 
@@ -90,9 +95,9 @@ TEST_F(FormShowTest, ACurrentCompanyThatIsNoCompanyLeavesTheKeyAtZero)
 {
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(99)"));
     dirf::TF_DIRF *form = showForm();
-    EXPECT_EQ(form->DBLkCEmpresa->keyValueAsInteger(), 0);
-    EXPECT_EQ(form->DBLkCEmpresa->currentIndex(), -1);
-    EXPECT_TRUE(form->MemoFilial->toPlainText().isEmpty());
+    EXPECT_EQ(talvo::test::controls(form).DBLkCEmpresa->keyValueAsInteger(), 0);
+    EXPECT_EQ(talvo::test::controls(form).DBLkCEmpresa->currentIndex(), -1);
+    EXPECT_TRUE(talvo::test::controls(form).MemoFilial->toPlainText().isEmpty());
     EXPECT_EQ(key(10), QStringList{QStringLiteral("0")});
 }
 
@@ -110,11 +115,12 @@ TEST_F(FormShowTest, ThePageThatFitsTheCompanysPersonType)
         SCOPED_TRACE(c.company);
         db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(%1)").arg(c.company));
         dirf::TF_DIRF *form = showForm();
-        EXPECT_EQ(tabVisible(form, form->TbS_PessoaFisica), c.fisica);
-        EXPECT_EQ(tabVisible(form, form->TbS_PessoaJuridica), c.juridica);
-        EXPECT_TRUE(tabVisible(form, form->TbS_ImpostoSemRetencao));
+        EXPECT_EQ(tabVisible(form, talvo::test::controls(form).TbS_PessoaFisica), c.fisica);
+        EXPECT_EQ(tabVisible(form, talvo::test::controls(form).TbS_PessoaJuridica), c.juridica);
+        EXPECT_TRUE(tabVisible(form, talvo::test::controls(form).TbS_ImpostoSemRetencao));
         if (c.fisica) {
-            EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaFisica);
+            EXPECT_EQ(talvo::test::controls(form).PgC_IdentificadorPessoa->currentWidget(),
+                      talvo::test::controls(form).TbS_PessoaFisica);
         }
         delete form;
     }
@@ -150,28 +156,46 @@ TEST_F(FormShowTest, EveryChoiceOfACompanyReloadsWhatDependsOnIt)
         SCOPED_TRACE(mouse ? "mouse" : "keyboard");
         dirf::TF_DIRF *form = showForm();
         ASSERT_EQ(form->chosenCompany(), 1);
-        QTabBar *tabs = form->PgC_IdentificadorPessoa->tabBar();
-        const int correcao = form->PgC_IdentificadorPessoa->indexOf(form->TbS_ImpostoSemRetencao);
+        QTabBar *tabs = talvo::test::controls(form).PgC_IdentificadorPessoa->tabBar();
+        const int correcao = talvo::test::controls(form).PgC_IdentificadorPessoa->indexOf(
+            talvo::test::controls(form).TbS_ImpostoSemRetencao);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(correcao).center());
-        ASSERT_TRUE(form->Qr_ImpostoSemRetencao->isActive());
+        ASSERT_TRUE(talvo::test::controls(form).TbS_ImpostoSemRetencao->statement()->isActive());
 
-        chooseCompany(form->DBLkCEmpresa, 1, mouse);
+        chooseCompany(talvo::test::controls(form).DBLkCEmpresa, 1, mouse);
         EXPECT_TRUE(QTest::qWaitFor([form] { return form->chosenCompany() == 5; }));
-        EXPECT_EQ(form->MemoFilial->toPlainText(), QString());
+        EXPECT_EQ(talvo::test::controls(form).MemoFilial->toPlainText(), QString());
         EXPECT_EQ(key(1), QStringList{});
         EXPECT_EQ(key(10), QStringList{QStringLiteral("5")});
-        EXPECT_TRUE(tabVisible(form, form->TbS_PessoaFisica));
-        EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaFisica);
-        EXPECT_EQ(form->Grid_RetidoFonte->dataSource()->rowCount(), 0);
+        EXPECT_TRUE(tabVisible(form, talvo::test::controls(form).TbS_PessoaFisica));
+        EXPECT_EQ(talvo::test::controls(form).PgC_IdentificadorPessoa->currentWidget(),
+                  talvo::test::controls(form).TbS_PessoaFisica);
+        EXPECT_EQ(talvo::test::controls(form).TbS_ImpostoSemRetencao->grid()->dataSource()->rowCount(), 0);
 
-        chooseCompany(form->DBLkCEmpresa, 0, mouse);
+        chooseCompany(talvo::test::controls(form).DBLkCEmpresa, 0, mouse);
         EXPECT_TRUE(QTest::qWaitFor([form] { return form->chosenCompany() == 1; }));
-        EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
+        EXPECT_EQ(talvo::test::controls(form).MemoFilial->toPlainText(), QStringLiteral("1\n2"));
         EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
-        EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaJuridica);
+        EXPECT_EQ(talvo::test::controls(form).PgC_IdentificadorPessoa->currentWidget(),
+                  talvo::test::controls(form).TbS_PessoaJuridica);
         delete form;
     }
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
+}
+
+// The form reads each field from the control the field's description names:
+// a misspelt or renamed control would leave the field unread.
+TEST_F(FormShowTest, EveryDescribedControlIsOnTheForm)
+{
+    dirf::TF_DIRF *form = showForm();
+    for (const dirf::DeclarationFieldDescription &field : dirf::declarationFields()) {
+        for (const char *control : {field.legalEntityControl, field.naturalPersonControl}) {
+            if (control) {
+                EXPECT_NE(form->findChild<QWidget *>(QLatin1StringView(control)), nullptr)
+                    << field.name << ": " << control;
+            }
+        }
+    }
 }
 
 class BranchTest : public DirfFormTest
@@ -183,21 +207,25 @@ TEST_F(BranchTest, CancellingOrClosingTheBranchDialogKeepsTheBranches)
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled" : "closed");
         dirf::TF_DIRF *form = showForm();
-        form->MemoFilial->setPlainText(QStringLiteral("2"));
+        talvo::test::controls(form).MemoFilial->setPlainText(QStringLiteral("2"));
         QString sql;
+        QVariant company;
         ModalHelper helper([&](QWidget *modal) {
             auto *dialog = qobject_cast<forms::TF_PesquisaMultiplaSelecao5 *>(modal);
             ASSERT_NE(dialog, nullptr);
             sql = dialog->QueryConsulta->sql().join(u'\n');
+            company = dialog->QueryConsulta->param(QStringLiteral("codigo_empresa")).value();
             if (cancel)
                 dialog->B_Cancela->runClick();
             else
                 dialog->close();
         });
-        form->SpdB_Filial->click();
+        talvo::test::controls(form).SpdB_Filial->click();
         EXPECT_TRUE(helper.fired());
-        EXPECT_TRUE(sql.contains(QStringLiteral("and f.codigo_empresa = 1")));
-        EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("2"));
+        // The company is bound, never written into the statement.
+        EXPECT_TRUE(sql.contains(QStringLiteral("and f.codigo_empresa = :codigo_empresa")));
+        EXPECT_EQ(company.toInt(), 1);
+        EXPECT_EQ(talvo::test::controls(form).MemoFilial->toPlainText(), QStringLiteral("2"));
         EXPECT_EQ(key(1), QStringList{QStringLiteral("2")});
         EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
         delete form;
@@ -213,18 +241,18 @@ TEST_F(BranchTest, ChosenBranchesGoToTheMemoAndKeyTen)
         dialog->B_SelecionarTudo->runClick();
         dialog->B_OK->runClick();
     });
-    form->SpdB_Filial->click();
+    talvo::test::controls(form).SpdB_Filial->click();
     EXPECT_TRUE(helper.fired());
-    EXPECT_EQ(form->MemoFilial->toPlainText(), QStringLiteral("1\n2"));
+    EXPECT_EQ(talvo::test::controls(form).MemoFilial->toPlainText(), QStringLiteral("1\n2"));
     EXPECT_EQ(key(10), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 TEST_F(BranchTest, AMemoLineThatIsNoIntegerFailsAndWritesNothing)
 {
     dirf::TF_DIRF *form = showForm();
-    form->MemoFilial->setPlainText(QStringLiteral("2\nabc"));
+    talvo::test::controls(form).MemoFilial->setPlainText(QStringLiteral("2\nabc"));
     ModalHelper helper([](QWidget *modal) { modal->close(); }, 300);
-    form->SpdB_Filial->click();
+    talvo::test::controls(form).SpdB_Filial->click();
     EXPECT_FALSE(helper.fired());
     EXPECT_EQ(m_errors, QStringList{QStringLiteral("'abc' is not a valid integer value")});
     EXPECT_EQ(key(1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
@@ -238,7 +266,7 @@ class LookupTest : public DirfFormTest
 TEST_F(LookupTest, F3PicksATaxTypeAndRunsTheExitCheck)
 {
     dirf::TF_DIRF *form = showForm();
-    focus(form->Edt_TipoImposto);
+    focus(talvo::test::controls(form).Edt_TipoImposto);
     QStringList rows;
     ModalHelper helper([&](QWidget *modal) {
         ASSERT_EQ(modal, forms::F_PesquisaGlobal5);
@@ -248,12 +276,37 @@ TEST_F(LookupTest, F3PicksATaxTypeAndRunsTheExitCheck)
         forms::F_PesquisaGlobal5->DBGrid1->selectRow(1);
         forms::F_PesquisaGlobal5->B_OK->runClick();
     });
-    QTest::keyClick(form->Edt_TipoImposto, Qt::Key_F3);
+    QTest::keyClick(talvo::test::controls(form).Edt_TipoImposto, Qt::Key_F3);
     EXPECT_TRUE(helper.fired());
     EXPECT_EQ(rows, (QStringList{QStringLiteral("0 <Todos>"), QStringLiteral("5 IRRF")}));
-    EXPECT_EQ(form->Edt_TipoImposto->value(), 5);
-    EXPECT_EQ(form->Lbl_DescricaoTipoImposto->text(), QStringLiteral("IRRF"));
+    EXPECT_EQ(talvo::test::controls(form).Edt_TipoImposto->value(), 5);
+    EXPECT_EQ(talvo::test::controls(form).Lbl_DescricaoTipoImposto->text(), QStringLiteral("IRRF"));
     EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+// The head company's employees and its branches', the company bound.
+TEST_F(LookupTest, TheResponsibleLookupBindsTheCompany)
+{
+    dirf::TF_DIRF *form = showForm();
+    QStringList codes;
+    QString sql;
+    QVariant company;
+    ModalHelper helper([&](QWidget *modal) {
+        ASSERT_EQ(modal, forms::F_PesquisaGlobal5);
+        const QAbstractItemModel *grid = forms::F_PesquisaGlobal5->DBGrid1->model();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            codes << grid->index(row, 0).data().toString();
+        sql = forms::F_PesquisaGlobal5->Query->sql().join(u'\n');
+        company = forms::F_PesquisaGlobal5->Query->param(QStringLiteral("codigo_empresa")).value();
+        forms::F_PesquisaGlobal5->B_Cancela->runClick();
+    });
+    talvo::test::controls(form).SpdB_Responsavel->click();
+    EXPECT_TRUE(helper.fired());
+    EXPECT_TRUE(codes.contains(QStringLiteral("10")));
+    EXPECT_TRUE(codes.contains(QStringLiteral("16")));
+    EXPECT_EQ(sql.count(QStringLiteral(":codigo_empresa")), 2);
+    EXPECT_EQ(company.toInt(), 1);
+    EXPECT_TRUE(m_errors.isEmpty());
 }
 
 struct ExitCase {
@@ -301,20 +354,20 @@ TEST_F(LookupTest, ExitChecksOfTheThreeEdits)
         std::vector<ExitCase> cases;
     };
     const Edit edits[] = {
-        {form->Edt_TipoImposto,
-         form->Lbl_DescricaoTipoImposto,
+        {talvo::test::controls(form).Edt_TipoImposto,
+         talvo::test::controls(form).Lbl_DescricaoTipoImposto,
          {{"tax type found", 5, {}, QStringLiteral("IRRF")},
           {"tax type missing", 9, {QStringLiteral("Atenção! Tipo Imposto informado não foi encontrado!")}, {}},
           {"no retention", 1, {QStringLiteral("Atenção! Tipo Imposto \"ICMS\" não é do tipo Retenção na Fonte!")}, {}},
           {"tax type 0", 0, {}, QStringLiteral("<Todos>")}}},
-        {form->Edt_Fornecedor,
-         form->Lbl_Fornecedor,
+        {talvo::test::controls(form).Edt_Fornecedor,
+         talvo::test::controls(form).Lbl_Fornecedor,
          {{"supplier found", 100, {}, QStringLiteral("Beta Serviços Ltda")},
           {"supplier missing", 102, {QStringLiteral("Atenção! Fornecedor informado não foi encontrado!")}, {}},
           {"supplier inactive", 101, {QStringLiteral("Atenção! Fornecedor \"Gama Transportes Ltda\" Inativo!")}, {}},
           {"supplier 0", 0, {}, QStringLiteral("<Todos>")}}},
-        {form->Edt_Responsavel,
-         form->Lbl_Responsavel,
+        {talvo::test::controls(form).Edt_Responsavel,
+         talvo::test::controls(form).Lbl_Responsavel,
          {{"employee found", 10, {}, QStringLiteral("Helena Marques")},
           {"employee of a branch", 16, {}, QStringLiteral("Ana Norte")},
           {"employee missing", 99, {QStringLiteral("Atenção! Responsável informado não foi encontrado!")}, {}},
@@ -363,16 +416,16 @@ TEST_F(LookupTest, SaveDialogProposesDirfTxt)
     ui::ScriptedFileDialog dialogs;
     dirf::TF_DIRF *form = showForm();
     dialogs.setAnswer(QStringLiteral("/tmp/saida/DIRF2025.txt"));
-    form->SpeedButton2->click();
+    talvo::test::controls(form).SpeedButton2->click();
     EXPECT_EQ(dialogs.calls(), 1);
     EXPECT_EQ(dialogs.proposedName(), QStringLiteral("DIRF.txt"));
     EXPECT_EQ(dialogs.proposedExt(), QStringLiteral("TXT"));
     EXPECT_EQ(dialogs.proposedFilter(), QStringLiteral("Arquivo Texto (*.txt)|*.TXT|Todos (*.*)|*.*"));
-    EXPECT_EQ(form->Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
+    EXPECT_EQ(talvo::test::controls(form).Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
     // Cancelled: the path stays.
     dialogs.setAnswer(QString());
-    form->SpeedButton2->click();
-    EXPECT_EQ(form->Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
+    talvo::test::controls(form).SpeedButton2->click();
+    EXPECT_EQ(talvo::test::controls(form).Edt_SalvarEm->text(), QStringLiteral("/tmp/saida/DIRF2025.txt"));
     EXPECT_EQ(
         ui::SaveDialog::qtFilters(dialogs.proposedFilter()),
         (QStringList{QStringLiteral("Arquivo Texto (*.txt) (*.TXT *.txt)"), QStringLiteral("Todos (*.*) (*.*)")}));
@@ -381,12 +434,12 @@ TEST_F(LookupTest, SaveDialogProposesDirfTxt)
 TEST_F(LookupTest, RetificadoraEnablesTheReceipt)
 {
     dirf::TF_DIRF *form = showForm();
-    clickItem(form->RdG_FinalidadeArquivo, 1);
-    EXPECT_TRUE(form->Edt_Recibo->isEnabled());
-    EXPECT_EQ(form->Edt_Recibo->palette().color(QPalette::Base), QColor(Qt::white));
-    clickItem(form->RdG_FinalidadeArquivo, 0);
-    EXPECT_FALSE(form->Edt_Recibo->isEnabled());
-    EXPECT_EQ(form->Edt_Recibo->palette().color(QPalette::Base), QColor(240, 240, 240));
+    clickItem(talvo::test::controls(form).RdG_FinalidadeArquivo, 1);
+    EXPECT_TRUE(talvo::test::controls(form).Edt_Recibo->isEnabled());
+    EXPECT_EQ(talvo::test::controls(form).Edt_Recibo->palette().color(QPalette::Base), QColor(Qt::white));
+    clickItem(talvo::test::controls(form).RdG_FinalidadeArquivo, 0);
+    EXPECT_FALSE(talvo::test::controls(form).Edt_Recibo->isEnabled());
+    EXPECT_EQ(talvo::test::controls(form).Edt_Recibo->palette().color(QPalette::Base), QColor(240, 240, 240));
 }
 
 class DeclarantPageTest : public DirfFormTest
@@ -396,7 +449,7 @@ class DeclarantPageTest : public DirfFormTest
 TEST_F(DeclarantPageTest, NatureEnablesTheQuestionsItAllows)
 {
     dirf::TF_DIRF *form = showForm();
-    dirf::LegalEntityPage *pj = form->TbS_PessoaJuridica;
+    dirf::LegalEntityPage *pj = talvo::test::controls(form).TbS_PessoaJuridica;
     struct Case {
         int nature;
         bool entidade;
@@ -420,7 +473,7 @@ TEST_F(DeclarantPageTest, SpecialSituationEnablesItsDateAndKeepsIt)
 {
     db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(5)"));
     dirf::TF_DIRF *form = showForm();
-    dirf::NaturalPersonPage *pf = form->TbS_PessoaFisica;
+    dirf::NaturalPersonPage *pf = talvo::test::controls(form).TbS_PessoaFisica;
     EXPECT_FALSE(pf->Edt_DataEvento->isEnabled());
     EXPECT_FALSE(pf->Lbl_TipoEvento->isEnabled());
     EXPECT_EQ(pf->RdG_TipoEvento->itemIndex(), -1);
@@ -443,7 +496,7 @@ TEST_F(DeclarantPageTest, SpecialSituationEnablesItsDateAndKeepsIt)
     EXPECT_TRUE(pf->Edt_DataObito->isEnabled());
     EXPECT_TRUE(pf->Lbl_DataObito->isEnabled());
 
-    dirf::LegalEntityPage *pj = form->TbS_PessoaJuridica;
+    dirf::LegalEntityPage *pj = talvo::test::controls(form).TbS_PessoaJuridica;
     pj->RdG_Situacao_Especial->setItemIndex(0);
     EXPECT_TRUE(pj->Edt_DataEventoPessoaJuridica->isEnabled());
     EXPECT_TRUE(pj->Lbl_DataEventoPessoaJuridica->isEnabled());
@@ -469,8 +522,8 @@ TEST_F(DeclarantPageTest, CpfExitChecks)
     for (const int company : {1, 5}) {
         db().exec(QStringLiteral("select talvo.pkg_talvo__set_empresa(%1)").arg(company));
         dirf::TF_DIRF *form = showForm();
-        ui::MaskEdit *edit = company == 1 ? form->TbS_PessoaJuridica->Edt_CPF_Responsavel
-                                          : form->TbS_PessoaFisica->Edt_CpfInvesntariante;
+        ui::MaskEdit *edit = company == 1 ? talvo::test::controls(form).TbS_PessoaJuridica->Edt_CPF_Responsavel
+                                          : talvo::test::controls(form).TbS_PessoaFisica->Edt_CpfInvesntariante;
         const QString message = company == 1 ? QStringLiteral("\"CPF do responsável perante o CNPJ\" inválido  !")
                                              : QStringLiteral("\"CPF Inventariante\" inválido !");
         EXPECT_EQ(edit->editText(), QStringLiteral("___.___.___-__"));

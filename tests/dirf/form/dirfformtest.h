@@ -57,7 +57,7 @@ protected:
 
     /// The rows the tests work on: the form's fixture, unless a fixture
     /// derived from this one loads others.
-    virtual void loadRows() { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); }
+    virtual void loadRows() { db().loadFile(QStringLiteral("tests/dirf/form/form.sql")); }
 
     /// The numbers stored under a scratch key in this session, ascending.
     static QStringList key(int chave)

@@ -187,6 +187,7 @@ TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
     const QModelIndex cell = grid.view()->model()->index(row, 1);
     EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 202));
     EXPECT_FALSE(grid.view()->model()->index(row, 0).flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("1708 - Serviços profissionais (livro)"));
 
     auto abreLista = [&] {
         grid.view()->setCurrentIndex(cell);
@@ -206,11 +207,44 @@ TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
     QTest::keyClick(list, Qt::Key_Down); // chooses the payment basis
 
     EXPECT_TRUE(QTest::qWaitFor([] { return tipoGravado(1, 5).toInt() == 3; }));
-    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("1708"));
+    // The cell tells the two types of 1708 apart.
+    EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QStringLiteral("1708 - Serviços profissionais (pagamento)"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.view()->findChild<QComboBox *>(QStringLiteral("LookupList")); }));
     list = abreLista();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->currentIndex(), 2);
+}
+
+// In the selected row the current cell is framed, so that a keyboard user
+// sees which column F2 edits.
+TEST_F(CorrecaoTest, TheGridFramesTheCurrentCell)
+{
+    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    ui::TableGrid grid;
+    grid.setColumns({{QStringLiteral("Nº Nota"), QStringLiteral("NOTA_ENTRADA"), 80},
+                     {QStringLiteral("Razão Social"), QStringLiteral("RAZAO_SOCIAL"), 80}});
+    grid.setDataSource(&m_linhas);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QTableView *view = grid.view();
+    view->setCurrentIndex(view->model()->index(0, 1));
+    ASSERT_TRUE(view->selectionModel()->isRowSelected(0, {}));
+    const QColor frame = view->palette().color(QPalette::HighlightedText);
+    // The frame's dots along the top edge of a cell, one pixel inside it.
+    const auto framePixels = [&](int column) {
+        const QImage image = view->viewport()->grab().toImage();
+        const QRect cell = view->visualRect(view->model()->index(0, column));
+        int count = 0;
+        for (int x = cell.left() + 1; x < cell.right() - 1; ++x)
+            count += image.pixelColor(x, cell.top() + 1) == frame;
+        return count;
+    };
+    EXPECT_GT(framePixels(1), 20);
+    EXPECT_EQ(framePixels(0), 0);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    EXPECT_GT(framePixels(0), 20);
+    EXPECT_EQ(framePixels(1), 0);
 }
 
 // A footer sum of fifteen digits is never cut: its column is widened to it,

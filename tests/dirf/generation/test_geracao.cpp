@@ -1,12 +1,14 @@
 // The DIRF form's generation checks, correction tab and checking report,
 // driven through the shown form on the demo data, with the library loaded
 // and bound to the fixture database.
-#include "../dirf/reportandfile.h"
+#include "../dirfcontrols.h"
+#include "../reportandfile.h"
 
 #include <support/dirflayout.h>
 #include <support/modalhelper.h>
 #include <support/testdatabase.h>
 
+#include <dirf/correctiontab.h>
 #include <dirf/declarantpages.h>
 #include <dirf/rconferenciadirf.h>
 #include <dirf/tf_dirf.h>
@@ -150,20 +152,20 @@ protected:
         form->show();
         form->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-        EXPECT_TRUE(QTest::qWaitFor([form] { return form->Qr_Tipo_Retencao_Irrf->isActive(); }));
-        form->SpnEdt_Ano_Calendario->setValue(ano);
-        form->Edt_Responsavel->setValue(1);
-        form->Edt_SalvarEm->setText(caminho);
-        form->TbS_PessoaJuridica->Edt_CPF_Responsavel->setText(QStringLiteral("529.982.247-25"));
+        EXPECT_TRUE(QTest::qWaitFor([form] { return talvo::test::controls(form).Qr_Tipo_Retencao_Irrf->isActive(); }));
+        talvo::test::controls(form).SpnEdt_Ano_Calendario->setValue(ano);
+        talvo::test::controls(form).Edt_Responsavel->setValue(1);
+        talvo::test::controls(form).Edt_SalvarEm->setText(caminho);
+        talvo::test::controls(form).TbS_PessoaJuridica->Edt_CPF_Responsavel->setText(QStringLiteral("529.982.247-25"));
         return form;
     }
 
     // Clicks "&Gerar Arquivo"; a file the click wrote must follow the layout.
     void gera(dirf::TF_DIRF *form)
     {
-        QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+        QTest::mouseClick(talvo::test::controls(form).SpeedButton1, Qt::LeftButton);
         if (!m_messages.texts().isEmpty() && m_messages.texts().last() == concluido) {
-            EXPECT_TRUE(talvo::test::followsDirfLayout(form->Edt_SalvarEm->text()));
+            EXPECT_TRUE(talvo::test::followsDirfLayout(talvo::test::controls(form).Edt_SalvarEm->text()));
         }
     }
 
@@ -179,7 +181,7 @@ TEST_F(GeracaoTest, StopsWhileARowOfTheYearLacksItsRetentionCode)
     EXPECT_EQ(m_messages.texts(), QStringList{semRetencao});
     EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("parado.txt"))));
     // The correction tab lists the rows without a code first.
-    const ui::DataSource *linhas = form->Grid_RetidoFonte->dataSource();
+    const ui::DataSource *linhas = talvo::test::controls(form).TbS_ImpostoSemRetencao->grid()->dataSource();
     ASSERT_GE(linhas->rowCount(), 4);
     for (int row = 0; row < 3; ++row)
         EXPECT_TRUE(linhas->value(row, QStringLiteral("CODIGO_RETENCAO")).isNull()) << row;
@@ -194,7 +196,7 @@ TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
     // The INSS filter lists no row of 2025, but IRRF invoices still lack
     // their retention type.
     dirf::TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("cancelado.txt")));
-    form->Edt_TipoImposto->setValue(7);
+    talvo::test::controls(form).Edt_TipoImposto->setValue(7);
     const QString pergunta =
         QStringLiteral("Atenção! Existem Notas de Entrada, sem o Código Retenção IRRF informado!\r"
                        "Deja gerar o Relatório com as Notas de Entrada que Precisam ser Ajustadas?");
@@ -224,7 +226,7 @@ TEST_F(GeracaoTest, EntryInvoicesWithoutRetentionTypeCancelTheGeneration)
     EXPECT_TRUE(paginas.front().contains(QStringLiteral("Relação de Notas Entrada p/ Correção (IRRF)")));
     EXPECT_TRUE(paginas.front().contains(QStringLiteral("(2) - Comercial Horizonte Ltda - Filial Campinas")));
     EXPECT_EQ(m_messages.texts(), (QStringList{pergunta, QStringLiteral("Processamento Cancelado!")}));
-    EXPECT_FALSE(form->Q_ConferenciaNotaEntrada->isActive());
+    EXPECT_FALSE(talvo::test::controls(form).Q_ConferenciaNotaEntrada->isActive());
     EXPECT_FALSE(QFile::exists(arquivo(QStringLiteral("cancelado.txt"))));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
@@ -252,7 +254,7 @@ TEST_F(GeracaoTest, LegalEntityNatureChecks)
         {"nature 2, exempt entities Sim", 2, "S", "N", imunes},
     };
     dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("natureza.txt")));
-    dirf::LegalEntityPage &pj = *form->TbS_PessoaJuridica;
+    dirf::LegalEntityPage &pj = *talvo::test::controls(form).TbS_PessoaJuridica;
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         m_messages.clear();
@@ -272,22 +274,25 @@ TEST_F(GeracaoTest, LegalEntityNatureChecks)
 TEST_F(GeracaoTest, MissingResponsibleCpfShowsTheLegalEntityPage)
 {
     dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("cpf.txt")));
-    form->TbS_PessoaJuridica->Edt_CPF_Responsavel->clear();
-    form->PgC_IdentificadorPessoa->setCurrentWidget(form->TbS_ImpostoSemRetencao);
+    talvo::test::controls(form).TbS_PessoaJuridica->Edt_CPF_Responsavel->clear();
+    talvo::test::controls(form).PgC_IdentificadorPessoa->setCurrentWidget(
+        talvo::test::controls(form).TbS_ImpostoSemRetencao);
     gera(form);
     EXPECT_EQ(m_messages.texts(),
               QStringList{QStringLiteral("Atenção! O Campo \"CPF responsável perante o CNPJ\" não foi Informado!")});
-    EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), form->TbS_PessoaJuridica);
-    QTRY_COMPARE(QApplication::focusWidget(), form->TbS_PessoaJuridica->Edt_CPF_Responsavel);
+    EXPECT_EQ(talvo::test::controls(form).PgC_IdentificadorPessoa->currentWidget(),
+              talvo::test::controls(form).TbS_PessoaJuridica);
+    QTRY_COMPARE(QApplication::focusWidget(), talvo::test::controls(form).TbS_PessoaJuridica->Edt_CPF_Responsavel);
 }
 
 TEST_F(GeracaoTest, NaturalPersonChecks)
 {
     dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("pessoafisica.txt")));
-    form->DBLkCEmpresa->setKeyValue(5);
-    form->MemoFilial->clear();
-    dirf::NaturalPersonPage &pf = *form->TbS_PessoaFisica;
-    ASSERT_TRUE(form->PgC_IdentificadorPessoa->isTabVisible(form->PgC_IdentificadorPessoa->indexOf(&pf)));
+    talvo::test::controls(form).DBLkCEmpresa->setKeyValue(5);
+    talvo::test::controls(form).MemoFilial->clear();
+    dirf::NaturalPersonPage &pf = *talvo::test::controls(form).TbS_PessoaFisica;
+    ASSERT_TRUE(talvo::test::controls(form).PgC_IdentificadorPessoa->isTabVisible(
+        talvo::test::controls(form).PgC_IdentificadorPessoa->indexOf(&pf)));
 
     // Without a special situation neither the event's date nor its type is
     // asked for: the click goes on to the generator, which finds no
@@ -319,19 +324,19 @@ TEST_F(GeracaoTest, MissingLayoutNamesTheReferenceYearFirst)
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.ano);
         m_messages.clear();
-        form->SpnEdt_Ano_Calendario->setValue(caso.ano);
+        talvo::test::controls(form).SpnEdt_Ano_Calendario->setValue(caso.ano);
         gera(form);
         EXPECT_EQ(m_messages.texts(), QStringList{QString::fromUtf8(caso.mensagem)});
-        QTRY_COMPARE(QApplication::focusWidget(), form->SpnEdt_Ano_Calendario);
+        QTRY_COMPARE(QApplication::focusWidget(), talvo::test::controls(form).SpnEdt_Ano_Calendario);
     }
     EXPECT_EQ(chave(2),
               (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 
     // A year cleared with the keyboard is 0, never the year it held.
     m_messages.clear();
-    form->SpnEdt_Ano_Calendario->setValue(2024);
-    form->SpnEdt_Ano_Calendario->selectAll();
-    QTest::keyClick(form->SpnEdt_Ano_Calendario, Qt::Key_Backspace);
+    talvo::test::controls(form).SpnEdt_Ano_Calendario->setValue(2024);
+    talvo::test::controls(form).SpnEdt_Ano_Calendario->selectAll();
+    QTest::keyClick(talvo::test::controls(form).SpnEdt_Ano_Calendario, Qt::Key_Backspace);
     gera(form);
     EXPECT_EQ(
         m_messages.texts(),
@@ -404,25 +409,30 @@ TEST_F(GeracaoTest, TheCheckingReportAgreesWithTheFile)
 TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
 {
     dirf::TF_DIRF *form = formulario(2025, arquivo(QStringLiteral("correcao.txt")));
-    QTabWidget *paginas = form->PgC_IdentificadorPessoa;
-    QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {},
-                      paginas->tabBar()->tabRect(paginas->indexOf(form->TbS_ImpostoSemRetencao)).center());
-    const ui::DataSource *linhas = form->Grid_RetidoFonte->dataSource();
+    QTabWidget *paginas = talvo::test::controls(form).PgC_IdentificadorPessoa;
+    QTest::mouseClick(
+        paginas->tabBar(), Qt::LeftButton, {},
+        paginas->tabBar()->tabRect(paginas->indexOf(talvo::test::controls(form).TbS_ImpostoSemRetencao)).center());
+    const ui::DataSource *linhas = talvo::test::controls(form).TbS_ImpostoSemRetencao->grid()->dataSource();
     QTRY_VERIFY(linhas->rowCount() > 0);
-    EXPECT_TRUE(form->Grid_RetidoFonte->footerText(QStringLiteral("IMPOSTO_CREDITADO")).startsWith(u' '));
+    EXPECT_TRUE(talvo::test::controls(form)
+                    .TbS_ImpostoSemRetencao->grid()
+                    ->footerText(QStringLiteral("IMPOSTO_CREDITADO"))
+                    .startsWith(u' '));
     retrata(form, QStringLiteral("dirf_correcao.png"));
     // Within the window, no text is cut but the company names, which take
-    // the room left ("PIS/COFINS/CSLL retidos" among the taxes): each other
-    // column is as wide as the view measures its texts.
+    // the room left ("PIS/COFINS/CSLL retidos" among the taxes), and the
+    // retentions' descriptions, whole in their tips: each other column is as
+    // wide as the view measures its texts.
     {
-        const QTableView *grade = form->View_ImpostoSemRetencao;
+        const QTableView *grade = talvo::test::controls(form).TbS_ImpostoSemRetencao->grid()->view();
         const QAbstractItemView *medida = grade;
         int largura = 0;
         for (int coluna = 0; coluna < grade->model()->columnCount(); ++coluna) {
             if (grade->isColumnHidden(coluna))
                 continue;
             largura += grade->columnWidth(coluna);
-            if (coluna != 5) {
+            if (coluna != 5 && coluna != 7) {
                 EXPECT_GE(grade->columnWidth(coluna), medida->sizeHintForColumn(coluna)) << coluna;
             }
         }
@@ -430,7 +440,7 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
     }
     const int nota = linhas->value(0, QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).toInt();
     const int tipo = linhas->value(0, QStringLiteral("CODIGO_TIPO_IMPOSTO")).toInt();
-    QTableView *view = form->View_ImpostoSemRetencao;
+    QTableView *view = talvo::test::controls(form).TbS_ImpostoSemRetencao->grid()->view();
     view->setFocus();
     view->setCurrentIndex(view->model()->index(0, 7));
     QTest::keyClick(view, Qt::Key_F2);
@@ -460,7 +470,11 @@ TEST_F(GeracaoTest, CorrectionTabReloadsOnSwitchAndPostsAChosenCode)
                                 .arg(nota)
                                 .arg(tipo);
     EXPECT_TRUE(QTest::qWaitFor([&] { return db().scalar(gravado).toInt() == 4; }));
-    EXPECT_EQ(view->model()->index(0, 7).data().toString(), QStringLiteral("1708"));
+    // The cell shows which of the two it holds.
+    EXPECT_EQ(view->model()->index(0, 7).data().toString(),
+              QStringLiteral("1708 - Serviços profissionais, pelo pagamento"));
+    EXPECT_EQ(view->model()->index(0, 7).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("1708 - Serviços profissionais, pelo pagamento"));
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
     db().exec(QStringLiteral("update talvo_mat.tributacao_entrada set id_tipo_retencao_irrf = null "
                              "where sequencial_nota_entrada = %1 and codigo_tipo_imposto = %2")
@@ -494,13 +508,15 @@ TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
 {
     dirf::TF_DIRF *form = formulario(2024, arquivo(QStringLiteral("ampulheta.txt")));
     QList<Qt::CursorShape> aoAbrir;
-    for (db::Query *consulta : {form->Qr_ImpostoSemRetencao, form->Q_ConferenciaNotaEntrada})
+    for (db::Query *consulta : {talvo::test::controls(form).TbS_ImpostoSemRetencao->statement(),
+                                talvo::test::controls(form).Q_ConferenciaNotaEntrada})
         QObject::connect(consulta, &db::Query::opened, form, [&aoAbrir] { aoAbrir << formaDoCursor(); });
     CursorNasMensagens mensagens;
 
-    QTabWidget *paginas = form->PgC_IdentificadorPessoa;
-    QTest::mouseClick(paginas->tabBar(), Qt::LeftButton, {},
-                      paginas->tabBar()->tabRect(paginas->indexOf(form->TbS_ImpostoSemRetencao)).center());
+    QTabWidget *paginas = talvo::test::controls(form).PgC_IdentificadorPessoa;
+    QTest::mouseClick(
+        paginas->tabBar(), Qt::LeftButton, {},
+        paginas->tabBar()->tabRect(paginas->indexOf(talvo::test::controls(form).TbS_ImpostoSemRetencao)).center());
     EXPECT_EQ(aoAbrir, QList<Qt::CursorShape>{Qt::WaitCursor});
 
     aoAbrir.clear();
@@ -516,7 +532,7 @@ TEST_F(GeracaoTest, TheHourglassShowsWhileTheDatabaseWorks)
 TEST_F(GeracaoTest, CheckingReportPreviewAndPrintGiveTheSamePages)
 {
     dirf::TF_DIRF *form = formulario(2024, QString());
-    form->MemoFilial->setPlainText(QStringLiteral("2\n3"));
+    talvo::test::controls(form).MemoFilial->setPlainText(QStringLiteral("2\n3"));
 
     QStringList previsto;
     QString filiais;
@@ -559,8 +575,8 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     dirf::TF_DIRF *form = formulario(2024, QString());
     QString filiais;
     // Company 5 with branches 7 and 9: key 1 holds all three; nothing to print.
-    form->DBLkCEmpresa->setKeyValue(5);
-    form->MemoFilial->setPlainText(QStringLiteral("7\n9"));
+    talvo::test::controls(form).DBLkCEmpresa->setKeyValue(5);
+    talvo::test::controls(form).MemoFilial->setPlainText(QStringLiteral("7\n9"));
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(chave(1), (QStringList{QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("9")}));
     EXPECT_EQ(m_messages.texts(),
@@ -571,9 +587,9 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
 
     // The header shows the branches as typed and the codes as their edits
     // show them.
-    form->DBLkCEmpresa->setKeyValue(1);
-    form->MemoFilial->setPlainText(QStringLiteral(" 2\n003"));
-    form->Edt_Fornecedor->setValue(1001);
+    talvo::test::controls(form).DBLkCEmpresa->setKeyValue(1);
+    talvo::test::controls(form).MemoFilial->setPlainText(QStringLiteral(" 2\n003"));
+    talvo::test::controls(form).Edt_Fornecedor->setValue(1001);
     QString fornecedor;
     talvo::test::ModalHelper cabecalho([&](QWidget *modal) {
         filiais = dirf::F_RConferenciaDIRF->ppLbl_Filiais->text();
@@ -585,11 +601,11 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     EXPECT_EQ(filiais, QStringLiteral(" 2,003"));
     EXPECT_EQ(fornecedor, QStringLiteral("1.001 - <Todos>"));
     EXPECT_EQ(chave(1), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
-    form->Edt_Fornecedor->setValue(0);
+    talvo::test::controls(form).Edt_Fornecedor->setValue(0);
 
     // No branch: the label stays empty and only the head company is listed.
-    form->DBLkCEmpresa->setKeyValue(1);
-    form->MemoFilial->clear();
+    talvo::test::controls(form).DBLkCEmpresa->setKeyValue(1);
+    talvo::test::controls(form).MemoFilial->clear();
     filiais = QStringLiteral("-");
     QString textos;
     talvo::test::ModalHelper fecha([&](QWidget *modal) {
@@ -608,7 +624,7 @@ TEST_F(GeracaoTest, CheckingReportKeyOneAndItsChecks)
     EXPECT_FALSE(textos.contains(QStringLiteral("Filial Campinas")));
 
     m_messages.clear();
-    form->DBLkCEmpresa->setKeyValue(QVariant());
+    talvo::test::controls(form).DBLkCEmpresa->setKeyValue(QVariant());
     QTest::mouseClick(form->B_Imprime, Qt::LeftButton);
     EXPECT_EQ(m_messages.texts(), QStringList{QStringLiteral("Atenção! A Empresa Contribuinte deve ser informada!")});
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();

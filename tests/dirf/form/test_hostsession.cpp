@@ -1,5 +1,6 @@
 // The DIRF form as the stand-in host opens it: the host's session steps on
 // its own connection, the hand-over, then Ex_F_DIRF.
+#include "../dirfcontrols.h"
 #include "dirfformtest.h"
 
 #include <dirf/declarantpages.h>
@@ -49,10 +50,10 @@ TEST_F(HostSessionTest, TheFormOpensOnTheCompanyTheHostMadeCurrent)
         dirf::TF_DIRF *form = dirf::F_DIRF;
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->chosenCompany(), c.proposed);
-        EXPECT_EQ(form->MemoFilial->toPlainText(), c.branches);
-        QWidget *page = c.naturalPerson ? static_cast<QWidget *>(form->TbS_PessoaFisica)
-                                        : static_cast<QWidget *>(form->TbS_PessoaJuridica);
-        EXPECT_EQ(form->PgC_IdentificadorPessoa->currentWidget(), page);
+        EXPECT_EQ(talvo::test::controls(form).MemoFilial->toPlainText(), c.branches);
+        QWidget *page = c.naturalPerson ? static_cast<QWidget *>(talvo::test::controls(form).TbS_PessoaFisica)
+                                        : static_cast<QWidget *>(talvo::test::controls(form).TbS_PessoaJuridica);
+        EXPECT_EQ(talvo::test::controls(form).PgC_IdentificadorPessoa->currentWidget(), page);
         delete form;
     }
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();

@@ -108,7 +108,7 @@ TEST_F(ExibeFormTest, ModelessFormsOpenWithoutClockCheckAndStay)
 // hours off either way.
 TEST_F(ExibeFormTest, ClockCheckComparesWallTimesInEveryBrazilianZone)
 {
-    const auto restore = talvo::finally([] { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); });
+    const auto restore = talvo::finally([] { db().loadFile(QStringLiteral("tests/dirf/form/form.sql")); });
     const ClockCase cases[] = {
         {"computer right", 0, true},
         {"computer 61 min fast", 61 * 60, true},
@@ -144,7 +144,7 @@ TEST_F(ExibeFormTest, FailingClockQueryStopsTheCallBeforeTheFormShows)
 {
     db().exec(QStringLiteral("create or replace function oracle.sysdate() returns timestamp(0) language plpgsql "
                              "as $$ begin raise exception 'relógio indisponível'; end $$"));
-    const auto restore = talvo::finally([] { db().loadFile(QStringLiteral("tests/dirfform/form.sql")); });
+    const auto restore = talvo::finally([] { db().loadFile(QStringLiteral("tests/dirf/form/form.sql")); });
     for (const bool modal : {false, true}) {
         SCOPED_TRACE(modal ? "modal" : "modeless");
         EXPECT_THROW(plugin::Ex_F_DIRF(modal), std::exception);

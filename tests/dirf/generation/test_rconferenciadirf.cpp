@@ -8,6 +8,7 @@
 #include <report/checkbox.h>
 #include <report/imagebox.h>
 #include <report/label.h>
+#include <report/line.h>
 #include <report/report.h>
 #include <report/textmeasure.h>
 
@@ -171,6 +172,24 @@ TEST_F(RConferenciaTest, LogoIsFetchedOnceAndAFailureLeavesTheImageEmpty)
     EXPECT_EQ(other.ppImage1->tag(), 1);
     EXPECT_TRUE(other.ppImage1->image().isNull());
     db().exec(QStringLiteral("SELECT talvo.pkg_talvo__set_empresa(NULL)"));
+}
+
+// The header's rule stays clear of every text above it (the period's among
+// them) and inside its band.
+TEST_F(RConferenciaTest, TheHeadersRuleTouchesNoText)
+{
+    const report::Band &header = m_form->RB_Relatorio->pageHeader();
+    for (const auto &rule : header.components()) {
+        if (!dynamic_cast<const report::Line *>(rule.get()))
+            continue;
+        EXPECT_LE(rule->rect().bottom(), header.height()) << rule->name().toStdString();
+        for (const auto &text : header.components()) {
+            if (dynamic_cast<const report::Label *>(text.get())) {
+                EXPECT_FALSE(rule->rect().intersects(text->rect()))
+                    << rule->name().toStdString() << " " << text->name().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(RConferenciaTest, PdfReadsAsTheReport)
