@@ -336,11 +336,12 @@ TEST_F(LookupTest, DescriptionsShowNamesAsStored)
                                   " values (103, ?, '11.222.333/0003-43', 'A')"));
     insert.addBindValue(name);
     ASSERT_TRUE(insert.exec());
-    dirf::TF_DIRF *form = showForm();
-    EXPECT_FALSE(typeAndLeave(form->Edt_Fornecedor, 103));
-    EXPECT_EQ(form->Lbl_Fornecedor->text(), name);
-    EXPECT_GE(form->Lbl_Fornecedor->sizeHint().width(), form->Lbl_Fornecedor->fontMetrics().horizontalAdvance(name));
-    for (QLabel *label : {form->Lbl_DescricaoTipoImposto, form->Lbl_Fornecedor, form->Lbl_Responsavel}) {
+    const talvo::test::DirfControls shown = talvo::test::controls(showForm());
+    EXPECT_FALSE(typeAndLeave(shown.Edt_Fornecedor, 103));
+    EXPECT_EQ(shown.Lbl_Fornecedor->text(), name);
+    EXPECT_GE(shown.Lbl_Fornecedor->sizeHint().width(),
+              shown.Lbl_Fornecedor->fontMetrics().horizontalAdvance(name));
+    for (QLabel *label : {shown.Lbl_DescricaoTipoImposto, shown.Lbl_Fornecedor, shown.Lbl_Responsavel}) {
         EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
     }
 }
