@@ -50,7 +50,7 @@ QStringList tipoRetencaoIrrfSql()
     };
 }
 
-void reabre(db::Query &lista, double anoBase, double codigoFornecedor, double codigoTipoImposto)
+void reopen(db::Query &lista, double anoBase, double codigoFornecedor, double codigoTipoImposto)
 {
     lista.close();
     lista.param(QStringLiteral("ANO_BASE")).setFloat(anoBase);
@@ -59,7 +59,7 @@ void reabre(db::Query &lista, double anoBase, double codigoFornecedor, double co
     lista.open();
 }
 
-int qtdeSemRetencao(const db::Query &lista)
+int countWithoutRetention(const db::Query &lista)
 {
     if (!lista.isActive() || lista.eof())
         return 0;
@@ -95,7 +95,7 @@ void aplicaAlteracao(db::Database &database, const ui::DataSource &linhas, int r
 
 } // namespace
 
-void gravaRetencao(ui::DataSource &linhas, int row, const TipoRetencao &escolhido)
+void postRetention(ui::DataSource &linhas, int row, const TipoRetencao &escolhido)
 {
     db::Query *lista = linhas.query();
     if (!lista || row < 0 || row >= linhas.rowCount())

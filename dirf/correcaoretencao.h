@@ -28,11 +28,11 @@ QStringList tipoRetencaoIrrfSql();
 
 /// Closes and reopens the list with its parameters bound (key 10 must hold
 /// the companies already).
-void reabre(db::Query &lista, double anoBase, double codigoFornecedor, double codigoTipoImposto);
+void reopen(db::Query &lista, double anoBase, double codigoFornecedor, double codigoTipoImposto);
 
 /// `qtde_sem_retencao` of the open list: the rows without a retention code
 /// at its last opening (0 when it has no row).
-int qtdeSemRetencao(const db::Query &lista);
+int countWithoutRetention(const db::Query &lista);
 
 /// A retention type as the grid offers it: its id and its code.
 struct TipoRetencao {
@@ -45,7 +45,7 @@ struct TipoRetencao {
 /// written to every tax line of the row's invoice and tax type and
 /// committed. On failure the transaction is rolled back, the row stays in
 /// edit with its change, and the error is rethrown.
-void gravaRetencao(ui::DataSource &linhas, int row, const TipoRetencao &escolhido);
+void postRetention(ui::DataSource &linhas, int row, const TipoRetencao &escolhido);
 
 } // namespace correcao
 

@@ -62,7 +62,7 @@ CorrectionTab::CorrectionTab(db::Query *retentionTypes, QWidget *parent)
     Grid_RetidoFonte->setOnEdited([rows, retentionChoices](int row, const QString &, const QVariant &id) {
         for (const ui::TableGridChoice &choice : retentionChoices()) {
             if (ui::sameKey(choice.key, id))
-                correcao::gravaRetencao(*rows, row, {choice.key, choice.texts.front().toDouble()});
+                correcao::postRetention(*rows, row, {choice.key, choice.texts.front().toDouble()});
         }
     });
     for (const QString &field : {QStringLiteral("BASE_CALCULO"), QStringLiteral("IMPOSTO_CREDITADO")}) {
@@ -80,7 +80,7 @@ CorrectionTab::CorrectionTab(db::Query *retentionTypes, QWidget *parent)
 
 void CorrectionTab::reload(int calendarYear, double supplierCode, double taxTypeCode)
 {
-    correcao::reabre(*Qr_ImpostoSemRetencao, calendarYear, supplierCode, taxTypeCode);
+    correcao::reopen(*Qr_ImpostoSemRetencao, calendarYear, supplierCode, taxTypeCode);
 }
 
 void CorrectionTab::clear()

@@ -13,8 +13,8 @@ void checkInvoices(const DirfDeclaration &declaration, double supplierCode, db::
 {
     const QString atencao = QStringLiteral("Atenção");
 
-    correcao::reabre(correctionList, declaration.Ano_base, supplierCode, declaration.Codigo_Tipo_Imposto);
-    if (correcao::qtdeSemRetencao(correctionList) > 0) {
+    correcao::reopen(correctionList, declaration.Ano_base, supplierCode, declaration.Codigo_Tipo_Imposto);
+    if (correcao::countWithoutRetention(correctionList) > 0) {
         abandon(ui::MessageKind::Warning,
                 QStringLiteral(
                     "Atenção! Existem Notas Com Tipo de Retenção nulos para o período selecionado! "

@@ -72,12 +72,12 @@ protected:
 
 TEST_F(CorrecaoTest, RowsWithoutCodeComeFirstWhateverTheirCompany)
 {
-    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reopen(m_lista, 2024, 0, 0);
     // Key 10 holds 71 and 72: the inactive branch 73 is not listed; invoice 4
     // belongs to 2023 by its issue date, invoice 6 to 2025.
     EXPECT_EQ(linhas(), (QStringList{QStringLiteral("3/5"), QStringLiteral("7/6"), QStringLiteral("2/5"),
                                      QStringLiteral("1/5"), QStringLiteral("1/6")}));
-    EXPECT_EQ(dirf::correcao::qtdeSemRetencao(m_lista), 3);
+    EXPECT_EQ(dirf::correcao::countWithoutRetention(m_lista), 3);
     for (int row = 0; row < m_linhas.rowCount(); ++row)
         EXPECT_EQ(m_linhas.value(row, QStringLiteral("QTDE_SEM_RETENCAO")).toInt(), 3);
 }
@@ -97,17 +97,17 @@ TEST_F(CorrecaoTest, FiltersOfZeroListEverything)
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        dirf::correcao::reabre(m_lista, caso.ano, caso.fornecedor, caso.tipoImposto);
+        dirf::correcao::reopen(m_lista, caso.ano, caso.fornecedor, caso.tipoImposto);
         EXPECT_EQ(linhas().join(u' '), QString::fromLatin1(caso.esperado));
-        EXPECT_EQ(dirf::correcao::qtdeSemRetencao(m_lista), caso.semRetencao);
+        EXPECT_EQ(dirf::correcao::countWithoutRetention(m_lista), caso.semRetencao);
     }
 }
 
 TEST_F(CorrecaoTest, ChosenCodeIsWrittenToTheTaxLineAndCommitted)
 {
-    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reopen(m_lista, 2024, 0, 0);
     const int row = rowOf(3, 5);
-    dirf::correcao::gravaRetencao(m_linhas, row, {4, 5952});
+    dirf::correcao::postRetention(m_linhas, row, {4, 5952});
 
     EXPECT_EQ(tipoGravado(3, 5).toInt(), 4);
     EXPECT_EQ(m_linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF")).toInt(), 4);
@@ -117,17 +117,17 @@ TEST_F(CorrecaoTest, ChosenCodeIsWrittenToTheTaxLineAndCommitted)
     // The other tax type of the invoice keeps its own.
     EXPECT_TRUE(tipoGravado(7, 6).isNull());
     // The count is the one of the last reload until the next.
-    EXPECT_EQ(dirf::correcao::qtdeSemRetencao(m_lista), 3);
-    dirf::correcao::reabre(m_lista, 2024, 0, 0);
-    EXPECT_EQ(dirf::correcao::qtdeSemRetencao(m_lista), 2);
+    EXPECT_EQ(dirf::correcao::countWithoutRetention(m_lista), 3);
+    dirf::correcao::reopen(m_lista, 2024, 0, 0);
+    EXPECT_EQ(dirf::correcao::countWithoutRetention(m_lista), 2);
 }
 
 TEST_F(CorrecaoTest, TheChosenTypeIsStoredAmongTypesOfTheSameCode)
 {
-    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reopen(m_lista, 2024, 0, 0);
     const int row = rowOf(1, 5);
     // Types 1, 2 and 3 all have the code 1708: the payment basis is chosen.
-    dirf::correcao::gravaRetencao(m_linhas, row, {3, 1708});
+    dirf::correcao::postRetention(m_linhas, row, {3, 1708});
 
     EXPECT_EQ(m_linhas.value(row, QStringLiteral("CODIGO_RETENCAO")).toInt(), 1708);
     EXPECT_EQ(m_linhas.value(row, QStringLiteral("ID_TIPO_RETENCAO_IRRF")).toInt(), 3);
@@ -136,10 +136,10 @@ TEST_F(CorrecaoTest, TheChosenTypeIsStoredAmongTypesOfTheSameCode)
 
 TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
 {
-    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reopen(m_lista, 2024, 0, 0);
     const int row = rowOf(3, 5);
     try {
-        dirf::correcao::gravaRetencao(m_linhas, row, {5, 588});
+        dirf::correcao::postRetention(m_linhas, row, {5, 588});
         FAIL() << "the trigger should refuse retention type 5";
     } catch (const db::DatabaseError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Retenção 588 recusada"))) << e.message().toStdString();
@@ -150,7 +150,7 @@ TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
     EXPECT_TRUE(tipoGravado(3, 5).isNull());
 
     // The connection goes on working, and a later choice is posted.
-    dirf::correcao::gravaRetencao(m_linhas, row, {4, 5952});
+    dirf::correcao::postRetention(m_linhas, row, {4, 5952});
     EXPECT_EQ(m_linhas.editRow(), -1);
     EXPECT_EQ(tipoGravado(3, 5).toInt(), 4);
 }
@@ -159,7 +159,7 @@ TEST_F(CorrecaoTest, FailingUpdateIsRolledBackAndTheRowStaysInEdit)
 // the row holds (not on the first of its code), and posts the chosen one.
 TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
 {
-    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reopen(m_lista, 2024, 0, 0);
     const std::vector<ui::TableGridChoice> tipos = {
         {{QStringLiteral("588"), QStringLiteral("Trabalho sem vínculo")}, 5},
         {{QStringLiteral("1708"), QStringLiteral("Serviços profissionais (livro)")}, 1},
@@ -175,7 +175,7 @@ TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
     grid.setOnEdited([&](int row, const QString &, const QVariant &id) {
         for (const ui::TableGridChoice &tipo : tipos) {
             if (tipo.key == id)
-                dirf::correcao::gravaRetencao(m_linhas, row, {tipo.key, tipo.texts.front().toInt()});
+                dirf::correcao::postRetention(m_linhas, row, {tipo.key, tipo.texts.front().toInt()});
         }
     });
     grid.setDataSource(&m_linhas);
@@ -219,7 +219,7 @@ TEST_F(CorrecaoTest, ChoiceInTheGridsDropDownPostsAtOnce)
 // sees which column F2 edits.
 TEST_F(CorrecaoTest, TheGridFramesTheCurrentCell)
 {
-    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reopen(m_lista, 2024, 0, 0);
     ui::TableGrid grid;
     grid.setColumns({{QStringLiteral("Nº Nota"), QStringLiteral("NOTA_ENTRADA"), 80},
                      {QStringLiteral("Razão Social"), QStringLiteral("RAZAO_SOCIAL"), 80}});
@@ -253,7 +253,7 @@ TEST_F(CorrecaoTest, TheGridsFooterSumsOfFifteenDigitsShowWhole)
 {
     db().exec(QStringLiteral("UPDATE talvo_mat.tributacao_entrada SET base_calculo = 199999999999.99, "
                              "imposto_creditado = 199999999999.99"));
-    dirf::correcao::reabre(m_lista, 2024, 0, 0);
+    dirf::correcao::reopen(m_lista, 2024, 0, 0);
     ASSERT_EQ(m_linhas.rowCount(), 5);
     const QStringList somas{QStringLiteral("BASE_CALCULO"), QStringLiteral("IMPOSTO_CREDITADO")};
     for (const bool ajusta : {true, false}) {
